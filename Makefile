@@ -1,0 +1,30 @@
+# The two commands a developer needs: `make test` and `make play`. Both set up a fresh machine.
+.PHONY: setup build build-asan test test-release test-asan play bench clean
+
+setup:
+	@bash scripts/setup
+
+build: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+
+build-asan: setup
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+
+test-release: build
+	ctest --preset release
+
+test-asan: build-asan
+	ctest --preset asan
+
+test: test-release test-asan
+
+play: build
+	./build/release/apps/tapfield play
+
+bench: build
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,75 @@
+// The debug log: information, warning and error lines to one replaceable sink.
+// Like the debug log of common engines it is reachable from anywhere; what it writes to is set
+// by the application (a file or stderr with game time stamps) or by a test (a capturing sink).
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+const char* LogLevelName(LogLevel level);  // "INFO", "WARN", "ERROR"
+
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  // Called with the message exactly as the caller wrote it, on any thread.
+  virtual void Write(LogLevel level, std::string_view message) = 0;
+};
+
+// Writes "<LEVEL> <message>" lines to stderr; the sink in force when nobody set one.
+class StderrLogSink : public LogSink {
+ public:
+  void Write(LogLevel level, std::string_view message) override;
+};
+
+// Keeps every line in memory, for tests.
+class CapturingLogSink : public LogSink {
+ public:
+  struct Line {
+    LogLevel level;
+    std::string message;
+  };
+  void Write(LogLevel level, std::string_view message) override;
+  std::vector<Line> Lines() const;
+  // Number of lines whose message equals `message` (and level, when given).
+  int Count(std::string_view message) const;
+  int Count(LogLevel level, std::string_view message) const;
+  // Number of lines whose message contains `part`.
+  int CountContaining(std::string_view part) const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Line> lines_;
+};
+
+class Log {
+ public:
+  static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+  static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+  static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+  static void Write(LogLevel level, std::string_view message);
+
+  // The sink is not owned; nullptr restores the stderr sink. Returns the previous sink.
+  static LogSink* SetSink(LogSink* sink);
+  static LogSink* Sink();
+};
+
+// Installs a sink for the lifetime of the scope and restores the previous one after.
+class ScopedLogSink {
+ public:
+  explicit ScopedLogSink(LogSink* sink) : previous_(Log::SetSink(sink)) {}
+  ~ScopedLogSink() { Log::SetSink(previous_); }
+  ScopedLogSink(const ScopedLogSink&) = delete;
+  ScopedLogSink& operator=(const ScopedLogSink&) = delete;
+
+ private:
+  LogSink* previous_;
+};
+
+}  // namespace engine
