@@ -1,0 +1,115 @@
+// Components: the behaviour attached to scene objects, driven by the world's lifecycle.
+//
+// Lifecycle of one component (the world's source states the order across objects):
+//   Awake      once, when its object is first active in the hierarchy (at once for an active
+//              object, later for one created inactive);
+//   OnEnable   each time it becomes enabled on an active object (right after Awake the first time);
+//   Start      once, before its first Update, in the frame's start step; for a loaded scene only
+//              after every Awake of that scene;
+//   Update / FixedUpdate (every 0.02 s of game time) / LateUpdate while enabled and active;
+//   OnDisable  when disabled or its object deactivated; OnDestroy once, when destroyed.
+// Routines started on a component end when it is destroyed or its object is deactivated.
+#pragma once
+
+#include <string>
+#include <type_traits>
+
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class RectTransform;
+class World;
+
+class Component : public Object {
+ public:
+  static const TypeInfo& StaticType();
+  virtual const TypeInfo& GetType() const { return StaticType(); }
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  RectTransform* rectTransform() const;
+  World& world() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Lifecycle hooks; see the top of this file.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+
+  // The component's editor-set fields, for loading, cloning and the state dump.
+  virtual void Fields(FieldVisitor& /*v*/) {}
+
+  // Runs the routine at once up to its first wait; the world resumes it after each Update.
+  // Starting on an inactive object logs an error and returns an empty handle.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class World;
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not run since
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyed_ = false;
+};
+
+// Builds the type record of T; used by ENGINE_COMPONENT.
+template <class T>
+TypeInfo MakeTypeInfo(const char* name, const TypeInfo* base) {
+  TypeInfo t;
+  t.name = name;
+  t.base = base;
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+    t.create = [] { return std::unique_ptr<Component>(new T()); };
+  }
+  t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  t.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+  t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  return t;
+}
+
+// Declares the reflection record of a component class. Put it first in the class body.
+#define ENGINE_COMPONENT(Type, Base)                                                     \
+ public:                                                                                 \
+  using Super [[maybe_unused]] = Base;                                                                  \
+  static const ::engine::TypeInfo& StaticType() {                                        \
+    static const ::engine::TypeInfo info = ::engine::MakeTypeInfo<Type>(#Type, &Base::StaticType()); \
+    return info;                                                                         \
+  }                                                                                      \
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }            \
+                                                                                         \
+ private:
+
+// Adds T to the registry of types the content loader knows by name.
+template <class T>
+void RegisterComponent() {
+  TypeRegistry::Instance().Add(T::StaticType());
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+// Field declaration: each component lists its fields once, in `void Fields(FieldVisitor&)`, and
+// that one list serves loading from JSON, cloning with reference remapping, validation and the
+// state dump. Records (plain structs with their own Fields) and lists of anything nest freely.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+
+  // v("speed", speed): dispatches on the field's type. Inside a list, name is null and the
+  // visitor works on the current element.
+  template <class T>
+  void operator()(const char* name, T& value);
+
+  virtual void Bool(const char* name, bool& v) = 0;
+  virtual void Int(const char* name, int32_t& v) = 0;
+  virtual void Int64(const char* name, int64_t& v) = 0;
+  virtual void Float(const char* name, float& v) = 0;
+  virtual void Double(const char* name, double& v) = 0;
+  virtual void String(const char* name, std::string& v) = 0;
+  virtual void Vector2(const char* name, Vec2& v) = 0;
+  virtual void Vector3(const char* name, Vec3& v) = 0;
+  virtual void ColorValue(const char* name, Color& v) = 0;
+  // `type` is the component type the reference must have, or null for a scene object.
+  virtual void Reference(const char* name, RefBase& ref, const TypeInfo* type) = 0;
+  virtual void AssetRef(const char* name, const Asset*& asset, AssetKind kind) = 0;
+  // Returns false when the record is absent and should be skipped.
+  virtual bool BeginRecord(const char* name) = 0;
+  virtual void EndRecord() = 0;
+  // Returns the size the list must have (readers change it, writers keep it).
+  virtual size_t BeginList(const char* name, size_t size) = 0;
+  virtual void BeginElement(size_t index) = 0;
+  virtual void EndElement() = 0;
+  virtual void EndList() = 0;
+};
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+const TypeInfo* RefTargetType() {
+  if constexpr (std::is_same_v<T, GameObject>) {
+    return nullptr;
+  } else {
+    return &T::StaticType();
+  }
+}
+
+template <class T>
+void FieldVisitor::operator()(const char* name, T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    Bool(name, value);
+  } else if constexpr (std::is_enum_v<T>) {
+    int32_t i = static_cast<int32_t>(value);
+    Int(name, i);
+    value = static_cast<T>(i);
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    Int(name, value);
+  } else if constexpr (std::is_same_v<T, int64_t>) {
+    Int64(name, value);
+  } else if constexpr (std::is_same_v<T, float>) {
+    Float(name, value);
+  } else if constexpr (std::is_same_v<T, double>) {
+    Double(name, value);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    String(name, value);
+  } else if constexpr (std::is_same_v<T, Vec2>) {
+    Vector2(name, value);
+  } else if constexpr (std::is_same_v<T, Vec3>) {
+    Vector3(name, value);
+  } else if constexpr (std::is_same_v<T, Color>) {
+    ColorValue(name, value);
+  } else if constexpr (IsRef<T>::value) {
+    Reference(name, value, RefTargetType<typename IsRef<T>::Target>());
+  } else if constexpr (std::is_same_v<T, const Sprite*>) {
+    const Asset* a = value;
+    AssetRef(name, a, AssetKind::Sprite);
+    value = static_cast<const Sprite*>(a);
+  } else if constexpr (std::is_same_v<T, const AudioClip*>) {
+    const Asset* a = value;
+    AssetRef(name, a, AssetKind::AudioClip);
+    value = static_cast<const AudioClip*>(a);
+  } else if constexpr (IsVector<T>::value) {
+    size_t n = BeginList(name, value.size());
+    if (n != value.size()) value.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      BeginElement(i);
+      (*this)(nullptr, value[i]);
+      EndElement();
+    }
+    EndList();
+  } else {
+    // A record: a struct with its own `void Fields(FieldVisitor&)`.
+    if (BeginRecord(name)) {
+      value.Fields(*this);
+      EndRecord();
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+// Loading of assets and templates by address, and the world's scene loading and cloning.
+#include "engine/Resources.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "engine/Content.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+uint32_t Be32(const unsigned char* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+uint32_t Le32(const unsigned char* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+bool ReadPngSize(const std::filesystem::path& file, int* w, int* h, std::string* why) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char head[24];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0) {
+    *why = "not a PNG image";
+    return false;
+  }
+  *w = static_cast<int>(Be32(head + 16));
+  *h = static_cast<int>(Be32(head + 20));
+  return true;
+}
+
+// Walks the RIFF chunks of a PCM WAV file; fills the format, and the samples when asked.
+bool ReadWav(const std::filesystem::path& file, AudioClip* clip, bool samples, std::string* why) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char riff[12];
+  if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
+    *why = "not a WAV file";
+    return false;
+  }
+  int bits = 0;
+  bool haveFormat = false;
+  unsigned char chunk[8];
+  while (in.read(reinterpret_cast<char*>(chunk), 8)) {
+    uint32_t size = Le32(chunk + 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      unsigned char fmt[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) break;
+      if (Le16(fmt) != 1) {
+        *why = "only PCM WAV files are supported";
+        return false;
+      }
+      clip->channels = Le16(fmt + 2);
+      clip->sampleRate = static_cast<int>(Le32(fmt + 4));
+      bits = Le16(fmt + 14);
+      haveFormat = true;
+      in.seekg(size - 16 + (size & 1), std::ios::cur);
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (!haveFormat || bits != 16 || clip->channels < 1 || clip->sampleRate < 1) {
+        *why = "expected 16-bit PCM with a format chunk before the data";
+        return false;
+      }
+      size_t frames = size / (2u * static_cast<unsigned>(clip->channels));
+      clip->length = static_cast<double>(frames) / clip->sampleRate;
+      if (samples) {
+        clip->samples.resize(frames * static_cast<size_t>(clip->channels));
+        in.read(reinterpret_cast<char*>(clip->samples.data()), static_cast<std::streamsize>(clip->samples.size() * 2));
+      }
+      return true;
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+  *why = "the WAV file has no data chunk";
+  return false;
+}
+
+}  // namespace
+
+bool AudioClip::LoadSamples(std::string* error) const {
+  if (!samples.empty()) return true;
+  std::string why;
+  AudioClip copy;
+  if (!ReadWav(file, &copy, true, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  samples = std::move(copy.samples);
+  return true;
+}
+
+Resources::Resources(World& world, std::filesystem::path contentDir) : world_(world), contentDir_(std::move(contentDir)) {}
+Resources::~Resources() = default;
+
+static bool ValidAddress(std::string_view a) {
+  if (a.empty() || a.front() == '/' || a.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= a.size()) {
+    size_t end = a.find('/', start);
+    std::string_view part = a.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+const Asset* Resources::LoadAsset(std::string_view address, AssetKind kind, std::string* error) {
+  if (auto it = assets_.find(address); it != assets_.end()) {
+    if (it->second->kind != kind) {
+      if (error) *error = "\"" + std::string(address) + "\" is not a " + (kind == AssetKind::Sprite ? "sprite" : "sound");
+      return nullptr;
+    }
+    return it->second.get();
+  }
+  const char* ext = kind == AssetKind::Sprite ? ".png" : ".wav";
+  if (!ValidAddress(address)) {
+    if (error) *error = "\"" + std::string(address) + "\" is not a valid asset address (a relative path without . or ..)";
+    return nullptr;
+  }
+  std::filesystem::path file = contentDir_ / (std::string(address) + ext);
+  std::string why;
+  std::unique_ptr<Asset> asset;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    why = "no " + std::string(kind == AssetKind::Sprite ? "sprite" : "sound") + " at content/" + std::string(address) + ext;
+  } else if (kind == AssetKind::Sprite) {
+    auto s = std::make_unique<Sprite>();
+    if (ReadPngSize(file, &s->width, &s->height, &why)) asset = std::move(s);
+  } else {
+    auto c = std::make_unique<AudioClip>();
+    if (ReadWav(file, c.get(), false, &why)) asset = std::move(c);
+  }
+  if (!asset) {
+    if (error) *error = why.rfind("no ", 0) == 0 ? why : "content/" + std::string(address) + ext + ": " + why;
+    return nullptr;
+  }
+  asset->address = std::string(address);
+  asset->kind = kind;
+  asset->file = file;
+  size_t slash = address.rfind('/');
+  asset->name = std::string(slash == std::string_view::npos ? address : address.substr(slash + 1));
+  const Asset* raw = asset.get();
+  assets_.emplace(std::string(address), std::move(asset));
+  return raw;
+}
+
+GameObject* Resources::LoadTemplate(std::string_view address, std::vector<std::string>* errors) {
+  if (auto it = templates_.find(address); it != templates_.end()) return it->second;
+  std::vector<std::string> local;
+  std::vector<std::string>* errs = errors ? errors : &local;
+  if (!ValidAddress(address)) {
+    errs->push_back("\"" + std::string(address) + "\" is not a valid template address");
+    return nullptr;
+  }
+  if (loading_.count(address)) {
+    errs->push_back("content/" + std::string(address) + ".json: the template refers to itself");
+    return nullptr;
+  }
+  loading_.insert(std::string(address));
+  std::vector<GameObject*> roots;
+  bool ok = LoadContentFile(world_, contentDir_ / (std::string(address) + ".json"), true, &roots, errs);
+  loading_.erase(loading_.find(address));
+  if (!ok) {
+    if (!errors)
+      for (auto& e : local) Log::Error(e);
+    return nullptr;
+  }
+  world_.MarkTemplate(roots.front());
+  templates_.emplace(std::string(address), roots.front());
+  return roots.front();
+}
+
+std::vector<std::string> Resources::TemplateAddresses() const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(contentDir_, ec)) return out;
+  for (auto& e : std::filesystem::recursive_directory_iterator(contentDir_, ec)) {
+    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+    std::string rel = e.path().lexically_relative(contentDir_).generic_string();
+    if (rel.rfind("Scenes/", 0) == 0 || rel.rfind("Data/", 0) == 0) continue;
+    out.push_back(rel.substr(0, rel.size() - 5));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// ---------------------------------------------------------------- World: scenes and clones
+
+bool World::LoadScene(std::string_view name, std::vector<std::string>* errors) {
+  std::vector<GameObject*> roots;
+  std::vector<std::string> local;
+  if (!LoadContentFile(*this, config_.contentDir / "Scenes" / (std::string(name) + ".json"), false, &roots,
+                       errors ? errors : &local)) {
+    for (auto& e : local) Log::Error(e);
+    return false;
+  }
+  UnloadAllScenes(false);
+  std::erase_if(scenes_, [](const std::unique_ptr<Scene>& s) { return !s->persistent; });
+  auto scene = std::make_unique<Scene>();
+  scene->name = std::string(name);
+  activeScene_ = scene.get();
+  scenes_.insert(scenes_.begin(), std::move(scene));
+  // Every root is in the scene before the first Awake runs, so Awake may find any object.
+  for (GameObject* r : roots) {
+    std::erase(unplacedRoots_, r->transform());
+    std::vector<GameObject*> tree;
+    CollectHierarchy(r->transform(), tree, true);
+    for (GameObject* g : tree) {
+      g->building_ = false;
+      g->scene_ = activeScene_;
+    }
+    activeScene_->roots.push_back(r->transform());
+  }
+  for (GameObject* r : roots)
+    if (r->IsAlive() && r->activeSelf_) Activate(r);
+  sceneLoaded.Invoke(activeScene_);
+  return true;
+}
+
+GameObject* World::Instantiate(GameObject* original, Transform* parent) {
+  if (!original || !original->IsAlive()) {
+    Log::Error("Instantiate: the object to clone is missing or destroyed");
+    return nullptr;
+  }
+  GameObject* clone = CloneTree(*this, original);
+  Place(clone, parent, nullptr);
+  return clone;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// Assets and templates by address, loaded from the content directory on first use and kept for
+// the life of the world. Templates are inactive object trees outside every scene; they are
+// cloned, never run.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Assets.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+
+class Resources {
+ public:
+  Resources(World& world, std::filesystem::path contentDir);
+  ~Resources();
+  const std::filesystem::path& contentDir() const { return contentDir_; }
+
+  // The asset at content/<address>.png (sprites) or .wav (clips); null with a reason when the
+  // file is missing or unreadable.
+  const Asset* LoadAsset(std::string_view address, AssetKind kind, std::string* error = nullptr);
+  const Sprite* LoadSprite(std::string_view address, std::string* error = nullptr) {
+    return static_cast<const Sprite*>(LoadAsset(address, AssetKind::Sprite, error));
+  }
+  const AudioClip* LoadAudioClip(std::string_view address, std::string* error = nullptr) {
+    return static_cast<const AudioClip*>(LoadAsset(address, AssetKind::AudioClip, error));
+  }
+
+  // The template at content/<address>.json, loaded once. On content errors: null, and the
+  // errors (file, JSON path, what is wrong) are appended to `errors`.
+  GameObject* LoadTemplate(std::string_view address, std::vector<std::string>* errors = nullptr);
+  template <class T>
+  T* Load(std::string_view address) {
+    GameObject* go = LoadTemplate(address);
+    return go ? go->template GetComponent<T>() : nullptr;
+  }
+  // Every template address under the content directory (files outside Scenes/ and Data/).
+  std::vector<std::string> TemplateAddresses() const;
+
+ private:
+  World& world_;
+  std::filesystem::path contentDir_;
+  std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets_;
+  std::map<std::string, GameObject*, std::less<>> templates_;
+  std::set<std::string, std::less<>> loading_;
+};
+
+}  // namespace engine

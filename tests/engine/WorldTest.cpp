@@ -1,0 +1,193 @@
+// The engine by example: objects, components and the order of their lifecycle steps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every lifecycle step it receives, as "<name>.<step>", into a shared journal.
+std::vector<std::string>* g_journal = nullptr;
+
+class Recorder : public Component {
+  ENGINE_COMPONENT(Recorder, Component)
+ public:
+  std::string label = "r";
+  int updates = 0;
+  void Note(const char* step) {
+    if (g_journal) g_journal->push_back(label + "." + step);
+  }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    ++updates;
+    Note("Update");
+  }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void Fields(FieldVisitor& v) override { v("label", label); }
+};
+
+class Ticker : public Component {
+  ENGINE_COMPONENT(Ticker, Component)
+ public:
+  int steps = 0;
+  bool finished = false;
+  Routine Count(int n) {
+    for (int i = 0; i < n; ++i) {
+      co_await NextFrame();
+      ++steps;
+    }
+    finished = true;
+  }
+  Routine AfterSeconds(float s) {
+    co_await WaitSeconds(s);
+    finished = true;
+  }
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_journal = &journal; }
+  void TearDown() override { g_journal = nullptr; }
+  std::vector<std::string> journal;
+  MemoryPreferenceStore prefs;
+  World world{WorldConfig{&prefs}};
+  void Frames(int n, double dt = 1.0 / 60) {
+    for (int i = 0; i < n; ++i) world.RunFrame(dt);
+  }
+};
+
+TEST_F(WorldTest, ComponentLifecycleRunsInOrder) {
+  GameObject* go = world.CreateGameObject("hero");
+  auto* r = go->AddComponent<Recorder>();
+  // Awake and OnEnable run as the component is added to an active object; Start waits.
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+  journal.clear();
+  go->SetActive(false);
+  Frames(1);
+  go->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.OnDisable", "r.OnEnable"}));
+  journal.clear();
+  Ref<Recorder> ref = r;
+  world.Destroy(go);
+  EXPECT_TRUE(ref);  // destroy is deferred to the end of the frame
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(WorldTest, InactiveObjectAwakensOnFirstActivation) {
+  GameObject* go = world.CreateGameObject("sleeper");
+  go->SetActive(false);
+  go->AddComponent<Recorder>();
+  Frames(2);
+  EXPECT_TRUE(journal.empty());
+  go->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(WorldTest, RoutinesResumeAfterUpdateAndEndWithDeactivation) {
+  GameObject* go = world.CreateGameObject("t");
+  auto* t = go->AddComponent<Ticker>();
+  t->StartRoutine(t->Count(10));
+  Frames(3);
+  EXPECT_EQ(t->steps, 3);
+  go->SetActive(false);
+  go->SetActive(true);
+  Frames(3);
+  EXPECT_EQ(t->steps, 3);
+  EXPECT_FALSE(t->finished);
+  EXPECT_EQ(world.RoutineCount(), 0u);
+}
+
+TEST_F(WorldTest, WaitSecondsCountsGameTime) {
+  GameObject* go = world.CreateGameObject("t");
+  auto* t = go->AddComponent<Ticker>();
+  t->StartRoutine(t->AfterSeconds(1.0f));
+  Frames(59);
+  EXPECT_FALSE(t->finished);
+  Frames(1);
+  EXPECT_TRUE(t->finished);
+  // At half speed, the same wait takes twice as many frames.
+  t->finished = false;
+  world.time().timeScale = 0.5f;
+  t->StartRoutine(t->AfterSeconds(1.0f));
+  Frames(119);
+  EXPECT_FALSE(t->finished);
+  Frames(1);
+  EXPECT_TRUE(t->finished);
+}
+
+TEST_F(WorldTest, StoppedRoutineNeverResumes) {
+  GameObject* go = world.CreateGameObject("t");
+  auto* t = go->AddComponent<Ticker>();
+  RoutineHandle h = t->StartRoutine(t->Count(5));
+  Frames(2);
+  t->StopRoutine(h);
+  Frames(5);
+  EXPECT_EQ(t->steps, 2);
+}
+
+TEST_F(WorldTest, CloneRemapsReferencesInsideTheTree) {
+  RegisterComponent<Recorder>();
+  GameObject* root = world.CreateGameObject("root");
+  GameObject* child = world.CreateGameObject("child", root->transform());
+  GameObject* outside = world.CreateGameObject("outside");
+  struct Holder : Component {
+    ENGINE_COMPONENT(Holder, Component)
+   public:
+    Ref<GameObject> inner, outer;
+    Ref<Transform> innerTransform;
+    float speed = 1;
+    void Fields(FieldVisitor& v) override {
+      v("inner", inner);
+      v("outer", outer);
+      v("innerTransform", innerTransform);
+      v("speed", speed);
+    }
+  };
+  auto* h = root->AddComponent<Holder>();
+  h->inner = child;
+  h->outer = outside;
+  h->innerTransform = child->transform();
+  h->speed = 7;
+  auto* copy = world.Instantiate(h);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->inner.get(), child);
+  EXPECT_EQ(copy->inner.get(), copy->gameObject()->transform()->GetChild(0)->gameObject());
+  EXPECT_EQ(copy->innerTransform.get(), copy->inner->transform());
+  EXPECT_EQ(copy->outer.get(), outside);
+  EXPECT_EQ(copy->speed, 7);
+}
+
+TEST_F(WorldTest, DelegatesCompareByObjectAndMethod) {
+  GameObject* go = world.CreateGameObject("x");
+  auto* a = go->AddComponent<Recorder>();
+  auto* b = go->AddComponent<Recorder>();
+  a->label = "a";
+  b->label = "b";
+  Event<> e;
+  e += Bind(static_cast<Component*>(a), &Component::Start);
+  e += Bind(static_cast<Component*>(b), &Component::Start);
+  e += Bind(static_cast<Component*>(a), &Component::Start);
+  journal.clear();
+  e.Invoke();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start", "a.Start"}));
+  e -= Bind(static_cast<Component*>(a), &Component::Start);
+  journal.clear();
+  e.Invoke();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start"}));
+}
+
+}  // namespace
