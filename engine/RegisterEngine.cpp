@@ -2,12 +2,34 @@
 #include "engine/RegisterEngine.h"
 
 #include "engine/Transform.h"
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
 void RegisterEngineComponents() {
   RegisterComponent<Transform>();
   RegisterComponent<RectTransform>();
+  RegisterComponent<AudioSource>();
+  RegisterComponent<Camera>();
+  RegisterComponent<SpriteRenderer>();
+  RegisterComponent<Canvas>();
+  RegisterComponent<CanvasGroup>();
+  RegisterComponent<Image>();
+  RegisterComponent<RawImage>();
+  RegisterComponent<Text>();
+  RegisterComponent<Button>();
+  RegisterComponent<Slider>();
+  RegisterComponent<EventSystem>();
+  RegisterComponent<ScrollRect>();
+  RegisterComponent<Animator>();
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/NullAudioBackend.h"
+#include "engine/Reachability.h"
 #include "engine/Resources.h"
 
 namespace engine {
@@ -86,7 +87,14 @@ std::string GameObject::Path() const {
 // ---------------------------------------------------------------- World
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
-  time_.time = time_.unscaledTime = time_.fixedTime = config_.startTime;
+  time_.time = time_.fixedTime = config_.startTime;
+  time_.unscaledTime = config_.startRealTime >= 0 ? config_.startRealTime : config_.startTime;
+  if (config_.reachability) {
+    reachability_ = config_.reachability;
+  } else {
+    ownedReachability_ = std::make_unique<ScriptedReachability>();
+    reachability_ = ownedReachability_.get();
+  }
   if (config_.audio) {
     audio_ = config_.audio;
   } else {
@@ -279,6 +287,26 @@ void World::SetActive(GameObject* go, bool active) {
     Deactivate(go);
 }
 
+class World::ChildSnapshot {
+ public:
+  ChildSnapshot(World& world, const std::vector<Transform*>& children) : world_(world) {
+    if (world.childSnapshotDepth_ == world.childSnapshots_.size()) world.childSnapshots_.emplace_back();
+    list_ = &world.childSnapshots_[world.childSnapshotDepth_++];  // deque: earlier levels stay put
+    list_->assign(children.begin(), children.end());
+  }
+  ~ChildSnapshot() {
+    list_->clear();
+    --world_.childSnapshotDepth_;
+  }
+  ChildSnapshot(const ChildSnapshot&) = delete;
+  ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+  const std::vector<Transform*>& list() const { return *list_; }
+
+ private:
+  World& world_;
+  std::vector<Transform*>* list_;
+};
+
 void World::Activate(GameObject* go) {
   if (go->activeInHierarchy_ || go->pendingDestroy_) return;
   go->activeInHierarchy_ = true;
@@ -293,8 +321,8 @@ void World::Activate(GameObject* go) {
     if (c->enabled_ && !c->enabledCalled_) CallEnable(c);
     if (!go->activeInHierarchy_) return;
   }
-  std::vector<Transform*> children = go->transform()->children_;
-  for (Transform* child : children)
+  ChildSnapshot children(*this, go->transform()->children_);
+  for (Transform* child : children.list())
     if (child->gameObject()->activeSelf_ && go->activeInHierarchy_) Activate(child->gameObject());
 }
 
@@ -306,8 +334,8 @@ void World::Deactivate(GameObject* go) {
     if (c->enabledCalled_) CallDisable(c);
     StopAllRoutines(c);
   }
-  std::vector<Transform*> children = go->transform()->children_;
-  for (Transform* child : children) Deactivate(child->gameObject());
+  ChildSnapshot children(*this, go->transform()->children_);
+  for (Transform* child : children.list()) Deactivate(child->gameObject());
 }
 
 void World::CallEnable(Component* c) {
@@ -395,12 +423,13 @@ void World::Reparent(GameObject* go, GameObject* parentObject, bool worldPositio
   else
     newScene->roots.push_back(t);
   if (!go->building_) {
-    std::vector<GameObject*> tree;
-    CollectHierarchy(t, tree, true);
-    for (GameObject* g : tree) {
-      g->scene_ = newScene;
-      g->isTemplate_ = newTemplate;
-    }
+    // No lifecycle runs here, so the tree is marked in place rather than collected.
+    auto mark = [&](auto&& self, Transform* x) -> void {
+      x->gameObject()->scene_ = newScene;
+      x->gameObject()->isTemplate_ = newTemplate;
+      for (Transform* c : x->children_) self(self, c);
+    };
+    mark(mark, t);
   }
 
   if (worldPositionStays) {

@@ -12,6 +12,7 @@
 // No exception leaves a lifecycle call: it becomes an error line naming the component.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ class PreferenceStore;
 class AudioBackend;
 class Haptics;
 class Resources;
-class WorldServices;
+class Reachability;
 
 struct Scene {
   std::string name;
@@ -47,7 +48,9 @@ struct WorldConfig {
   Haptics* haptics = nullptr;         // null: a backend that only logs
   std::filesystem::path contentDir;   // where scenes, templates and assets live
   uint64_t seed = 1;
-  double startTime = 0;               // game and real time at frame 0 (a restarted world goes on counting)
+  double startTime = 0;               // game time at frame 0 (a restarted world goes on counting)
+  double startRealTime = -1;          // real time at frame 0; negative: the same as startTime
+  Reachability* reachability = nullptr;  // null: always reachable
 };
 
 class World {
@@ -72,6 +75,7 @@ class World {
   AudioBackend& audio() { return *audio_; }
   Haptics& haptics() { return *haptics_; }
   Resources& resources() { return *resources_; }
+  Reachability& reachability() { return *reachability_; }
   const WorldConfig& config() const { return config_; }
 
   // --- objects
@@ -190,6 +194,8 @@ class World {
   std::unique_ptr<Haptics> ownedHaptics_;
   AudioBackend* audio_ = nullptr;
   Haptics* haptics_ = nullptr;
+  std::unique_ptr<Reachability> ownedReachability_;
+  Reachability* reachability_ = nullptr;
   std::unique_ptr<Resources> resources_;
   World* previousCurrent_ = nullptr;
 
@@ -200,6 +206,11 @@ class World {
 
   std::vector<Component*> updateList_, fixedList_, lateList_, enabledList_;
   std::vector<Component*> scratch_;
+  // Child lists copied for the activation walks, one per nesting level (lifecycle steps may
+  // activate other objects), kept so that steady-state activation makes no allocation.
+  class ChildSnapshot;
+  std::deque<std::vector<Transform*>> childSnapshots_;
+  size_t childSnapshotDepth_ = 0;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startScratch_;
   std::vector<RoutineEntry> routines_;

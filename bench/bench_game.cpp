@@ -1,0 +1,121 @@
+// The game's hot paths from the real content: one tap through the whole path (input,
+// controller, effect and floating text from the pool, score saved to SQLite, observers), with
+// heap allocations and scene objects created per tap; and the simulator's speed on one hour
+// of play at 60 fps with two taps a second, as a multiple of real time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "AllocCounter.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/GameHost.h"
+#include "platform/SqlitePreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes lines as the simulator does, to /dev/null: the formatting cost stays in the figures.
+class NullFileSink : public engine::LogSink {
+ public:
+  NullFileSink() : out_(std::fopen("/dev/null", "w")) {}
+  ~NullFileSink() override { std::fclose(out_); }
+  void Write(engine::LogLevel level, std::string_view m) override {
+    std::fprintf(out_, "[%.3f] %s %.*s\n", 0.0, engine::LogLevelName(level), static_cast<int>(m.size()), m.data());
+  }
+
+ private:
+  FILE* out_;
+};
+
+struct Game {
+  fs::path dir;
+  std::unique_ptr<platform::SqlitePreferenceStore> store;
+  std::unique_ptr<game::GameHost> host;
+  NullFileSink sink;
+  engine::ScopedLogSink scoped{&sink};
+
+  explicit Game(const char* name) {
+    dir = fs::temp_directory_path() / (std::string("tapfield-bench-") + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    std::string error;
+    store = platform::SqlitePreferenceStore::Open(dir, &error);
+    if (!store) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+    game::GameHostConfig config;
+    config.prefs = store.get();
+    config.contentDir = game::DefaultContentDir();
+    std::vector<std::string> errors;
+    host = game::GameHost::Start(config, &errors);
+    if (!host) {
+      for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      std::exit(1);
+    }
+  }
+  ~Game() {
+    host.reset();
+    store.reset();
+    fs::remove_all(dir);
+  }
+  engine::World& world() { return host->world(); }
+  void Frame(bool tap) {
+    if (tap) {
+      world().input().PointerDown({540, 960});
+      world().input().PointerUp({540, 960});
+    }
+    world().RunFrame(1.0 / 60);
+  }
+};
+
+void BM_IdleFrame(benchmark::State& state) {
+  Game g("idle");
+  for (int i = 0; i < 600; ++i) g.Frame(i % 4 == 0);  // warm the pool, then let it all park
+  for (int i = 0; i < 120; ++i) g.Frame(false);
+  long long before = g_allocations.load();
+  for (auto _ : state) g.Frame(false);
+  state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TapFrame(benchmark::State& state) {
+  Game g("tap");
+  // Warm up at the rate we measure: a tap every frame keeps the most effects and texts alive.
+  for (int i = 0; i < 600; ++i) g.Frame(true);
+  size_t objects = g.world().ObjectCount();
+  long long before = g_allocations.load();
+  for (auto _ : state) g.Frame(true);
+  state.counters["allocs/tap"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["objects/tap"] =
+      static_cast<double>(g.world().ObjectCount() - objects) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TapFrame)->Unit(benchmark::kMicrosecond);
+
+// One hour of game time at 60 fps with a tap every 30 frames, timed once.
+void SimulatorHour() {
+  Game g("hour");
+  const int frames = 60 * 60 * 60;
+  long long before = g_allocations.load();
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) g.Frame(i % 30 == 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  long long allocs = g_allocations.load() - before;
+  std::printf("simulator: 1 h of game time (%d frames, %d taps) in %.3f s real time = %.0fx real time (target 1000x)\n",
+              frames, frames / 30, seconds, 3600.0 / seconds);
+  std::printf("simulator: %.2f us per frame, %lld heap allocations over the hour\n", seconds * 1e6 / frames, allocs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SimulatorHour();
+  return 0;
+}

@@ -1,0 +1,31 @@
+// A sprite drawn at its object's world placement: what shows, its tint, draw order and
+// flip are set by the game; the renderer draws bounds() as is.
+#pragma once
+
+#include "engine/Component.h"
+
+namespace engine {
+
+class SpriteRenderer : public Component {
+  ENGINE_COMPONENT(SpriteRenderer, Component)
+
+ public:
+  const Sprite* sprite = nullptr;  // an asset, owned by the resources
+  Color color{};
+  int sortingOrder = 0;  // higher draws on top
+  bool flipX = false;
+
+  // The world-space axis-aligned box the sprite covers: its pixel size over pixelsPerUnit,
+  // centred on the object, scaled by the object's world scale (rotation ignored). Empty at the
+  // object's position when there is no sprite.
+  Rect bounds() const;
+
+  void Fields(FieldVisitor& v) override {
+    v("sprite", sprite);
+    v("color", color);
+    v("sortingOrder", sortingOrder);
+    v("flipX", flipX);
+  }
+};
+
+}  // namespace engine

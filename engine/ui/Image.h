@@ -1,0 +1,3 @@
+// The image; see Graphic.h.
+#pragma once
+#include "engine/ui/Graphic.h"

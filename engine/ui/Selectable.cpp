@@ -1,0 +1,51 @@
+// Interaction state of controls.
+#include "engine/ui/Selectable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+bool Selectable::IsInteractable() const {
+  return interactable && isActiveAndEnabled() && !CanvasGroup::InteractionOffAbove(transform());
+}
+
+void Slider::Set(float v, bool notify) {
+  if (std::isnan(v)) return;
+  const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  if (wholeNumbers) v = std::round(v);
+  if (v == value_) return;
+  value_ = v;
+  UpdateVisuals();
+  if (notify) onValueChanged.Invoke(value_);
+}
+
+void Slider::UpdateVisuals() {
+  if (RectTransform* f = fillRect.get()) f->anchorMax.x = normalizedValue();
+}
+
+void Slider::OnPointerDown(PointerEventData& e) {
+  if (!IsInteractable()) return;
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  Rect r = rt->worldRect();
+  if (r.width <= 0) return;
+  SetNormalizedValue(std::clamp((e.position.x - r.x) / r.width, 0.0f, 1.0f));
+}
+
+void Slider::Fields(FieldVisitor& v) {
+  Selectable::Fields(v);
+  v("minValue", minValue);
+  v("maxValue", maxValue);
+  v("wholeNumbers", wholeNumbers);
+  v("fillRect", fillRect);
+  float read = value_;
+  v("value", read);
+  if (read != value_) Set(read, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Interactive controls: the button (a click when the pointer is pressed and released on it while
+// it is interactable) and the slider (a value whose change event fires only on a real change).
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Transform.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/UIEvent.h"
+
+namespace engine {
+
+class Selectable : public Component {
+  ENGINE_COMPONENT(Selectable, Component)
+
+ public:
+  bool interactable = true;
+  // False when disabled or inactive, not interactable, or under a non-interactable canvas group.
+  bool IsInteractable() const;
+  void Fields(FieldVisitor& v) override { v("interactable", interactable); }
+};
+
+class Button : public Selectable, public IPointerClickHandler {
+  ENGINE_COMPONENT(Button, Selectable)
+
+ public:
+  // Runs from the event system's input step, once per click while interactable.
+  UIEvent<> onClick;
+  void OnPointerClick(PointerEventData&) override {
+    if (IsInteractable()) onClick.Invoke();
+  }
+};
+
+class Slider : public Selectable, public IPointerDownHandler {
+  ENGINE_COMPONENT(Slider, Selectable)
+
+ public:
+  float minValue = 0, maxValue = 1;
+  bool wholeNumbers = false;
+  Ref<RectTransform> fillRect;  // its anchorMax.x follows the normalized value
+  // Runs with the new value, only when the value actually changes.
+  UIEvent<float> onValueChanged;
+
+  float value() const { return value_; }
+  // Clamps to [minValue, maxValue] (rounds for whole numbers); fires onValueChanged only when
+  // the stored value changes.
+  void SetValue(float v) { Set(v, true); }
+  void SetValueWithoutNotify(float v) { Set(v, false); }
+  // 0..1 along the range; 0 for an empty range.
+  float normalizedValue() const { return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0; }
+  void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
+  // A press sets the value from where the pointer is along the slider's width.
+  void OnPointerDown(PointerEventData& e) override;
+  void OnEnable() override { UpdateVisuals(); }
+  void Fields(FieldVisitor& v) override;
+
+ private:
+  void Set(float v, bool notify);
+  void UpdateVisuals();
+  float value_ = 0;
+};
+
+}  // namespace engine

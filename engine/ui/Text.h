@@ -1,0 +1,3 @@
+// The text label; see Graphic.h.
+#pragma once
+#include "engine/ui/Graphic.h"

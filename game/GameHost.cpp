@@ -1,0 +1,45 @@
+// Game start-up.
+#include "game/GameHost.h"
+
+#include <cstdlib>
+
+#include "game/ContentCheck.h"
+#include "game/RegisterGame.h"
+
+namespace game {
+
+std::unique_ptr<GameHost> GameHost::Start(const GameHostConfig& config, std::vector<std::string>* errors) {
+  RegisterGameComponents();
+  if (config.checkContent) {
+    std::vector<std::string> problems = CheckContent(config.contentDir);
+    if (!problems.empty()) {
+      if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
+      return nullptr;
+    }
+  }
+  engine::WorldConfig wc;
+  wc.prefs = config.prefs;
+  wc.audio = config.audio;
+  wc.haptics = config.haptics;
+  wc.contentDir = config.contentDir;
+  wc.seed = config.seed;
+  wc.startTime = config.startTime;
+  wc.startRealTime = config.startRealTime;
+  wc.reachability = config.reachability;
+  auto host = std::unique_ptr<GameHost>(new GameHost());
+  host->world_ = std::make_unique<engine::World>(wc);
+  std::vector<std::string> local;
+  if (!host->world_->LoadScene("Game", errors ? errors : &local)) return nullptr;
+  return host;
+}
+
+std::filesystem::path DefaultContentDir() {
+  if (const char* env = std::getenv("TAPFIELD_CONTENT"); env && *env) return env;
+#ifdef TAPFIELD_CONTENT_DIR
+  return TAPFIELD_CONTENT_DIR;
+#else
+  return "content";
+#endif
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+// Starts the game: registers the component types, checks the content and loads the game scene
+// into a world wired to the given services. The simulator, the desktop game, the tests and the
+// benchmarks all start the game through here.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+
+namespace game {
+
+struct GameHostConfig {
+  engine::PreferenceStore* prefs = nullptr;  // required, not owned
+  engine::AudioBackend* audio = nullptr;     // null: a null backend
+  engine::Haptics* haptics = nullptr;
+  std::filesystem::path contentDir;
+  uint64_t seed = 1;
+  double startTime = 0;
+  double startRealTime = -1;
+  engine::Reachability* reachability = nullptr;
+  bool checkContent = true;  // refuse to start on content errors
+};
+
+class GameHost {
+ public:
+  // The running game scene, or null with every problem in `errors`.
+  static std::unique_ptr<GameHost> Start(const GameHostConfig& config, std::vector<std::string>* errors);
+  engine::World& world() { return *world_; }
+
+ private:
+  std::unique_ptr<engine::World> world_;
+};
+
+// The content directory the build was made from, unless TAPFIELD_CONTENT is set.
+std::filesystem::path DefaultContentDir();
+
+}  // namespace game

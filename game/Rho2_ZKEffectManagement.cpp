@@ -1,0 +1,47 @@
+// The toolkit effect player.
+#include "game/Rho2_ZKEffectManagement.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "kav/KAVPoolingGameManager.h"
+#include "kav/KAVTextParticles.h"
+
+engine::Ref<Rho2_ZKEffectManagement> Rho2_ZKEffectManagement::Instance;
+
+void Rho2_ZKEffectManagement::ShowEffect(std::string_view name, engine::Vec3 position, engine::Vec3 scale) {
+  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get();
+  if (!pool) return;
+  for (auto& e : effects) {
+    if (e.name != name || !e.obj) continue;
+    engine::GameObject* go = pool->GenerateObject(e.obj.get(), transform());
+    go->transform()->SetPosition(position);
+    go->transform()->SetLocalScale(scale);
+    pool->DestroyObject(go, 1.0f);
+    return;
+  }
+}
+
+void Rho2_ZKEffectManagement::ShowEffectBasedOnSkin(int skinEffect, std::string_view type, engine::Vec3 position,
+                                                    engine::Vec3 scale) {
+  if (skinEffect > 0) {
+    std::string name(type);
+    name += "_skin";
+    ShowEffect(name, position, scale);
+  } else {
+    ShowEffect(type, position, scale);
+  }
+}
+
+void Rho2_ZKEffectManagement::ShowEffectPoint(int point, engine::Vec3 position) {
+  KAVTextParticles* emitter = KAVTextParticles::Instance.get();
+  if (!emitter) return;
+  if (colorChoices.empty()) {
+    // An empty palette is a content error; draw in white rather than fail.
+    engine::Log::Error("Rho2_ZKEffectManagement: colorChoices is empty; floating numbers are drawn white");
+    emitter->Spawn("+" + std::to_string(point), position, engine::Color{});
+    return;
+  }
+  int index = world().random().Range(0, static_cast<int>(colorChoices.size()));
+  emitter->Spawn("+" + std::to_string(point), position, colorChoices[static_cast<size_t>(index)]);
+}

@@ -1,0 +1,82 @@
+// Save and load functions of the player's progress.
+#include "game/ZPTDataConfig.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/World.h"
+
+engine::Ref<ZPTDataConfig> ZPTDataConfig::Instance;
+
+const std::array<const char*, 15> ZPTDataConfig::kPowerNames = {
+    "Cursor",  "Auto Click",  "Mr Clicker",   "The Farm",   "President", "The Pump",  "King Clicker", "The Factoty",
+    "Emperor", "The Pyramid", "Pope Clicker", "The Temple", "God Clicker", "The Power", "The Clicker"};
+
+const std::array<const char*, 12> ZPTDataConfig::kSkinKeys = {"level_1", "level_2", "level_3",  "level_4",
+                                                               "level_5", "level_6", "level_7",  "level_8",
+                                                               "level_9", "level_10", "level_11", "level_12"};
+
+ZPTDataConfig::ZPTDataConfig()
+    : ZPTScore("ZPTScore", engine::Bind(this, &ZPTDataConfig::SaveScore), engine::Bind(this, &ZPTDataConfig::LoadScore)),
+      ZPTSPC("ZPTSPC", engine::Bind(this, &ZPTDataConfig::SaveInt), [this](KAVLiveData<int>& v) { return LoadInt(v, 1); }),
+      ZPTSPS("ZPTSPS", engine::Bind(this, &ZPTDataConfig::SaveInt), engine::Bind(this, &ZPTDataConfig::LoadIntDefault0)),
+      ZPTSelectedSkin("ZPTSelectedSkin", engine::Bind(this, &ZPTDataConfig::SaveInt),
+                      engine::Bind(this, &ZPTDataConfig::LoadIntDefault0)) {}
+
+void ZPTDataConfig::Awake() {
+  if (!Instance) Instance = this;
+  for (const char* name : kPowerNames)
+    countBuyPowerData.try_emplace(name, name, engine::Bind(this, &ZPTDataConfig::SaveInt),
+                                  engine::Bind(this, &ZPTDataConfig::LoadIntDefault0));
+  bool first = true;
+  for (const char* key : kSkinKeys) {
+    // The first skin is unlocked on every start, whatever the store holds.
+    KAVLiveData<int>::GetFunction load = first ? KAVLiveData<int>::GetFunction([](KAVLiveData<int>&) { return 1; })
+                                               : engine::Bind(this, &ZPTDataConfig::LoadIntDefault0);
+    skinUnlockData.try_emplace(key, key, engine::Bind(this, &ZPTDataConfig::SaveInt), load);
+    first = false;
+  }
+}
+
+KAVLiveData<int>* ZPTDataConfig::PowerCount(std::string_view powerName) {
+  auto it = countBuyPowerData.find(powerName);
+  if (it != countBuyPowerData.end()) return &it->second;
+  engine::Log::Error("No power is named \"" + std::string(powerName) + "\"; power names come from a fixed list of 15");
+  return nullptr;
+}
+
+KAVLiveData<int>* ZPTDataConfig::SkinUnlock(std::string_view skinKey) {
+  auto it = skinUnlockData.find(skinKey);
+  if (it != skinUnlockData.end()) return &it->second;
+  engine::Log::Error("No skin has the key \"" + std::string(skinKey) + "\"; skin keys are level_1 ... level_12");
+  return nullptr;
+}
+
+void ZPTDataConfig::SaveInt(KAVLiveData<int>& v) { world().prefs().SetInt(v.name, v.Get()); }
+
+int ZPTDataConfig::LoadInt(KAVLiveData<int>& v, int defaultValue) { return world().prefs().GetInt(v.name, defaultValue); }
+
+void ZPTDataConfig::SaveScore(KAVLiveData<double>& v) {
+  // The shortest text that reads back as the same double: plain digits for every whole score
+  // below 10^15, exponent notation beyond. Locale independent.
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.Get());
+  world().prefs().SetString(v.name, std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+double ZPTDataConfig::LoadScore(KAVLiveData<double>& v) {
+  std::string text = world().prefs().GetString(v.name, "0");
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    // A damaged store must not leave the score unreadable: start from 0, and keep the stored
+    // text as it is until the score is next set, so nothing is lost by merely starting.
+    engine::Log::Error("Stored \"" + v.name + "\" holds \"" + text +
+                       "\", which is not a number; the score starts at 0 and the stored text is kept until the score changes");
+    return 0;
+  }
+  return value;
+}

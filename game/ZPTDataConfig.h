@@ -1,0 +1,42 @@
+// The player's whole progress: score, score per click and per second, selected skin, power
+// counts and skin unlocks, each an observable value written to the preference store on every set.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "engine/Component.h"
+#include "kav/KAVLiveData.h"
+
+class ZPTDataConfig : public engine::Component {
+  ENGINE_COMPONENT(ZPTDataConfig, engine::Component)
+
+ public:
+  static engine::Ref<ZPTDataConfig> Instance;
+
+  // The 15 power names and the 12 skin keys; each is also its preference key.
+  static const std::array<const char*, 15> kPowerNames;
+  static const std::array<const char*, 12> kSkinKeys;
+
+  KAVLiveData<double> ZPTScore;
+  KAVLiveData<int> ZPTSPC;
+  KAVLiveData<int> ZPTSPS;
+  KAVLiveData<int> ZPTSelectedSkin;
+  std::map<std::string, KAVLiveData<int>, std::less<>> countBuyPowerData;
+  std::map<std::string, KAVLiveData<int>, std::less<>> skinUnlockData;
+
+  ZPTDataConfig();
+  void Awake() override;
+
+  // Count of a power by name, or null (with an error line) for a name outside the list.
+  KAVLiveData<int>* PowerCount(std::string_view powerName);
+  KAVLiveData<int>* SkinUnlock(std::string_view skinKey);
+
+ private:
+  void SaveInt(KAVLiveData<int>& v);
+  int LoadInt(KAVLiveData<int>& v, int defaultValue);
+  int LoadIntDefault0(KAVLiveData<int>& v) { return LoadInt(v, 0); }
+  void SaveScore(KAVLiveData<double>& v);
+  double LoadScore(KAVLiveData<double>& v);
+};

@@ -1,0 +1,197 @@
+// Tap scoring, the speed meter and its multiplier, music by multiplier, and the per-second tick.
+#include "game/ZPTGameController.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
+#include "game/ZPTDataConfig.h"
+#include "game/ZPTEffectManagement.h"
+#include "game/ZPTInputManagement.h"
+#include "game/ZPTPlayerManagement.h"
+#include "kav/KAVPoolingGameManager.h"
+#include "kav/KAVSoundManagement.h"
+
+engine::Ref<ZPTGameController> ZPTGameController::Instance;
+
+namespace {
+
+// A fixed buffer for building log lines and labels without touching the heap.
+class Line {
+ public:
+  Line& operator<<(std::string_view s) {
+    size_t n = std::min(s.size(), sizeof buf_ - len_);
+    std::memcpy(buf_ + len_, s.data(), n);
+    len_ += n;
+    return *this;
+  }
+  Line& operator<<(int v) { return Put(v); }
+  Line& operator<<(double v) { return Put(v); }
+  std::string_view view() const { return {buf_, len_}; }
+
+ private:
+  template <class T>
+  Line& Put(T v) {
+    auto [end, ec] = std::to_chars(buf_ + len_, buf_ + sizeof buf_, v);
+    if (ec == std::errc()) len_ = static_cast<size_t>(end - buf_);
+    return *this;
+  }
+  char buf_[160];
+  size_t len_ = 0;
+};
+
+}  // namespace
+
+void ZPTGameController::Fields(engine::FieldVisitor& v) {
+  v("isFirebaseReady", isFirebaseReady);
+  v("CountDownFreeTime", CountDownFreeTime);
+  v("speed", speed);
+  v("playerManagement", playerManagement);
+  v("obj_TextAddScore", obj_TextAddScore);
+  v("parent_TextAddScore", parent_TextAddScore);
+  v("isAutoClick", isAutoClick);
+}
+
+void ZPTGameController::Awake() {
+  if (!Instance) Instance = this;
+  auto& app = world().application();
+  app.targetFrameRate = 60;
+  app.multiTouchEnabled = true;
+  app.orientation = engine::ScreenOrientation::Portrait;
+}
+
+void ZPTGameController::Start() {
+  currentSpeed = MinSpeed;
+  ZPTInputManagement::Instance->callback_Click += engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
+  ZPTDataConfig& data = *ZPTDataConfig::Instance;
+  data.ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore));
+  data.ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
+  data.ZPTSPS.Binding(engine::Bind(this, &ZPTGameController::BindingSPS));
+  StartRoutine(UpdateScoreRuntime());
+  XClaim(MinXClaim);
+}
+
+void ZPTGameController::OnDestroy() {
+  if (ZPTInputManagement* input = ZPTInputManagement::Instance.get())
+    input->callback_Click -= engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
+  if (ZPTDataConfig* data = ZPTDataConfig::Instance.get()) {
+    data->ZPTScore.UnBinding(engine::Bind(this, &ZPTGameController::BindingScore));
+    data->ZPTSPC.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPC));
+    data->ZPTSPS.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPS));
+  }
+}
+
+int ZPTGameController::MultiplierFor(float meter) const {
+  // In single precision, truncated toward zero; a product outside the int range (infinite
+  // included) counts as the smallest int, which the clamp lifts to the minimum.
+  float product = meter * static_cast<float>(MaxXClaim) + 1.0f;
+  int value = std::numeric_limits<int>::min();
+  if (product > -2147483648.0f && product < 2147483648.0f) value = static_cast<int>(product);
+  return std::clamp(value, MinXClaim, MaxXClaim);
+}
+
+void ZPTGameController::XClaim(int value) {
+  if (value == xClaim) return;
+  xClaim = value;
+  callback_XClaim.Invoke(xClaim);
+  int now = xClaim;  // a subscriber may have changed it
+  KAVSoundManagement* sound = KAVSoundManagement::Instance.get();
+  if (!sound) return;
+  if (now == 4) {
+    sound->Stop("bg_idle");
+    sound->Play("bg_battle");
+  } else if (now <= 3) {
+    sound->Stop("bg_battle");
+    if (!sound->IsSoundPlaying("bg_idle")) sound->Play("bg_idle");
+  }
+}
+
+engine::Vec2 ZPTGameController::PointerPosition() const {
+  const engine::Input& input = world().input();
+  return input.touchCount() > 0 ? input.GetTouch(0).position : input.mousePosition;
+}
+
+void ZPTGameController::SetSpeedOnClick() {
+  currentSpeed += world().time().deltaTime * speed;
+  XClaim(MultiplierFor(currentSpeed));
+  engine::Vec2 pointer = PointerPosition();
+  if (engine::Camera* cam = engine::Camera::main()) {
+    float depth = std::fabs(cam->transform()->position().z);
+    engine::Vec3 w = cam->ScreenToWorldPoint({pointer.x, pointer.y, depth});
+    if (ZPTEffectManagement* effects = ZPTEffectManagement::Instance.get()) effects->ShowEffect("CFXR3", {w.x, w.y, 0});
+  }
+  UpdateScoreOnClick();
+  isAutoClick10Seconds = false;
+  freeTime = 0;
+}
+
+void ZPTGameController::Update() {
+  int multiplier;
+  if (currentSpeed > MinSpeed) {
+    currentSpeed = std::clamp(currentSpeed - world().time().deltaTime / speed, MinSpeed, MaxSpeed);
+    multiplier = MultiplierFor(currentSpeed);
+  } else {
+    multiplier = MinXClaim;
+    currentSpeed = MinSpeed;
+  }
+  XClaim(multiplier);
+}
+
+void ZPTGameController::UpdateScoreOnClick() {
+  score += static_cast<double>(xClaim) * std::max(spc, 1);
+  Line line;
+  line << "UpdateScoreOnClick: " << score << " spc: " << spc << " xClaim: " << xClaim;
+  engine::Log::Info(line.view());
+  TextAddScore();
+  ZPTDataConfig::Instance->ZPTScore.Set(score, true);
+}
+
+void ZPTGameController::TextAddScore() {
+  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get();
+  if (!pool || !obj_TextAddScore || !parent_TextAddScore) return;
+  engine::GameObject* item = pool->GenerateObject(obj_TextAddScore->gameObject(), parent_TextAddScore->transform());
+  if (!item) return;
+  if (auto* text = item->GetComponent<engine::Text>()) {
+    Line label;
+    label << "+" << spc * xClaim;
+    text->SetText(label.view());
+  }
+  engine::RectTransform* parentRect = parent_TextAddScore->rectTransform();
+  engine::RectTransform* itemRect = item->rectTransform();
+  if (parentRect && itemRect) {
+    engine::Canvas* canvas = engine::Canvas::FindRootCanvas(parentRect);
+    engine::Camera* cam = canvas && canvas->renderMode == engine::Canvas::RenderMode::ScreenSpaceCamera ? canvas->worldCamera.get() : nullptr;
+    engine::Vec2 local;
+    if (engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parentRect, PointerPosition(), cam, local))
+      itemRect->anchoredPosition = local;
+  }
+  pool->DestroyObject(item, 1.0f);
+}
+
+engine::Routine ZPTGameController::UpdateScoreRuntime() {
+  co_await _waitForSeconds1;
+  for (;;) {
+    co_await _waitForSeconds1;
+    score += sps;
+    ZPTDataConfig::Instance->ZPTScore.Set(score, true);
+  }
+}
+
+bool ZPTGameController::IsPointerOverUI(const char* tag) {
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (!events) return false;
+  hits_.clear();
+  events->RaycastAll(world().input().mousePosition, hits_);
+  for (engine::GameObject* go : hits_)
+    if (go->CompareTag(tag)) return true;
+  return false;
+}

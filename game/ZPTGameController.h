@@ -1,0 +1,78 @@
+// The heart of play: taps raise a speed meter that sets a 1-4 multiplier, every tap earns
+// multiplier x score-per-click points, the meter drains every frame, and a routine adds the
+// score-per-second once a second.
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Text;
+}
+class ZPTPlayerManagement;
+
+class ZPTGameController : public engine::Component {
+  ENGINE_COMPONENT(ZPTGameController, engine::Component)
+
+ public:
+  static engine::Ref<ZPTGameController> Instance;
+
+  bool isFirebaseReady = false;
+  bool CountDownFreeTime = false;
+  float speed = 30;        // gain and drain factor of the meter
+  float currentSpeed = 0;  // the meter, 0..1 after each drain
+  engine::Event<int> callback_XClaim;
+  engine::Event<> callback_AutoClick;
+  engine::Event<float> callback_AutoClick10Seconds;
+  engine::Ref<ZPTPlayerManagement> playerManagement;
+  engine::Ref<engine::Text> obj_TextAddScore;        // template of the floating "+N"
+  engine::Ref<engine::GameObject> parent_TextAddScore;
+  bool isAutoClick = false;
+
+  int XClaim() const { return xClaim; }
+  void XClaim(int value);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void Fields(engine::FieldVisitor& v) override;
+
+  void SetSpeedOnClick();
+  void UpdateScoreOnClick();
+  void TextAddScore();
+  engine::Routine UpdateScoreRuntime();
+  void BindingScore(double value) { score = value; }
+  void BindingSPC(int value) { spc = value; }
+  void BindingSPS(int value) { sps = value; }
+  // Whether an element whose object has `tag` is under the pointer.
+  bool IsPointerOverUI(const char* tag);
+
+  // Read-only views for tests, the simulator's dump and the HUD.
+  double Score() const { return score; }
+  int SPC() const { return spc; }
+  int SPS() const { return sps; }
+  float FreeTime() const { return freeTime; }
+
+ private:
+  int MultiplierFor(float meter) const;
+  engine::Vec2 PointerPosition() const;
+
+  float freeTime = 0;
+  float freeTimeInterval = 60;
+  double score = 0;
+  int spc = 1;
+  int sps = 0;
+  float MinSpeed = 0;
+  float MaxSpeed = 1;
+  int xClaim = 0;
+  int MaxXClaim = 4;
+  int MinXClaim = 1;
+  const engine::WaitSeconds _waitForSeconds1{1.0f};
+  bool isAutoClick10Seconds = false;
+  bool isClaimNewSkin = false;
+  std::vector<engine::GameObject*> hits_;  // reused by the per-frame UI test
+};

@@ -1,0 +1,50 @@
+// Wiring of taps, automatic taps and multiplier changes to the character.
+#include "game/ZPTPlayerManagement.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "game/ZPTDataConfig.h"
+#include "game/ZPTGameController.h"
+#include "game/ZPTInputManagement.h"
+#include "game/ZPTPlayer.h"
+
+void ZPTPlayerManagement::Start() {
+  ZPTDataConfig::Instance->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin));
+  ZPTInputManagement::Instance->callback_Click += engine::Bind(this, &ZPTPlayerManagement::OnClick);
+  ZPTGameController::Instance->callback_XClaim += engine::Bind(this, &ZPTPlayerManagement::OnXClaim);
+  ZPTGameController::Instance->callback_AutoClick += engine::Bind(this, &ZPTPlayerManagement::OnClick);
+}
+
+void ZPTPlayerManagement::OnDestroy() {
+  if (ZPTDataConfig* data = ZPTDataConfig::Instance.get())
+    data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin));
+  if (ZPTInputManagement* input = ZPTInputManagement::Instance.get())
+    input->callback_Click -= engine::Bind(this, &ZPTPlayerManagement::OnClick);
+  if (ZPTGameController* controller = ZPTGameController::Instance.get()) {
+    controller->callback_XClaim -= engine::Bind(this, &ZPTPlayerManagement::OnXClaim);
+    // Also leave the automatic taps: a controller outliving this component must not call it.
+    controller->callback_AutoClick -= engine::Bind(this, &ZPTPlayerManagement::OnClick);
+  }
+}
+
+void ZPTPlayerManagement::OnClick() {
+  if (player) player->PingPongAnimation();
+}
+
+void ZPTPlayerManagement::OnXClaim(int xClaim) {
+  if (player) player->ChangeSpriteSpeed(xClaim);
+}
+
+void ZPTPlayerManagement::BindingSkin(int skinIndex) {
+  if (const ZPTPlayerSkin* skin = SkinAt(skinIndex); skin && player) player->SetSkin(skin->sprites);
+}
+
+const ZPTPlayerSkin* ZPTPlayerManagement::SkinAt(int skinIndex) const {
+  if (skins.empty()) return nullptr;
+  if (skinIndex < 0 || static_cast<size_t>(skinIndex) >= skins.size()) {
+    engine::Log::Error("Selected skin " + std::to_string(skinIndex) + " is outside the skin list (0 to " +
+                       std::to_string(skins.size() - 1) + "); showing skin 0");
+    return &skins[0];
+  }
+  return &skins[static_cast<size_t>(skinIndex)];
+}

@@ -1,0 +1,43 @@
+// The powers the player buys, and the recomputation of score per click and per second from
+// how many of each the player holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+enum class ZPTPowerType : int32_t { SPC = 0, SPS = 1 };
+
+struct ZPTPower {
+  int powerIndex = 0;
+  std::string powerName;  // one of the 15 power names; also the key of its count
+  ZPTPowerType powerType = ZPTPowerType::SPC;
+  int powerValue = 0;     // added to SPC or SPS per purchase
+  double powerPrice = 0;  // a whole number of points, the same for every purchase
+  const engine::Sprite* powerIcon = nullptr;
+  void Fields(engine::FieldVisitor& v) {
+    v("powerIndex", powerIndex);
+    v("powerName", powerName);
+    v("powerType", powerType);
+    v("powerValue", powerValue);
+    v("powerPrice", powerPrice);
+    v("powerIcon", powerIcon);
+  }
+};
+
+class ZPTPowerManagement : public engine::Component {
+  ENGINE_COMPONENT(ZPTPowerManagement, engine::Component)
+
+ public:
+  static engine::Ref<ZPTPowerManagement> Instance;
+  std::vector<ZPTPower> ZPTPowers;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void Fields(engine::FieldVisitor& v) override { v("ZPTPowers", ZPTPowers); }
+
+  // Observer of every power's count; recomputes SPC and SPS from all counts.
+  void BindingCountBuyPower(int count);
+};

@@ -1,0 +1,4 @@
+// The game's sound manager.
+#include "game/ZPTSoundManagement.h"
+
+void ZPTSoundManagement::Start() { KAVSoundManagement::Start(); }

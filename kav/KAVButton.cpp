@@ -1,0 +1,47 @@
+// KAVButton: scale feedback on press and release, and the click fan-out with its sound.
+#include "kav/KAVButton.h"
+
+#include "engine/GameObject.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "kav/KAVSoundManagement.h"
+
+void KAVButton::Awake() {
+  engine::Button* b = GetComponent<engine::Button>();
+  if (!b) b = gameObject()->AddComponent<engine::Button>();
+  button = b;
+  b->onClick.RemoveAllListeners();
+  b->onClick.AddListener(engine::Bind(this, &KAVButton::OnClick));
+  defaultScale = transform()->localScale();
+}
+
+void KAVButton::OnClick() {
+  Callback_OnClick.Invoke();
+  if (KAVSoundManagement* sound = KAVSoundManagement::Instance.get()) sound->Play("button_click");
+}
+
+void KAVButton::OnPointerDown(engine::PointerEventData&) {
+  engine::GameObject* target = scaleObject.get();
+  if (!IsAnimation || !target) return;
+  engine::Vec3 to = defaultScale;
+  if (IsScaleUpOnHover)
+    to = defaultScale * 1.2f;
+  else if (IsScaleDownOnHover)
+    to = defaultScale * 0.8f;
+  world().tweens().ScaleTo(target->transform(), to, 0.1f);
+}
+
+void KAVButton::OnPointerUp(engine::PointerEventData&) {
+  engine::GameObject* target = scaleObject.get();
+  if (!IsAnimation || !target) return;
+  world().tweens().ScaleTo(target->transform(), defaultScale, 0.2f);
+}
+
+void KAVButton::Fields(engine::FieldVisitor& v) {
+  v("IsSound", IsSound);
+  v("IsAnimation", IsAnimation);
+  v("isHaptic", isHaptic);
+  v("IsScaleUpOnHover", IsScaleUpOnHover);
+  v("IsScaleDownOnHover", IsScaleDownOnHover);
+  v("scaleObject", scaleObject);
+}

@@ -1,0 +1,43 @@
+// The haptic setting and the gate in front of the world's haptics service.
+#include "kav/KAVHapticManagement.h"
+
+#include <string>
+
+#include "engine/Haptics.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/World.h"
+
+engine::Ref<KAVHapticManagement> KAVHapticManagement::Instance;
+
+KAVHapticManagement::KAVHapticManagement()
+    : KAVHaptic(
+          "KAVHaptic", [this](KAVLiveData<bool>& d) { world().prefs().SetInt(d.name, d.Get() ? 1 : 0); },
+          [this](KAVLiveData<bool>& d) { return world().prefs().GetInt(d.name, 1) == 1; }) {}
+
+void KAVHapticManagement::Awake() { Instance = this; }
+
+void KAVHapticManagement::Start() {
+  hapticEnabled = KAVHaptic.Get();
+  KAVHaptic.Binding(engine::Bind(this, &KAVHapticManagement::BindingHaptic));
+}
+
+void KAVHapticManagement::OnDestroy() { KAVHaptic.UnBinding(engine::Bind(this, &KAVHapticManagement::BindingHaptic)); }
+
+void KAVHapticManagement::BindingHaptic(bool value) {
+  hapticEnabled = value;
+  engine::Log::Info(std::string("Haptic setting changed to: ") + (value ? "True" : "False"));
+}
+
+void KAVHapticManagement::Vibrate() {
+  if (hapticEnabled) world().haptics().Vibrate();
+}
+
+void KAVHapticManagement::VibrateCustom(int64_t milliseconds) {
+  if (hapticEnabled) world().haptics().Vibrate(milliseconds);
+}
+
+void KAVHapticManagement::SetHapticEnabled(bool enabled) {
+  hapticEnabled = enabled;
+  KAVHaptic.Set(enabled, true);
+}

@@ -1,0 +1,39 @@
+// The vibration setting (persisted, on by default) and vibration calls that honour it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "kav/KAVLiveData.h"
+
+class KAVHapticManagement : public engine::Component {
+  ENGINE_COMPONENT(KAVHapticManagement, engine::Component)
+
+ public:
+  KAVHapticManagement();
+
+  // The manager most recently created; null once it is destroyed.
+  static engine::Ref<KAVHapticManagement> Instance;
+
+  // Stored as the integer 1 (on) or 0 (off) under its name; any other stored value reads off.
+  KAVLiveData<bool> KAVHaptic;
+
+  void Awake() override;
+  // Reads the setting and binds to it (the binding runs at once).
+  void Start() override;
+  void OnDestroy() override;
+
+  // Observer of the setting; logs every change it is told.
+  void BindingHaptic(bool value);
+  // One vibration of the platform's default length, if enabled.
+  void Vibrate();
+  // One vibration of `milliseconds`, if enabled.
+  void VibrateCustom(int64_t milliseconds);
+  bool IsHapticEnabled() const { return hapticEnabled; }
+  // Changes, stores and announces the setting.
+  void SetHapticEnabled(bool enabled);
+
+ private:
+  bool hapticEnabled = true;
+};

@@ -1,0 +1,38 @@
+// Floating-text and burst animations.
+#include "kav/KAVSelfAnimation.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/World.h"
+#include "engine/ui/Text.h"
+
+void KAVFloatingText::OnEnable() {
+  elapsed_ = 0;
+  started_ = false;
+}
+
+void KAVFloatingText::Update() {
+  engine::RectTransform* rt = rectTransform();
+  if (!rt) return;
+  if (!started_) {
+    // The spawner places the label after enabling it; take the start on the first frame.
+    start_ = rt->anchoredPosition;
+    started_ = true;
+  }
+  elapsed_ += world().time().deltaTime;
+  float t = duration > 0 ? std::min(1.0f, elapsed_ / duration) : 1.0f;
+  rt->anchoredPosition = {start_.x, start_.y + rise * t};
+  if (auto* text = GetComponent<engine::Text>()) text->color.a = 1 - t;
+}
+
+void KAVBurstEffect::OnEnable() { elapsed_ = 0; }
+
+void KAVBurstEffect::Update() {
+  elapsed_ += world().time().deltaTime;
+  float t = progress();
+  // Put this on a child of the effect's root: the root's scale belongs to whoever plays it.
+  transform()->SetLocalScale(engine::Vec3(startScale + (endScale - startScale) * t));
+  if (auto* sr = GetComponent<engine::SpriteRenderer>()) sr->color.a = 1 - t;
+}

@@ -1,0 +1,76 @@
+// The sound table's player: one audio source per row on its own object, the effect and music
+// volumes as persisted settings, and play/stop by row name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "kav/KAVLiveData.h"
+#include "kav/KAVMono.h"
+#include "kav/KAVSound.h"
+
+class KAVSoundManagement : public KAVMono {
+  ENGINE_COMPONENT(KAVSoundManagement, KAVMono)
+
+ public:
+  KAVSoundManagement();
+
+  // Editor-set; rows are looked up by exact name, first match. Not resized after creation.
+  std::vector<KAVSound> sounds;
+
+  // The manager most recently created; null once it is destroyed.
+  static engine::Ref<KAVSoundManagement> Instance;
+
+  // Effect (non-looping rows) and music (looping rows) volume, 0..1, stored under their names.
+  KAVLiveData<float> KAVSoundVolume;
+  KAVLiveData<float> KAVMusicVolume;
+
+  // Makes the rows' sources and starts one looping row, chosen uniformly, as the music.
+  void Awake() override;
+  // Binds the volume settings (each binding applies the stored value at once).
+  void Start() override;
+  void OnDestroy() override;
+  void Fields(engine::FieldVisitor& v) override { v("sounds", sounds); }
+
+  // Observers of the volume settings.
+  void BindingVolume(float value);
+  void BindingBackgroundVolume(float value);
+
+  // Missing rows: a warning. A random row plays a chosen clip as a one-shot; else the row's
+  // clip starts from the beginning.
+  void Play(const std::string& name);
+  void Stop(const std::string& name);
+  // Missing rows: nothing.
+  void PlayOneShot(const std::string& name);
+  // Logs the call (also for a missing row); after a non-random row's one-shot, the pitch of
+  // the sources with its clip moves by deltaVolume (see ChangeVolume).
+  void PlayOneShot(const std::string& name, float deltaVolume);
+  bool IsSoundPlaying(const std::string& name);
+  // Starts the row looping from the beginning (a random row: a one-shot of a chosen clip).
+  void PlayBGSound(const std::string& name);
+  void PauseSound(const std::string& name);
+  // Clears the row's loop flag, then stops it.
+  void StopSound(const std::string& name);
+  // A further source on this object with the row's clip, started now; it keeps default settings.
+  void AddAudioSourceAndPlay(const std::string& name);
+  // Despite the names, these two change PITCH: of every source on this object (added ones too)
+  // whose clip has the name of the clip of the last row called soundName; sources without a
+  // clip never match. ChangeVolume adds delta; SetVolume sets value.
+  void ChangeVolume(const std::string& soundName, float delta);
+  void SetVolume(const std::string& soundName, float value);
+  // Every row's source at full (true) or zero (false) volume; the settings are left alone, so
+  // the next change of a setting restores its channel.
+  void ConfigVolume(bool value);
+
+ private:
+  KAVSound* Find(const std::string& name);
+  const engine::AudioClip* PickClip(const KAVSound& sound);
+  template <class F>
+  void ForEachSourceOfRow(const std::string& soundName, F&& f);
+
+  float volume = 1;
+  float backgroundVolume = 1;
+  // The looping rows, in table order (pointers into `sounds`).
+  std::vector<KAVSound*> soundsBG;
+};

@@ -1,0 +1,522 @@
+// The SQLite preference store: opening and locking the file, moving an unreadable one aside,
+// and the reused statements behind every read and set.
+#include "platform/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::PrefKind;
+using engine::PrefValue;
+
+enum class Outcome { Ok, InUse, Unreadable, Failed };
+
+struct OpenResult {
+  Outcome outcome = Outcome::Failed;
+  std::string reason;
+};
+
+bool IsCorruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsLocked(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+Outcome Classify(int rc) {
+  if (IsLocked(rc)) return Outcome::InUse;
+  if (IsCorruption(rc)) return Outcome::Unreadable;
+  return Outcome::Failed;
+}
+
+std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+
+// SQLite reads a zero-length file as an empty database, so only a file with content must carry
+// the header; checking it ourselves names the fault plainly before SQLite reports a vaguer one.
+bool HeaderLooksWrong(const fs::path& file, std::string& reason) {
+  std::error_code ec;
+  auto size = fs::file_size(file, ec);
+  if (ec || size == 0) return false;
+  static constexpr char kMagic[16] = "SQLite format 3";  // includes the terminating NUL
+  std::array<char, 16> head{};
+  std::ifstream in(file, std::ios::binary);
+  in.read(head.data(), head.size());
+  if (in.gcount() == static_cast<std::streamsize>(head.size()) && std::memcmp(head.data(), kMagic, 16) == 0) {
+    return false;
+  }
+  reason = "it is not an SQLite database (wrong file header)";
+  return true;
+}
+
+// Runs SQL that may return rows and keeps the first column of each.
+int Exec(sqlite3* db, const char* sql, std::vector<std::string>* firstColumn = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (firstColumn) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      firstColumn->emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void CloseConnection(sqlite3*& db) {
+  if (db) sqlite3_close_v2(db);
+  db = nullptr;
+}
+
+// The upsert keeps one row per key; `value` is declared without a type so it keeps whatever
+// storage class was bound (INTEGER, REAL or TEXT) instead of being coerced by column affinity.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+constexpr const char* kPut =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kGet = "SELECT kind, value FROM prefs WHERE key = ?1";
+constexpr const char* kHas = "SELECT 1 FROM prefs WHERE key = ?1";
+constexpr const char* kDel = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDelAll = "DELETE FROM prefs";
+constexpr const char* kAll = "SELECT key, kind, value FROM prefs ORDER BY key";
+
+// Templates over the store's private Statements bundle, which these helpers fill and empty.
+template <typename Statements>
+void FinalizeAll(Statements& st) {
+  for (sqlite3_stmt** s : {&st.put, &st.get, &st.has, &st.del, &st.delAll, &st.all}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+}
+
+// Opens the file, takes the exclusive lock and checks it. On success `db` and `st` are live.
+template <typename Statements>
+OpenResult OpenConnection(const fs::path& file, sqlite3*& db, Statements& st) {
+  OpenResult result;
+  if (HeaderLooksWrong(file, result.reason)) {
+    result.outcome = Outcome::Unreadable;
+    return result;
+  }
+  auto fail = [&](int rc) {
+    result.outcome = Classify(rc);
+    result.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    FinalizeAll(st);
+    CloseConnection(db);
+    return result;
+  };
+
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db, 1);
+  auto unreadable = [&](std::string reason) {
+    Exec(db, "ROLLBACK");
+    result.outcome = Outcome::Unreadable;
+    result.reason = std::move(reason);
+    CloseConnection(db);
+    return result;
+  };
+
+  // EXCLUSIVE must come before WAL: then SQLite keeps the WAL index in process memory (no -shm
+  // file) and never lets go of the file lock, which is what turns a second game away.
+  if ((rc = Exec(db, "PRAGMA locking_mode = EXCLUSIVE")) != SQLITE_OK) return fail(rc);
+  // A set rewrites one page; small pages halve the bytes each commit appends to the WAL. Only
+  // a new file takes the size; an existing one keeps its own.
+  if ((rc = Exec(db, "PRAGMA page_size = 1024")) != SQLITE_OK) return fail(rc);
+
+  // Vet the file before writing anything to it, so a file moved aside is moved as it was found.
+  // The transaction also takes the lock now rather than at the first set minutes into a game.
+  if ((rc = Exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
+  std::vector<std::string> rows;
+  if ((rc = Exec(db, "PRAGMA quick_check", &rows)) != SQLITE_OK) return fail(rc);
+  if (rows.empty() || rows[0] != "ok") {
+    return unreadable("the integrity check failed: " + (rows.empty() ? std::string("no result") : rows[0]));
+  }
+  rows.clear();
+  if ((rc = Exec(db, "SELECT name FROM pragma_table_info('prefs')", &rows)) != SQLITE_OK) return fail(rc);
+  if (!rows.empty()) {
+    for (const char* column : {"key", "kind", "value"}) {
+      if (std::find(rows.begin(), rows.end(), column) == rows.end()) {
+        return unreadable(std::string("its prefs table has no \"") + column +
+                          "\" column; it was not written by Tapfield");
+      }
+    }
+  }
+  if ((rc = Exec(db, "COMMIT")) != SQLITE_OK) return fail(rc);
+
+  rows.clear();
+  if ((rc = Exec(db, "PRAGMA journal_mode = WAL", &rows)) != SQLITE_OK) return fail(rc);
+  if (rows.empty() || rows[0] != "wal") {
+    Log::Warning("Preference store " + Quoted(file) + " could not switch to write-ahead logging (journal mode is \"" +
+                 (rows.empty() ? std::string() : rows[0]) + "\"); sets stay durable but are slower");
+  }
+  // NORMAL with WAL: a commit is in the OS when the set returns (survives the process being
+  // killed); a power cut may drop the last commits but cannot corrupt the file.
+  if ((rc = Exec(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return fail(rc);
+  if ((rc = Exec(db, kSchema)) != SQLITE_OK) return fail(rc);
+
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {{&st.put, kPut}, {&st.get, kGet},       {&st.has, kHas},
+                                                               {&st.del, kDel}, {&st.delAll, kDelAll}, {&st.all, kAll}};
+  for (const auto& [slot, sql] : statements) {
+    rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+  }
+  result.outcome = Outcome::Ok;
+  return result;
+}
+
+std::string StampNow() {
+  auto local = engine::Clock::Current().NowLocal();
+  std::time_t t = std::chrono::system_clock::to_time_t(local);
+  std::tm tm{};
+  gmtime_r(&t, &tm);  // NowLocal is the local reading expressed as a UTC time point
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Renames the file and its WAL/shared-memory companions so the moved copy stays openable by
+// SQLite, should anyone want to recover scores from it by hand.
+bool MoveAside(const fs::path& file, fs::path& moved, std::string& reason) {
+  std::string base = file.string() + ".corrupt-" + StampNow();
+  std::error_code ec;
+  moved = base;
+  for (int n = 2; fs::exists(moved, ec) || fs::exists(moved.string() + "-wal", ec); ++n) {
+    moved = base + "-" + std::to_string(n);
+  }
+  if (fs::exists(file, ec)) {
+    fs::rename(file, moved, ec);
+    if (ec) {
+      reason = ec.message();
+      return false;
+    }
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    fs::path companion = file.string() + suffix;
+    if (fs::exists(companion, ec)) {
+      fs::rename(companion, moved.string() + suffix, ec);
+      // A leftover companion next to a fresh database would be replayed into it, so remove it.
+      if (ec) fs::remove(companion, ec);
+    }
+  }
+  return true;
+}
+
+std::string InUseMessage(const fs::path& dataDir, const fs::path& file) {
+  return "The data directory " + Quoted(dataDir) + " is in use by another Tapfield process (its preference store " +
+         Quoted(file) + " is locked). Close the other game, or start this one with --data-dir <another directory>.";
+}
+
+std::string CannotOpenMessage(const fs::path& dataDir, const fs::path& file, std::string_view reason) {
+  return "Cannot open the preference store " + Quoted(file) + ": " + std::string(reason) + ". Make " + Quoted(dataDir) +
+         " writable, or start the game with --data-dir <a writable directory>.";
+}
+
+void LogMovedAside(const fs::path& file, const fs::path& moved, std::string_view reason) {
+  Log::Error("The preference store " + Quoted(file) + " was unreadable (" + std::string(reason) +
+             "). It was moved to " + Quoted(moved) + " and the game starts with an empty preference store.");
+}
+
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  // A null pointer would bind SQL NULL, not an empty string.
+  const char* data = text.data() ? text.data() : "";
+  // SQLITE_STATIC: the caller's buffer outlives the statement's use of it (bindings are
+  // cleared before we return), and it saves SQLite a copy on every set.
+  return sqlite3_bind_text64(stmt, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Resets and unbinds a statement on every way out, so no pointer into a caller's buffer stays
+// bound after the call.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~StatementUse() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+const char* KindName(int64_t kind) {
+  switch (kind) {
+    case 0:
+      return "integer";
+    case 1:
+      return "float";
+    case 2:
+      return "string";
+  }
+  return "unknown";
+}
+
+const char* StorageName(int type) {
+  switch (type) {
+    case SQLITE_INTEGER:
+      return "an integer";
+    case SQLITE_FLOAT:
+      return "a float";
+    case SQLITE_TEXT:
+      return "text";
+    case SQLITE_BLOB:
+      return "a blob";
+    case SQLITE_NULL:
+      return "NULL";
+  }
+  return "an unknown value";
+}
+
+// Reads columns (kind, value) starting at `first`. A row that the game did not write the way
+// it writes rows (edited by hand, say) is reported and treated as absent.
+std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt, int first, std::string_view key, const fs::path& file) {
+  int64_t kind = sqlite3_column_int64(stmt, first);
+  int type = sqlite3_column_type(stmt, first + 1);
+  if (kind == static_cast<int64_t>(PrefKind::Int) && type == SQLITE_INTEGER) {
+    return PrefValue{static_cast<int64_t>(sqlite3_column_int64(stmt, first + 1))};
+  }
+  if (kind == static_cast<int64_t>(PrefKind::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+    return PrefValue{sqlite3_column_double(stmt, first + 1)};
+  }
+  if (kind == static_cast<int64_t>(PrefKind::String) && type == SQLITE_TEXT) {
+    const unsigned char* text = sqlite3_column_text(stmt, first + 1);
+    int bytes = sqlite3_column_bytes(stmt, first + 1);
+    return PrefValue{std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))};
+  }
+  std::string msg = "Preference \"";
+  msg += key;
+  msg += "\" in " + Quoted(file) + " is marked as kind " + std::to_string(kind) + " (" + KindName(kind) +
+         ") but holds " + StorageName(type) + "; reading it as missing until it is next set";
+  Log::Error(msg);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& dataDir, std::string* error) {
+  auto report = [&](std::string message) -> std::unique_ptr<SqlitePreferenceStore> {
+    if (error) *error = std::move(message);
+    return nullptr;
+  };
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec || !fs::is_directory(dataDir, ec)) {
+    return report("Cannot create the data directory " + Quoted(dataDir) + ": " +
+                  (ec ? ec.message() : std::string("a file of that name is in the way")) +
+                  ". Make its parent writable, or start the game with --data-dir <a writable directory>.");
+  }
+  fs::path file = dataDir / kFileName;
+
+  sqlite3* db = nullptr;
+  Statements st;
+  OpenResult r = OpenConnection(file, db, st);
+  if (r.outcome == Outcome::Unreadable) {
+    fs::path moved;
+    std::string why;
+    if (!MoveAside(file, moved, why)) {
+      return report("The preference store " + Quoted(file) + " is unreadable (" + r.reason +
+                    ") and could not be moved aside: " + why + ". Make " + Quoted(dataDir) +
+                    " writable, or start the game with --data-dir <a writable directory>.");
+    }
+    LogMovedAside(file, moved, r.reason);
+    r = OpenConnection(file, db, st);
+  }
+  switch (r.outcome) {
+    case Outcome::Ok:
+      break;
+    case Outcome::InUse:
+      return report(InUseMessage(dataDir, file));
+    case Outcome::Unreadable:
+    case Outcome::Failed:
+      return report(CannotOpenMessage(dataDir, file, r.reason));
+  }
+  return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(file), db, st));
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, sqlite3* db, Statements statements)
+    : file_(std::move(file)), db_(db), st_(statements) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+
+void SqlitePreferenceStore::Close() {
+  FinalizeAll(st_);
+  CloseConnection(db_);
+}
+
+bool SqlitePreferenceStore::Available(std::string_view what, std::string_view key) {
+  if (db_) return true;
+  // Said once: the game may call this every frame, and one line tells the whole story.
+  if (closedReported_) return false;
+  closedReported_ = true;
+  std::string msg = "Preference store " + Quoted(file_) + " is closed after an earlier failure; " + std::string(what);
+  if (!key.empty()) {
+    msg += " \"";
+    msg += key;
+    msg += "\"";
+  }
+  msg += " was skipped, as are further reads and sets until the game restarts";
+  Log::Error(msg);
+  return false;
+}
+
+bool SqlitePreferenceStore::HandleFailure(int rc, std::string_view what, std::string_view key) {
+  std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  if (!IsCorruption(rc)) {
+    std::string msg = "Preference store " + Quoted(file_) + ": " + std::string(what);
+    if (!key.empty()) {
+      msg += " \"";
+      msg += key;
+      msg += "\"";
+    }
+    msg += " failed: " + message;
+    Log::Error(msg);
+    return false;
+  }
+  // The file went bad under us (a disk fault, another program writing into it). The same
+  // fallback as at open: keep the bad copy for inspection and carry on with an empty store.
+  Close();
+  fs::path moved;
+  std::string why;
+  if (!MoveAside(file_, moved, why)) {
+    Log::Error("The preference store " + Quoted(file_) + " became unreadable (" + message +
+               ") and could not be moved aside (" + why + "); preferences are not saved for the rest of this session.");
+    return false;
+  }
+  LogMovedAside(file_, moved, message);
+  OpenResult r = OpenConnection(file_, db_, st_);
+  if (r.outcome != Outcome::Ok) {
+    Log::Error("A fresh preference store could not be opened at " + Quoted(file_) + " (" + r.reason +
+               "); preferences are not saved for the rest of this session.");
+    return false;
+  }
+  return true;
+}
+
+void SqlitePreferenceStore::Put(std::string_view key, PrefKind kind, int64_t i, double f, std::string_view s) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!Available("saving preference", key)) return;
+    int rc;
+    {
+      StatementUse use(st_.put);
+      rc = BindText(st_.put, 1, key);
+      if (rc == SQLITE_OK) rc = sqlite3_bind_int(st_.put, 2, static_cast<int>(kind));
+      if (rc == SQLITE_OK) {
+        switch (kind) {
+          case PrefKind::Int:
+            rc = sqlite3_bind_int64(st_.put, 3, i);
+            break;
+          case PrefKind::Float:
+            rc = sqlite3_bind_double(st_.put, 3, f);
+            break;
+          case PrefKind::String:
+            rc = BindText(st_.put, 3, s);
+            break;
+        }
+      }
+      if (rc == SQLITE_OK) rc = sqlite3_step(st_.put);
+      if (rc == SQLITE_DONE) return;
+    }
+    if (!HandleFailure(rc, "saving preference", key)) return;
+  }
+}
+
+std::optional<PrefValue> SqlitePreferenceStore::Lookup(std::string_view key) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!Available("reading preference", key)) return std::nullopt;
+    int rc;
+    {
+      StatementUse use(st_.get);
+      rc = BindText(st_.get, 1, key);
+      if (rc == SQLITE_OK) rc = sqlite3_step(st_.get);
+      if (rc == SQLITE_ROW) return ReadValue(st_.get, 0, key, file_);
+      if (rc == SQLITE_DONE) return std::nullopt;
+    }
+    if (!HandleFailure(rc, "reading preference", key)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!Available("checking preference", key)) return false;
+    int rc;
+    {
+      StatementUse use(st_.has);
+      rc = BindText(st_.has, 1, key);
+      if (rc == SQLITE_OK) rc = sqlite3_step(st_.has);
+      if (rc == SQLITE_ROW) return true;
+      if (rc == SQLITE_DONE) return false;
+    }
+    if (!HandleFailure(rc, "checking preference", key)) return false;
+  }
+  return false;
+}
+
+void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!Available("deleting preference", key)) return;
+    int rc;
+    {
+      StatementUse use(st_.del);
+      rc = BindText(st_.del, 1, key);
+      if (rc == SQLITE_OK) rc = sqlite3_step(st_.del);
+      if (rc == SQLITE_DONE) return;
+    }
+    if (!HandleFailure(rc, "deleting preference", key)) return;
+  }
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!Available("deleting all preferences", {})) return;
+    int rc;
+    {
+      StatementUse use(st_.delAll);
+      rc = sqlite3_step(st_.delAll);
+      if (rc == SQLITE_DONE) return;
+    }
+    if (!HandleFailure(rc, "deleting all preferences", {})) return;
+  }
+}
+
+std::vector<engine::PrefEntry> SqlitePreferenceStore::Entries() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!Available("listing preferences", {})) return {};
+    std::vector<engine::PrefEntry> out;
+    int rc;
+    {
+      StatementUse use(st_.all);
+      while ((rc = sqlite3_step(st_.all)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st_.all, 0);
+        std::string key(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(st_.all, 0)));
+        if (auto value = ReadValue(st_.all, 1, key, file_)) out.push_back({std::move(key), std::move(*value)});
+      }
+      if (rc == SQLITE_DONE) return out;
+    }
+    if (!HandleFailure(rc, "listing preferences", {})) return out;
+  }
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+// The simulator end to end, through the binary: a script in, dumps and log lines out.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SimRun {
+  int status = -1;
+  std::vector<nlohmann::json> dumps;
+  std::string out, err, log;
+};
+
+class SimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tapfield-sim-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  SimRun Sim(const std::string& script, const std::string& extra = "") {
+    std::ofstream(dir / "script.sim") << script;
+    std::string cmd = std::string(TAPFIELD_BINARY) + " sim --data-dir " + (dir / "data").string() + " --log " +
+                      (dir / "log.txt").string() + " --start-time 2026-03-01T09:00:00 " + extra + " " +
+                      (dir / "script.sim").string() + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    SimRun r;
+    int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(dir / "out.txt");
+    r.err = Slurp(dir / "err.txt");
+    r.log = Slurp(dir / "log.txt");
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line[0] == '{') r.dumps.push_back(nlohmann::json::parse(line));
+    return r;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(SimTest, ScriptDrivesTheGameAndDumpsState) {
+  SimRun r = Sim(
+      "# two quick taps, then the per-second tick\n"
+      "frames 1\n"
+      "tap\n"
+      "tap 540 900\n"
+      "dump\n"
+      "wait 2\n"
+      "dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 2u);
+  const auto& first = r.dumps[0];
+  EXPECT_EQ(first["frame"], 3);
+  EXPECT_EQ(first["score"], 7);
+  EXPECT_EQ(first["spc"], 1);
+  EXPECT_EQ(first["xclaim"], 4);
+  EXPECT_EQ(first["sounds"], nlohmann::json::array({"bg_battle"}));
+  EXPECT_EQ(first["prefs"]["ZPTScore"], "7");
+  EXPECT_EQ(first["pool"]["created"], 4);  // two effects and two floating texts
+  EXPECT_EQ(first["texts"].size(), 2u);
+  EXPECT_NEAR(first["t"].get<double>(), 0.05, 1e-9);
+  const auto& second = r.dumps[1];
+  EXPECT_EQ(second["pool"]["parked"], 4);
+  EXPECT_EQ(second["xclaim"], 4);
+  // Log lines carry the game time with three decimals, messages as the game writes them.
+  EXPECT_NE(r.log.find("[0.033] INFO OnClick\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[0.033] INFO UpdateScoreOnClick: 3 spc: 1 xClaim: 3\n"), std::string::npos);
+  EXPECT_NE(r.log.find("INFO Haptic setting changed to: True"), std::string::npos);
+}
+
+TEST_F(SimTest, RestartKeepsProgressAndClockGoesOn) {
+  SimRun r = Sim("frames 1\ntap\ntap\ndump\nrestart\nframes 1\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[1]["score"], 7);
+  EXPECT_EQ(r.dumps[1]["xclaim"], 1);
+  EXPECT_GT(r.dumps[1]["t"].get<double>(), r.dumps[0]["t"].get<double>());
+  EXPECT_EQ(r.dumps[1]["frame"], 4);
+}
+
+TEST_F(SimTest, MalformedLinesStopTheRunWithStatusTwo) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"jump", "line 3: unknown command \"jump\""},
+      {"wait soon", "line 3: bad number \"soon\""},
+      {"tap 5000 10", "line 3: point 5000 10 is outside the 1080x1920 screen"},
+      {"press btn_Nowhere", "line 3: no active button named \"btn_Nowhere\""},
+  };
+  for (const Case& c : cases) {
+    SimRun r = Sim(std::string("frames 1\ndump\n") + c.line + "\ndump\n");
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_EQ(r.dumps.size(), 1u) << c.line;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.line << ": " << r.err;
+  }
+}
+
+TEST_F(SimTest, SecondGameOnTheSameDataDirectoryIsRefused) {
+  // Hold the store open from a running simulator reading a never-ending script on a pipe.
+  std::string data = (dir / "data").string();
+  SimRun ok = Sim("frames 1\n");
+  ASSERT_EQ(ok.status, 0) << ok.err;
+  FILE* holder = popen((std::string(TAPFIELD_BINARY) + " sim --data-dir " + data + " - >/dev/null 2>&1").c_str(), "w");
+  ASSERT_NE(holder, nullptr);
+  std::fputs("frames 1\n", holder);
+  std::fflush(holder);
+  // The first game holds the store from its start; wait until it is surely running.
+  ::usleep(500000);
+  SimRun second = Sim("frames 1\n");
+  std::fputs("dump\n", holder);
+  pclose(holder);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("in use"), std::string::npos) << second.err;
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Content files: every error names the file and the JSON path, and a rejected file leaves
+// nothing behind in the world.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Content.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Mover : public Component {
+  ENGINE_COMPONENT(Mover, Component)
+ public:
+  float speed = 1;
+  int lives = 3;
+  std::string label;
+  Ref<Transform> target;
+  Ref<GameObject> prefab;
+  struct Step {
+    std::string name;
+    float at = 0;
+    void Fields(FieldVisitor& v) {
+      v("name", name);
+      v("at", at);
+    }
+  };
+  std::vector<Step> steps;
+  void Fields(FieldVisitor& v) override {
+    v("speed", speed);
+    v("lives", lives);
+    v("label", label);
+    v("target", target);
+    v("prefab", prefab);
+    v("steps", steps);
+  }
+};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterComponent<Mover>();
+    dir = fs::temp_directory_path() / ("tapfield-content-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir / "Scenes");
+    fs::create_directories(dir / "Templates");
+    Write("Templates/Bullet.json", R"({"object": {"name": "Bullet", "components": [{"type": "Mover", "speed": 9}]}})");
+    config.prefs = &prefs;
+    config.contentDir = dir;
+    world = std::make_unique<World>(config);
+  }
+  void TearDown() override {
+    world.reset();
+    fs::remove_all(dir);
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  // Loads a scene made of one object holding `component`; returns the errors.
+  std::vector<std::string> LoadWith(const std::string& component) {
+    Write("Scenes/S.json", R"({"objects": [{"name": "A", "children": [{"name": "B"}], "components": [)" + component + "]}]}");
+    std::vector<std::string> errors;
+    world->LoadScene("S", &errors);
+    return errors;
+  }
+
+  fs::path dir;
+  MemoryPreferenceStore prefs;
+  WorldConfig config;
+  std::unique_ptr<World> world;
+};
+
+TEST_F(ContentTest, FieldsReferencesAndTemplatesLoad) {
+  auto errors = LoadWith(
+      R"({"type": "Mover", "speed": 2.5, "lives": 7, "label": "hi", "target": "A/B", "prefab": "@Templates/Bullet",
+          "steps": [{"name": "go", "at": 1}, {"name": "stop", "at": 2}]})");
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto* m = world->Find("A")->GetComponent<Mover>();
+  EXPECT_EQ(m->speed, 2.5f);
+  EXPECT_EQ(m->lives, 7);
+  EXPECT_EQ(m->label, "hi");
+  EXPECT_EQ(m->target.get(), world->Find("A/B")->transform());
+  ASSERT_TRUE(m->prefab);
+  EXPECT_TRUE(m->prefab->isTemplate());
+  EXPECT_EQ(m->prefab->GetComponent<Mover>()->speed, 9);
+  ASSERT_EQ(m->steps.size(), 2u);
+  EXPECT_EQ(m->steps[1].name, "stop");
+  // A clone of the template is a live scene object with the template's fields.
+  GameObject* bullet = world->Instantiate(m->prefab.get());
+  EXPECT_TRUE(bullet->activeInHierarchy());
+  EXPECT_EQ(bullet->GetComponent<Mover>()->speed, 9);
+}
+
+TEST_F(ContentTest, ErrorsNameFileAndPathAndNothingIsLeft) {
+  struct Case {
+    const char* component;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"type": "Flyer"})", "content/Scenes/S.json: $.objects[0].components[0].type: unknown component type \"Flyer\""},
+      {R"({"type": "Mover", "sped": 2})", "content/Scenes/S.json: $.objects[0].components[0].sped: unknown field \"sped\" of Mover"},
+      {R"({"type": "Mover", "speed": "fast"})", "content/Scenes/S.json: $.objects[0].components[0].speed: expected a number"},
+      {R"({"type": "Mover", "lives": 2.5})", "content/Scenes/S.json: $.objects[0].components[0].lives: expected an integer"},
+      {R"({"type": "Mover", "target": "A/C"})", "content/Scenes/S.json: $.objects[0].components[0].target: no object at path \"A/C\""},
+      {R"({"type": "Mover", "prefab": "@Templates/Missing"})",
+       "content/Scenes/S.json: $.objects[0].components[0].prefab: template \"Templates/Missing\" could not be loaded"},
+      {R"({"type": "Mover", "steps": [{"name": "go", "when": 1}]})",
+       "content/Scenes/S.json: $.objects[0].components[0].steps[0].when: unknown field \"when\""},
+  };
+  size_t before = world->ObjectCount();
+  for (const Case& c : cases) {
+    auto errors = LoadWith(c.component);
+    ASSERT_FALSE(errors.empty()) << c.component;
+    EXPECT_EQ(errors.front().rfind(c.error, 0), 0u) << errors.front();
+    EXPECT_EQ(world->Find("A"), nullptr);
+    EXPECT_EQ(world->ObjectCount(), before) << c.component;
+  }
+}
+
+TEST_F(ContentTest, EveryProblemOfAFileIsReported) {
+  auto errors = LoadWith(R"({"type": "Mover", "speed": "x", "lives": "y"}, {"type": "Nope"})");
+  EXPECT_EQ(errors.size(), 1u);  // an unknown type stops the file before fields are read
+  errors = LoadWith(R"({"type": "Mover", "speed": "x", "lives": "y", "extra": 1})");
+  EXPECT_EQ(errors.size(), 3u);
+}
+
+TEST_F(ContentTest, BrokenJsonIsReportedWithTheFile) {
+  Write("Scenes/S.json", "{\"objects\": [");
+  std::vector<std::string> errors;
+  EXPECT_FALSE(world->LoadScene("S", &errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("content/Scenes/S.json: not valid JSON", 0), 0u) << errors[0];
+}
+
+}  // namespace

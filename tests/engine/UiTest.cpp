@@ -1,0 +1,550 @@
+// The UI core: rect layout on a screen-space canvas, hit testing order and gates, pointer
+// dispatch (taps, clicks, press-and-slide-off), sliders, screen/local conversions and the
+// orthographic camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+void ExpectRect(const Rect& r, Rect want, const std::string& what) {
+  EXPECT_NEAR(r.x, want.x, 1e-3) << what;
+  EXPECT_NEAR(r.y, want.y, 1e-3) << what;
+  EXPECT_NEAR(r.width, want.width, 1e-3) << what;
+  EXPECT_NEAR(r.height, want.height, 1e-3) << what;
+}
+
+// Journal of the pointer events a component received, as "<name>.<event>".
+std::vector<std::string>* g_events = nullptr;
+
+class PointerRecorder : public Component,
+                        public IPointerDownHandler,
+                        public IPointerUpHandler,
+                        public IPointerClickHandler {
+  ENGINE_COMPONENT(PointerRecorder, Component)
+ public:
+  void Note(const char* what, const PointerEventData& e) {
+    if (g_events) g_events->push_back(gameObject()->name + "." + what);
+    lastPress = e.pointerPress;
+  }
+  void OnPointerDown(PointerEventData& e) override { Note("down", e); }
+  void OnPointerUp(PointerEventData& e) override { Note("up", e); }
+  void OnPointerClick(PointerEventData& e) override { Note("click", e); }
+  GameObject* lastPress = nullptr;
+};
+
+class DownOnly : public Component, public IPointerDownHandler, public IPointerUpHandler {
+  ENGINE_COMPONENT(DownOnly, Component)
+ public:
+  void OnPointerDown(PointerEventData&) override {
+    if (g_events) g_events->push_back(gameObject()->name + ".down");
+  }
+  void OnPointerUp(PointerEventData&) override {
+    if (g_events) g_events->push_back(gameObject()->name + ".up");
+  }
+};
+
+class UiTest : public ::testing::Test {
+ protected:
+  UiTest() {
+    g_events = &events;
+    canvasGo = world.CreateGameObject("Canvas", nullptr, true);
+    canvas = canvasGo->AddComponent<Canvas>();
+    eventSystem = world.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+  }
+  ~UiTest() override { g_events = nullptr; }
+
+  // A rect under `parent` (the canvas by default) placed by anchors, pivot, size and position.
+  RectTransform* MakeRect(const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size, Vec2 pos,
+                          Transform* parent = nullptr) {
+    GameObject* go = world.CreateGameObject(name, parent ? parent : canvasGo->transform(), true);
+    RectTransform* rt = go->rectTransform();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->pivot = pivot;
+    rt->sizeDelta = size;
+    rt->anchoredPosition = pos;
+    return rt;
+  }
+  // A hit-testable box with its lower-left corner at `corner` (screen pixels on the test canvas).
+  GameObject* Box(const char* name, Rect r, Transform* parent = nullptr) {
+    RectTransform* rt = MakeRect(name, {0, 0}, {0, 0}, {0, 0}, {r.width, r.height}, {r.x, r.y}, parent);
+    rt->gameObject()->AddComponent<Image>();
+    return rt->gameObject();
+  }
+  std::vector<std::string> HitNames(Vec2 p) {
+    eventSystem->RaycastAll(p, hits);
+    std::vector<std::string> names;
+    for (GameObject* go : hits) names.push_back(go->name);
+    return names;
+  }
+  void Tap(Vec2 p) {
+    world.input().PointerDown(p);
+    world.input().PointerUp(p);
+    world.RunFrame(kFrame);
+  }
+  void Press(Vec2 p) {
+    world.input().PointerDown(p);
+    world.RunFrame(kFrame);
+  }
+  void Release(Vec2 p) {
+    world.input().PointerUp(p);
+    world.RunFrame(kFrame);
+  }
+
+  MemoryPreferenceStore prefs;
+  World world{WorldConfig{&prefs}};
+  GameObject* canvasGo = nullptr;
+  Canvas* canvas = nullptr;
+  EventSystem* eventSystem = nullptr;
+  std::vector<GameObject*> hits;
+  std::vector<std::string> events;
+};
+
+using Names = std::vector<std::string>;
+
+// --- layout
+
+TEST_F(UiTest, RectLayoutPlacesAnchoredPivotedAndStretchedRects) {
+  struct Case {
+    const char* what;
+    Vec2 anchorMin, anchorMax, pivot, size, pos;
+    Rect want;
+  };
+  const Case cases[] = {
+      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0}, {490, 935, 100, 50}},
+      {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {200, 100}, {10, 20}, {10, 20, 200, 100}},
+      {"top-right, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10}, {970, 1810, 100, 100}},
+      {"pivot off the anchor", {0.5f, 0}, {0.5f, 0}, {0, 1}, {100, 100}, {0, 300}, {540, 200, 100, 100}},
+      {"stretched both ways with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -200}, {0, 0}, {50, 100, 980, 1720}},
+      {"stretched across, offset up", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 80}, {0, 100}, {0, 1020, 1080, 80}},
+      {"stretched on the top quarter", {0, 0.75f}, {1, 1}, {0.5f, 1}, {-40, -20}, {0, -10}, {20, 1450, 1040, 460}},
+  };
+  for (const Case& c : cases) {
+    RectTransform* rt = MakeRect(c.what, c.anchorMin, c.anchorMax, c.pivot, c.size, c.pos);
+    ExpectRect(rt->worldRect(), c.want, c.what);
+  }
+}
+
+TEST_F(UiTest, NestedRectsFollowTheirParentsRectAndScale) {
+  RectTransform* panel = MakeRect("Panel", {0, 0}, {0, 0}, {0, 0}, {400, 400}, {100, 100});
+  RectTransform* inset = MakeRect("Inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {0, 0}, panel);
+  RectTransform* badge = MakeRect("Badge", {1, 1}, {1, 1}, {0.5f, 0.5f}, {20, 20}, {0, 0}, inset);
+  ExpectRect(inset->worldRect(), {110, 110, 380, 380}, "inset");
+  ExpectRect(badge->worldRect(), {480, 480, 20, 20}, "badge on the inset's top-right corner");
+
+  panel->SetLocalScale({2, 2, 1});
+  ExpectRect(panel->worldRect(), {100, 100, 800, 800}, "scaled panel grows from its pivot");
+  ExpectRect(badge->worldRect(), {860, 860, 40, 40}, "badge scales with it");
+}
+
+TEST_F(UiTest, ScreenSpaceCanvasCoversTheScreenAndFollowsItsSize) {
+  struct Case {
+    int w, h;
+    float scale;
+  };
+  // Half-and-half width/height matching: the geometric mean of the two ratios.
+  const Case cases[] = {{1080, 1920, 1.0f}, {540, 960, 0.5f}, {1080, 2400, std::sqrt(1.25f)}, {1440, 1920, std::sqrt(4.0f / 3)}};
+  RectTransform* corner = MakeRect("Corner", {1, 1}, {1, 1}, {1, 1}, {100, 100}, {0, 0});
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+    world.application().screenWidth = c.w;
+    world.application().screenHeight = c.h;
+    world.RunFrame(kFrame);  // the canvas notices in LateUpdate
+    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4) << what;
+    ExpectRect(canvasGo->rectTransform()->worldRect(), {0, 0, float(c.w), float(c.h)}, what);
+    const float side = 100 * c.scale;
+    ExpectRect(corner->worldRect(), {c.w - side, c.h - side, side, side}, what + " top-right corner");
+  }
+}
+
+TEST_F(UiTest, ImageDrawRectFitsAspectAndFill) {
+  Sprite wide;
+  wide.width = 200;
+  wide.height = 100;
+  Image* img = Box("Img", {100, 100, 400, 400})->GetComponent<Image>();
+  img->sprite = &wide;
+  img->preserveAspect = true;
+  ExpectRect(img->drawRect(), {100, 200, 400, 200}, "wide sprite in a square, centred");
+  img->type = Image::Type::Filled;
+  img->fillAmount = 0.25f;
+  ExpectRect(img->drawRect(), {100, 200, 100, 200}, "a quarter filled from the left");
+  img->fillAmount = 3;
+  ExpectRect(img->drawRect(), {100, 200, 400, 200}, "fill is clamped");
+}
+
+// --- hit testing
+
+TEST_F(UiTest, RaycastReturnsTopmostFirstBySiblingAndNesting) {
+  GameObject* a = Box("A", {0, 0, 500, 500});
+  Box("AChild", {100, 100, 100, 100}, a->transform());
+  Box("B", {150, 150, 500, 500});
+  EXPECT_EQ(HitNames({160, 160}), (Names{"B", "AChild", "A"}));
+  EXPECT_EQ(HitNames({50, 50}), (Names{"A"}));
+  EXPECT_EQ(HitNames({500, 500}), (Names{"B", "A"})) << "edges count as inside";
+  EXPECT_EQ(HitNames({900, 900}), (Names{}));
+  a->transform()->SetAsLastSibling();
+  EXPECT_EQ(HitNames({160, 160}), (Names{"AChild", "A", "B"}));
+}
+
+TEST_F(UiTest, RaycastOrdersCanvasesBySortingOrder) {
+  GameObject* popupGo = world.CreateGameObject("Popup", nullptr, true);
+  Canvas* popup = popupGo->AddComponent<Canvas>();
+  popup->sortingOrder = 10;
+  Box("Base", {0, 0, 200, 200});
+  Box("Dialog", {0, 0, 200, 200}, popupGo->transform());
+  EXPECT_EQ(HitNames({10, 10}), (Names{"Dialog", "Base"}));
+  popup->sortingOrder = -1;
+  EXPECT_EQ(HitNames({10, 10}), (Names{"Base", "Dialog"}));
+  popup->sortingOrder = 0;
+  EXPECT_EQ(HitNames({10, 10}), (Names{"Dialog", "Base"})) << "equal orders: the later canvas is on top";
+}
+
+TEST_F(UiTest, RaycastSkipsWhatCannotReceiveThePointer) {
+  GameObject* shown = Box("Shown", {0, 0, 100, 100});
+  GameObject* noTarget = Box("NoTarget", {0, 0, 100, 100});
+  noTarget->GetComponent<Image>()->raycastTarget = false;
+  GameObject* hiddenParent = Box("HiddenParent", {0, 0, 100, 100});
+  Box("UnderHidden", {0, 0, 100, 100}, hiddenParent->transform());
+  hiddenParent->SetActive(false);
+  GameObject* disabled = Box("Disabled", {0, 0, 100, 100});
+  disabled->GetComponent<Image>()->SetEnabled(false);
+  GameObject* group = Box("Group", {0, 0, 100, 100});
+  group->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  Box("InGroup", {0, 0, 100, 100}, group->transform());
+  GameObject* faded = Box("Faded", {0, 0, 100, 100});
+  faded->AddComponent<CanvasGroup>()->alpha = 0;
+  faded->GetComponent<Image>()->color.a = 0;
+  GameObject* collapsed = Box("Collapsed", {50, 50, 100, 100});
+  collapsed->rectTransform()->SetLocalScale({0, 0, 1});
+  Box("Plain", {0, 0, 100, 100})->AddComponent<Text>();  // no second hit for a second graphic
+
+  EXPECT_EQ(HitNames({50, 50}), (Names{"Plain", "Faded", "Shown"}));
+  (void)shown;
+}
+
+TEST_F(UiTest, RaycastHitsRotatedRectsWhereTheyAre) {
+  RectTransform* bar = MakeRect("Bar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 20}, {0, 0});
+  bar->gameObject()->AddComponent<Image>();
+  bar->SetLocalRotation(Quat::FromEulerZ(90));
+  EXPECT_EQ(HitNames({540, 1110}), (Names{"Bar"}));
+  EXPECT_EQ(HitNames({700, 960}), (Names{}));
+}
+
+TEST_F(UiTest, RaycastOnAWorldSpaceCanvasGoesThroughTheCamera) {
+  GameObject* camGo = world.CreateGameObject("Camera");
+  camGo->tag = "MainCamera";
+  camGo->transform()->SetPosition({0, 0, -10});
+  camGo->AddComponent<Camera>();
+  GameObject* sign = world.CreateGameObject("Sign", nullptr, true);
+  sign->SetActive(false);  // as content does: fields first, then Awake
+  sign->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  sign->rectTransform()->sizeDelta = {2, 2};  // world units: 200 px on a 1920 high screen
+  sign->AddComponent<Image>();
+  sign->SetActive(true);
+  EXPECT_EQ(HitNames({540, 960}), (Names{"Sign"}));
+  EXPECT_EQ(HitNames({540 + 99, 960 - 99}), (Names{"Sign"}));
+  EXPECT_EQ(HitNames({540 + 101, 960}), (Names{}));
+}
+
+// --- pointer dispatch
+
+TEST_F(UiTest, TapClicksAnInteractableButtonOnce) {
+  GameObject* go = Box("Button", {100, 100, 200, 100});
+  Button* button = go->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick += [&] { ++clicks; };
+  Tap({150, 150});
+  EXPECT_EQ(clicks, 1);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(clicks, 1) << "nothing more without new input";
+
+  button->interactable = false;
+  Tap({150, 150});
+  EXPECT_EQ(clicks, 1) << "not interactable";
+
+  button->interactable = true;
+  go->AddComponent<CanvasGroup>()->interactable = false;
+  Tap({150, 150});
+  EXPECT_EQ(clicks, 1) << "under a non-interactable group";
+  go->GetComponent<CanvasGroup>()->interactable = true;
+  Tap({150, 150});
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameTarget) {
+  GameObject* a = Box("A", {0, 0, 100, 100});
+  GameObject* b = Box("B", {200, 0, 100, 100});
+  int clicksA = 0, clicksB = 0;
+  a->AddComponent<Button>()->onClick += [&] { ++clicksA; };
+  b->AddComponent<Button>()->onClick += [&] { ++clicksB; };
+
+  Press({50, 50});
+  Release({250, 50});
+  EXPECT_EQ(clicksA + clicksB, 0) << "pressed on A, released on B";
+
+  Press({250, 50});
+  Release({900, 900});
+  EXPECT_EQ(clicksB, 0) << "released over nothing";
+
+  // A press on a child label that has no handler belongs to the button above it.
+  GameObject* label = Box("Label", {10, 10, 20, 20}, a->transform());
+  label->AddComponent<Text>();
+  Press({15, 15});
+  Release({90, 90});
+  EXPECT_EQ(clicksA, 1) << "pressed on the label, released elsewhere on the button";
+}
+
+TEST_F(UiTest, HandlersGetDownUpClickInOrderOnTheirObject) {
+  GameObject* card = Box("Card", {0, 0, 300, 300});
+  auto* rec = card->AddComponent<PointerRecorder>();
+  Box("Art", {0, 0, 300, 300}, card->transform());
+  Tap({10, 10});
+  EXPECT_EQ(events, (Names{"Card.down", "Card.up", "Card.click"}));
+  EXPECT_EQ(rec->lastPress, card);
+
+  events.clear();
+  Press({10, 10});
+  Release({900, 900});
+  EXPECT_EQ(events, (Names{"Card.down", "Card.up"})) << "released off it: up but no click";
+
+  // A click-only child under a down/up parent: the parent gets down and up, the child clicks.
+  GameObject* panel = Box("Panel", {500, 0, 300, 300});
+  panel->AddComponent<DownOnly>();
+  GameObject* child = Box("Child", {0, 0, 100, 100}, panel->transform());
+  int clicks = 0;
+  child->AddComponent<Button>()->onClick += [&] { ++clicks; };
+  events.clear();
+  Tap({510, 10});
+  EXPECT_EQ(events, (Names{"Panel.down", "Panel.up"}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, SecondEventSystemDoesNotDoubleClicks) {
+  GameObject* go = Box("Button", {0, 0, 100, 100});
+  int clicks = 0;
+  go->AddComponent<Button>()->onClick += [&] { ++clicks; };
+  EventSystem* second = world.CreateGameObject("EventSystem2")->AddComponent<EventSystem>();
+  EXPECT_EQ(EventSystem::current(), second);
+  Tap({10, 10});
+  EXPECT_EQ(clicks, 1);
+  second->gameObject()->SetActive(false);
+  EXPECT_EQ(EventSystem::current(), eventSystem);
+  Tap({10, 10});
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, ClickListenerThatThrowsOrDestroysItsButtonIsContained) {
+  CapturingLogSink sink;
+  ScopedLogSink scoped(&sink);
+  GameObject* go = Box("Button", {0, 0, 100, 100});
+  go->AddComponent<PointerRecorder>();
+  Button* button = go->AddComponent<Button>();
+  button->onClick += [] { throw std::runtime_error("boom"); };
+  Tap({10, 10});
+  EXPECT_EQ(sink.CountContaining("boom"), 1);
+
+  button->onClick.RemoveAllListeners();
+  button->onClick += [&] { world.DestroyImmediate(go); };
+  events.clear();
+  Tap({10, 10});
+  EXPECT_EQ(world.Find("Canvas/Button"), nullptr);
+  world.RunFrame(kFrame);
+}
+
+// --- controls
+
+TEST_F(UiTest, SliderReportsOnlyRealChanges) {
+  RectTransform* rt = MakeRect("Slider", {0, 0}, {0, 0}, {0, 0}, {1000, 40}, {40, 100});
+  rt->gameObject()->AddComponent<Image>();
+  RectTransform* fill = MakeRect("Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}, rt);
+  Slider* slider = rt->gameObject()->AddComponent<Slider>();
+  slider->fillRect = fill;
+  slider->maxValue = 10;
+  std::vector<float> seen;
+  slider->onValueChanged += [&](float v) { seen.push_back(v); };
+
+  slider->SetValue(4);
+  slider->SetValue(4);
+  slider->SetValue(25);                // clamps to 10
+  slider->SetValue(11);                // still 10: no event
+  slider->SetValueWithoutNotify(2);
+  slider->SetValue(-3);                // clamps to 0
+  EXPECT_EQ(seen, (std::vector<float>{4, 10, 0}));
+  EXPECT_FLOAT_EQ(fill->anchorMax.x, 0);
+
+  slider->wholeNumbers = true;
+  seen.clear();
+  slider->SetValue(2.4f);
+  slider->SetValue(1.6f);  // rounds to 2 again
+  EXPECT_EQ(seen, (std::vector<float>{2}));
+  EXPECT_FLOAT_EQ(fill->anchorMax.x, 0.2f);
+
+  Tap({40 + 750, 120});  // three quarters along
+  EXPECT_EQ(seen, (std::vector<float>{2, 8}));
+  slider->interactable = false;
+  Tap({40 + 100, 120});
+  EXPECT_FLOAT_EQ(slider->value(), 8);
+}
+
+TEST_F(UiTest, UiEventListenersCanBeRemovedByBinding) {
+  struct Counter {
+    int n = 0;
+    void Hit() { ++n; }
+  } counter;
+  UIEvent<> e;
+  e.AddListener(Bind(&counter, &Counter::Hit));
+  e += Bind(&counter, &Counter::Hit);
+  e.Invoke();
+  e.RemoveListener(Bind(&counter, &Counter::Hit));
+  e.Invoke();
+  e.RemoveAllListeners();
+  e.Invoke();
+  EXPECT_EQ(counter.n, 3);
+  EXPECT_EQ(e.ListenerCount(), 0u);
+}
+
+TEST_F(UiTest, SetTextKeepsStorageWhenItFits) {
+  Text* t = Box("Label", {0, 0, 10, 10})->AddComponent<Text>();
+  t->text.reserve(64);
+  const char* storage = t->text.data();
+  t->SetText("+1234567");
+  EXPECT_EQ(t->text, "+1234567");
+  t->SetText(std::string_view(t->text).substr(1, 3));  // a view of its own text
+  EXPECT_EQ(t->text, "123");
+  EXPECT_EQ(t->text.data(), storage);
+}
+
+TEST_F(UiTest, ScrollRectNormalizedPositionMovesContentWithinRange) {
+  RectTransform* view = MakeRect("View", {0, 0}, {0, 0}, {0, 0}, {400, 400}, {100, 100});
+  RectTransform* content = MakeRect("Content", {0, 1}, {0, 1}, {0, 1}, {400, 1400}, {0, 0}, view);
+  ScrollRect* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  scroll->content = content;
+  scroll->horizontal = false;
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-5) << "top edges together";
+  scroll->SetNormalizedPosition({1, 0});
+  EXPECT_NEAR(content->worldRect().y, 100, 1e-3) << "bottom edges together";
+  scroll->SetNormalizedPosition({0, 0.5f});
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-5);
+  EXPECT_NEAR(content->worldRect().x, 100, 1e-3) << "horizontal scrolling is off";
+
+  view->gameObject()->AddComponent<Image>();
+  Press({200, 200});
+  world.input().PointerMove({200, 200 + 250});
+  world.RunFrame(kFrame);
+  Release({200, 200 + 2000});  // far past the end: stops at the bottom edge
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-5);
+}
+
+// --- conversions and cameras
+
+TEST_F(UiTest, ScreenPointToLocalPointRoundTrips) {
+  RectTransform* rt = MakeRect("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.25f, 0.75f}, {200, 100}, {30, -40});
+  struct Case {
+    const char* what;
+    Vec3 scale;
+    float rotation;
+  };
+  const Case cases[] = {{"plain", {1, 1, 1}, 0}, {"scaled", {2, 0.5f, 1}, 0}, {"rotated", {1, 1, 1}, 30}, {"both", {1.5f, 1.5f, 1}, -90}};
+  const Vec2 locals[] = {{0, 0}, {-40, 20}, {160, -25}, {100, -80}};
+  for (const Case& c : cases) {
+    rt->SetLocalScale(c.scale);
+    rt->SetLocalRotation(Quat::FromEulerZ(c.rotation));
+    for (Vec2 l : locals) {
+      Vec3 screen = rt->TransformPoint({l.x, l.y, 0});
+      Vec2 back;
+      ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, screen.xy(), nullptr, back)) << c.what;
+      EXPECT_NEAR(back.x, l.x, 1e-2) << c.what;
+      EXPECT_NEAR(back.y, l.y, 1e-2) << c.what;
+      EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(rt, screen.xy(), nullptr), rt->rect().Contains(l)) << c.what;
+    }
+  }
+  rt->SetLocalScale({0, 1, 1});
+  Vec2 unused;
+  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, {0, 0}, nullptr, unused));
+  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(nullptr, {0, 0}, nullptr, unused));
+}
+
+TEST_F(UiTest, OrthographicCameraMapsScreenToWorld) {
+  GameObject* go = world.CreateGameObject("Main Camera");
+  go->tag = "MainCamera";
+  go->transform()->SetPosition({3, -2, -10});
+  Camera* cam = go->AddComponent<Camera>();
+  ASSERT_EQ(Camera::main(), cam);
+
+  Vec3 centre = cam->ScreenToWorldPoint({540, 960, 10});
+  EXPECT_NEAR(centre.x, 3, 1e-4);
+  EXPECT_NEAR(centre.y, -2, 1e-4);
+  EXPECT_NEAR(centre.z, 0, 1e-4);
+  Vec3 corner = cam->ScreenToWorldPoint({1080, 1920, 10});
+  EXPECT_NEAR(corner.x, 3 + 5.4f, 1e-4);
+  EXPECT_NEAR(corner.y, -2 + 9.6f, 1e-4);
+  Vec3 origin = cam->ScreenToWorldPoint({0, 0, 10});
+  EXPECT_NEAR(origin.x, 3 - 5.4f, 1e-4);
+  EXPECT_NEAR(origin.y, -2 - 9.6f, 1e-4);
+  Vec3 back = cam->WorldToScreenPoint({4, -1.5f, 0});
+  EXPECT_NEAR(back.x, 640, 1e-3);
+  EXPECT_NEAR(back.y, 1010, 1e-3);
+  EXPECT_NEAR(back.z, 10, 1e-4);
+
+  // The aspect comes from the screen: a wider screen shows more width at the same height.
+  world.application().screenWidth = 1440;
+  EXPECT_NEAR(cam->ScreenToWorldPoint({1440, 1920, 10}).x, 3 + 7.2f, 1e-4);
+}
+
+TEST_F(UiTest, MainCameraIsTheFirstEnabledTaggedOne) {
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera* untagged = world.CreateGameObject("Overlay")->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), nullptr);
+  GameObject* a = world.CreateGameObject("A");
+  a->tag = "MainCamera";
+  Camera* first = a->AddComponent<Camera>();
+  GameObject* b = world.CreateGameObject("B");
+  b->tag = "MainCamera";
+  Camera* second = b->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), first);
+  first->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), second);
+  world.DestroyImmediate(b);
+  EXPECT_EQ(Camera::main(), nullptr);
+  untagged->gameObject()->tag = "MainCamera";
+  EXPECT_EQ(Camera::main(), untagged);
+}
+
+TEST_F(UiTest, SpriteBoundsFollowSizeAndScale) {
+  Sprite s;
+  s.width = 200;
+  s.height = 50;
+  GameObject* go = world.CreateGameObject("Player");
+  go->transform()->SetPosition({1, 2, 0});
+  go->transform()->SetLocalScale({-2, 1, 1});  // a mirrored sprite still covers a positive box
+  SpriteRenderer* r = go->AddComponent<SpriteRenderer>();
+  ExpectRect(r->bounds(), {1, 2, 0, 0}, "no sprite");
+  r->sprite = &s;
+  ExpectRect(r->bounds(), {-1, 1.75f, 4, 0.5f}, "200x50 px at 100 px per unit, twice as wide");
+}
+
+}  // namespace

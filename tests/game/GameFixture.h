@@ -1,0 +1,58 @@
+// A headless game built from the real content, for tests: frames at 60 fps, taps at a screen
+// point, and a restart on the same store.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/World.h"
+#include "game/GameHost.h"
+
+class GameFixture : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 60;
+
+  void SetUp() override { Start(); }
+  void TearDown() override { host.reset(); }
+
+  // Starts (or starts again) the game scene on `store`, carrying game time on.
+  void Start(engine::PreferenceStore* store = nullptr) {
+    if (store) prefs = store;
+    double t = host ? world().time().time : 0;
+    host.reset();
+    game::GameHostConfig config;
+    config.prefs = prefs;
+    config.contentDir = game::DefaultContentDir();
+    config.startTime = t;
+    std::vector<std::string> errors;
+    host = game::GameHost::Start(config, &errors);
+    ASSERT_TRUE(host) << (errors.empty() ? "no error" : errors.front());
+  }
+  void Restart() { Start(); }
+
+  engine::World& world() { return host->world(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world().RunFrame(kFrame);
+  }
+  void Seconds(double s) {
+    double target = world().time().time + s;
+    while (world().time().time + 1e-9 < target) world().RunFrame(kFrame);
+  }
+  // A tap at a screen point (pixels, origin bottom-left), in one frame.
+  void TapAt(float x, float y) {
+    world().input().PointerDown({x, y});
+    world().input().PointerUp({x, y});
+    world().RunFrame(kFrame);
+  }
+  void Tap() { TapAt(540, 960); }
+
+  engine::CapturingLogSink log;
+  engine::ScopedLogSink scopedLog{&log};
+  engine::MemoryPreferenceStore memory;
+  engine::PreferenceStore* prefs = &memory;
+  std::unique_ptr<game::GameHost> host;
+};

@@ -1,0 +1,224 @@
+// The game scene from the real content: taps, the meter, the per-second tick, persistence.
+#include <cmath>
+#include <filesystem>
+
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/GameFixture.h"
+#include "game/ZPTDataConfig.h"
+#include "game/ZPTGameController.h"
+#include "game/ZPTPlayer.h"
+#include "game/ZPTPlayerManagement.h"
+#include "kav/KAVPoolingGameItem.h"
+#include "kav/KAVSoundManagement.h"
+#include "platform/SqlitePreferenceStore.h"
+
+namespace {
+
+ZPTDataConfig& Data() { return *ZPTDataConfig::Instance; }
+ZPTGameController& Controller() { return *ZPTGameController::Instance; }
+bool Playing(const char* sound) { return KAVSoundManagement::Instance->IsSoundPlaying(sound); }
+
+// Every active "+N" label under the floating-text parent.
+std::vector<std::string> FloatingTexts(engine::World& w) {
+  std::vector<std::string> out;
+  for (engine::GameObject* go : w.AllObjects())
+    if (go->activeInHierarchy() && go->transform()->parent() && go->transform()->parent()->gameObject()->name == "parent_TextAddScore")
+      if (auto* t = go->GetComponent<engine::Text>()) out.push_back(t->text);
+  return out;
+}
+
+struct PoolCount {
+  int created = 0, parked = 0;
+};
+PoolCount CountPool(engine::World& w) {
+  PoolCount c;
+  for (engine::GameObject* go : w.AllObjects())
+    if (auto* item = go->GetComponent<KAVPoolingGameItem>()) {
+      ++c.created;
+      c.parked += !item->isUsing;
+    }
+  return c;
+}
+
+// Records each score notification with its game time.
+struct ScoreWatch {
+  engine::World* world;
+  std::vector<double> times;
+  void OnScore(double) { times.push_back(world->time().time); }
+};
+
+using GameTest = GameFixture;
+
+TEST_F(GameTest, FreshInstallStartsFromNothing) {
+  Frames(1);
+  EXPECT_EQ(Data().ZPTScore.Get(), 0);
+  EXPECT_EQ(Data().ZPTSPC.Get(), 1);
+  EXPECT_EQ(Data().ZPTSPS.Get(), 0);
+  EXPECT_EQ(Data().ZPTSelectedSkin.Get(), 0);
+  for (const char* name : ZPTDataConfig::kPowerNames) EXPECT_EQ(Data().countBuyPowerData.at(name).Get(), 0) << name;
+  for (const char* key : ZPTDataConfig::kSkinKeys)
+    EXPECT_EQ(Data().skinUnlockData.at(key).Get(), std::string(key) == "level_1" ? 1 : 0) << key;
+  EXPECT_EQ(Controller().XClaim(), 1);
+  EXPECT_TRUE(Playing("bg_idle"));
+  EXPECT_FALSE(Playing("bg_battle"));
+}
+
+TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
+  Frames(2);
+  std::vector<int> multipliers;
+  struct Sink {
+    std::vector<int>* out;
+    void On(int x) { out->push_back(x); }
+  } sink{&multipliers};
+  Controller().callback_XClaim += engine::Bind(&sink, &Sink::On);
+  Tap();
+  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+  EXPECT_EQ(multipliers.front(), 3);
+  EXPECT_EQ(FloatingTexts(world()), std::vector<std::string>{"+3"});
+  EXPECT_EQ(log.Count("UpdateScoreOnClick: 3 spc: 1 xClaim: 3"), 1);
+  Tap();
+  EXPECT_EQ(Data().ZPTScore.Get(), 7);
+  EXPECT_EQ(Controller().XClaim(), 4);
+  EXPECT_TRUE(Playing("bg_battle"));
+  EXPECT_FALSE(Playing("bg_idle"));
+  Controller().callback_XClaim -= engine::Bind(&sink, &Sink::On);
+}
+
+TEST_F(GameTest, FullMeterDrainsToThreeAfterSevenAndAHalfSeconds) {
+  Frames(1);
+  Tap();
+  Tap();
+  Controller().currentSpeed = 1;  // a full meter
+  double start = world().time().time;
+  double dropped = -1;
+  for (int i = 0; i < 60 * 10 && dropped < 0; ++i) {
+    Frames(1);
+    if (Controller().XClaim() == 3) dropped = world().time().time - start;
+  }
+  EXPECT_NEAR(dropped, 7.5, 2.5 / 60);
+  EXPECT_TRUE(Playing("bg_idle"));
+  EXPECT_FALSE(Playing("bg_battle"));
+}
+
+TEST_F(GameTest, ScorePerSecondTicksFromTwoSecondsOnEvenAtZero) {
+  ScoreWatch watch{&world(), {}};
+  Frames(1);
+  double start = world().time().time;  // the routine started in the first frame
+  Data().ZPTScore.Binding(engine::Bind(&watch, &ScoreWatch::OnScore));
+  watch.times.clear();
+  Seconds(4.5);
+  ASSERT_EQ(watch.times.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(watch.times[i] - start, 2.0 + i, 1.5 / 60);
+  EXPECT_EQ(Data().ZPTScore.Get(), 0);
+  Data().ZPTScore.UnBinding(engine::Bind(&watch, &ScoreWatch::OnScore));
+}
+
+TEST_F(GameTest, TapOverTaggedUIAddsNothingButUntaggedCounts) {
+  Frames(1);
+  TapAt(540, 1900);  // the top bar is tagged "UI"
+  EXPECT_EQ(Data().ZPTScore.Get(), 0);
+  EXPECT_EQ(log.Count("OnClick"), 0);
+  // An untagged element does not block the play area.
+  engine::GameObject* canvas = world().Find("Canvas");
+  engine::GameObject* panel = world().CreateGameObject("panel", canvas->transform(), true);
+  panel->AddComponent<engine::Image>();
+  panel->rectTransform()->sizeDelta = {400, 400};
+  TapAt(540, 960);
+  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+}
+
+TEST_F(GameTest, SkinSpriteFollowsTheMultiplier) {
+  Frames(1);
+  ZPTPlayer* player = Controller().playerManagement->player.get();
+  auto shown = [&] { return player->spriteRenderer->sprite->name; };
+  EXPECT_EQ(shown(), "level_1_0");
+  Controller().currentSpeed = 0.6f;  // x3
+  Frames(1);
+  EXPECT_EQ(shown(), "level_1_1");
+  Controller().currentSpeed = 0.9f;  // x4
+  Frames(1);
+  EXPECT_EQ(shown(), "level_1_2");
+  Data().ZPTSelectedSkin.Set(11, true);
+  EXPECT_EQ(shown(), "level_12_0");  // a new skin shows its first picture even at x4
+  Controller().currentSpeed = 0.3f;
+  Frames(1);  // x2
+  EXPECT_EQ(shown(), "level_12_0");
+}
+
+TEST_F(GameTest, EffectsAndTextsComeBackToThePool) {
+  Frames(1);
+  for (int i = 0; i < 12; ++i) {
+    Tap();
+    Frames(14);  // four taps a second
+  }
+  PoolCount warm = CountPool(world());
+  EXPECT_GT(warm.created, 0);
+  for (int i = 0; i < 40; ++i) {
+    Tap();
+    Frames(14);
+  }
+  EXPECT_EQ(CountPool(world()).created, warm.created);
+  Seconds(1.1);
+  EXPECT_EQ(CountPool(world()).parked, warm.created);
+  EXPECT_TRUE(FloatingTexts(world()).empty());
+}
+
+TEST_F(GameTest, PowerCountsRecomputeRatesAfterRestart) {
+  Frames(1);
+  Data().countBuyPowerData.at("Cursor").Set(3, true);      // +1 per click each
+  Data().countBuyPowerData.at("Auto Click").Set(2, true);  // +1 per second each
+  EXPECT_EQ(Data().ZPTSPC.Get(), 4);
+  EXPECT_EQ(Data().ZPTSPS.Get(), 2);
+  prefs->SetInt("ZPTSPC", 99);  // a stale stored rate is recomputed from the counts
+  Restart();
+  Frames(1);
+  EXPECT_EQ(Data().ZPTSPC.Get(), 4);
+  EXPECT_EQ(Data().ZPTSPS.Get(), 2);
+  EXPECT_EQ(Controller().SPC(), 4);
+}
+
+TEST_F(GameTest, ProgressSurvivesRestartOnTheSqliteStore) {
+  auto dir = std::filesystem::temp_directory_path() / ("tapfield-game-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    std::string error;
+    auto store = platform::SqlitePreferenceStore::Open(dir, &error);
+    ASSERT_TRUE(store) << error;
+    Start(store.get());
+    Frames(1);
+    Tap();
+    Tap();
+    Data().ZPTSelectedSkin.Set(2, true);
+    host.reset();
+  }
+  {
+    std::string error;
+    auto store = platform::SqlitePreferenceStore::Open(dir, &error);
+    ASSERT_TRUE(store) << error;
+    Start(store.get());
+    Frames(1);
+    EXPECT_EQ(Data().ZPTScore.Get(), 7);
+    EXPECT_EQ(Data().ZPTSelectedSkin.Get(), 2);
+    EXPECT_EQ(store->GetString("ZPTScore"), "7");
+    host.reset();
+  }
+  prefs = &memory;
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(GameTest, UnreadableStoredScoreStartsAtZeroAndKeepsTheText) {
+  host.reset();
+  memory.SetString("ZPTScore", "12abc");
+  Start();
+  Frames(1);
+  EXPECT_EQ(Data().ZPTScore.Get(), 0);
+  EXPECT_EQ(log.CountContaining("\"ZPTScore\" holds \"12abc\""), 1);
+  EXPECT_EQ(memory.GetString("ZPTScore"), "12abc");
+  Tap();
+  EXPECT_EQ(memory.GetString("ZPTScore"), "3");
+}
+
+}  // namespace
