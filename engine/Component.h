@@ -97,7 +97,8 @@ TypeInfo MakeTypeInfo(const char* name, const TypeInfo* base) {
 // Declares the reflection record of a component class. Put it first in the class body.
 #define ENGINE_COMPONENT(Type, Base)                                                     \
  public:                                                                                 \
-  using Super [[maybe_unused]] = Base;                                                                  \
+  using Super [[maybe_unused]] = Base;                                                   \
+  using Self [[maybe_unused]] = Type;                                                                  \
   static const ::engine::TypeInfo& StaticType() {                                        \
     static const ::engine::TypeInfo info = ::engine::MakeTypeInfo<Type>(#Type, &Base::StaticType()); \
     return info;                                                                         \

@@ -31,7 +31,7 @@ class GameObject : public Object {
 
   Transform* transform() const { return static_cast<Transform*>(components_[0].get()); }
   // Null when the object has a plain transform.
-  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+  RectTransform* rectTransform() const { return As<RectTransform>(transform()); }
 
   // Adds a component; on an active object its Awake and OnEnable run before this returns.
   template <class T>
@@ -47,8 +47,18 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (T* t = As<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
+  }
+  // `c` as a T, or null. Component classes are matched through their type records (a few
+  // pointer compares); interfaces fall back to dynamic_cast.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (requires { typename T::Self; } && std::is_same_v<typename T::Self, T>) {
+      return c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
   }
   Component* GetComponentOfType(const TypeInfo& type) const;
   template <class T>
@@ -94,7 +104,7 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeSelf_) return;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    if (T* t = As<T>(c.get()); t && !c->destroyed_) out.push_back(t);
   for (Transform* c : transform()->children()) c->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
 }
 

@@ -84,7 +84,7 @@ void Transform::Fields(FieldVisitor& v) {
 }
 
 Rect RectTransform::ParentRect() const {
-  if (auto* p = dynamic_cast<RectTransform*>(parent_)) return p->rect();
+  if (auto* p = parent_ ? GameObject::As<RectTransform>(parent_) : nullptr) return p->rect();
   return {};
 }
 

@@ -87,7 +87,7 @@ void EventSystem::CollectGraphics(Transform* t, int sortingOrder, int canvasInde
   if (!blocked) {
     RectTransform* rt = go->rectTransform();
     for (auto& c : go->components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
+      auto* g = GameObject::As<Graphic>(c.get());
       if (!g || !g->enabled() || !g->raycastTarget || !rt) continue;
       // In the rect's own space, so rotated rects hit where they are drawn; a zero scale (a
       // popup scaled in from nothing) covers no area.
