@@ -139,3 +139,42 @@ TEST_F(ContentTest, BrokenJsonIsReportedWithTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string>* g_steps = nullptr;
+
+class StepLog : public Component {
+  ENGINE_COMPONENT(StepLog, Component)
+ public:
+  std::string tag;
+  void Awake() override { g_steps->push_back(tag + ".Awake"); }
+  void Start() override { g_steps->push_back(tag + ".Start"); }
+  void Update() override {
+    if (!updated_) g_steps->push_back(tag + ".Update");
+    updated_ = true;
+  }
+  void Fields(FieldVisitor& v) override { v("tag", tag); }
+
+ private:
+  bool updated_ = false;
+};
+
+TEST_F(ContentTest, EveryAwakeOfALoadedSceneRunsBeforeAnyStart) {
+  RegisterComponent<StepLog>();
+  std::vector<std::string> steps;
+  g_steps = &steps;
+  Write("Scenes/Order.json", R"({"objects": [
+      {"name": "A", "components": [{"type": "StepLog", "tag": "a"}],
+       "children": [{"name": "A1", "components": [{"type": "StepLog", "tag": "a1"}]}]},
+      {"name": "B", "components": [{"type": "StepLog", "tag": "b"}]}]})");
+  std::vector<std::string> errors;
+  ASSERT_TRUE(world->LoadScene("Order", &errors));
+  EXPECT_EQ(steps, (std::vector<std::string>{"a.Awake", "a1.Awake", "b.Awake"}));
+  world->RunFrame(1.0 / 60);
+  EXPECT_EQ(steps, (std::vector<std::string>{"a.Awake", "a1.Awake", "b.Awake", "a.Start", "a1.Start", "b.Start", "a.Update",
+                                             "a1.Update", "b.Update"}));
+  g_steps = nullptr;
+}
+
+}  // namespace
