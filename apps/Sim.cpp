@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -42,7 +43,7 @@ constexpr float kScreenWidth = 1080, kScreenHeight = 1920;
 
 const char* kSimHelp =
     "usage: tapfield sim [--data-dir DIR] [--fps N] [--seed N] [--start-time YYYY-MM-DDTHH:MM:SS]\n"
-    "                    [--log FILE] [--hud] [SCRIPT | -]\n"
+    "                    [--log FILE] [--hud] [--realtime] [SCRIPT | -]\n"
     "\n"
     "Runs the game scene headless and deterministic, driven by a script (a file, or - for\n"
     "standard input). Every frame lasts exactly 1/fps seconds; the wall clock starts at\n"
@@ -56,6 +57,7 @@ const char* kSimHelp =
     "  --start-time T   local wall clock at frame 0\n"
     "  --log FILE       debug log lines \"[<game seconds>] <INFO|WARN|ERROR> <message>\" (default stderr)\n"
     "  --hud            print a summary line (score, SPC, SPS, multiplier) every second of game time\n"
+    "  --realtime       pace frames at the wall clock instead of running as fast as possible\n"
     "\n"
     "script lines (blank lines and lines starting with # are ignored):\n"
     "  wait S           run frames until S more seconds of game time have passed\n"
@@ -80,6 +82,7 @@ struct Options {
   std::filesystem::path logFile;
   std::string script = "-";
   bool hud = false;
+  bool realtime = false;
 };
 
 // Log lines stamped with the game time of the world that is running.
@@ -186,6 +189,12 @@ class Simulator {
 
   void Frame() {
     engine::World& w = world();
+    if (options_.realtime) {
+      // Sleep until this frame's moment on the wall clock, so a person can watch.
+      if (frames_ == 0) paceStart_ = std::chrono::steady_clock::now();
+      std::this_thread::sleep_until(paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(dt_ * static_cast<double>(frames_))));
+    }
     w.RunFrame(dt_);
     clock_->Advance(dt_);
     ++frames_;
@@ -391,6 +400,7 @@ class Simulator {
   int64_t frames_ = 0;
   float timeScale_ = 1;
   double nextHud_ = 1;
+  std::chrono::steady_clock::time_point paceStart_;
 };
 
 }  // namespace
@@ -435,6 +445,8 @@ int RunSim(int argc, char** argv) {
       o.logFile = *v;
     } else if (a == "--hud") {
       o.hud = true;
+    } else if (a == "--realtime") {
+      o.realtime = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       std::fprintf(stderr, "tapfield sim: unknown option %s (tapfield sim --help lists them)\n", a.c_str());
       return 2;

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     // The desktop window comes with its own change; meanwhile play runs the demo headless
     // and prints what the HUD would show.
     std::string script = (game::DefaultContentDir() / "Demo" / "demo.sim").string();
-    std::vector<std::string> args = {argv[0], "sim", "--hud"};
+    std::vector<std::string> args = {argv[0], "sim", "--hud", "--realtime"};
     for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(script);
     std::vector<char*> raw;
