@@ -2,6 +2,9 @@
 // allocations per operation" figures. Include in exactly one source file of a benchmark.
 #pragma once
 
+// These replacements pair malloc with free on purpose; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>

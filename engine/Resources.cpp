@@ -202,13 +202,7 @@ bool World::LoadScene(std::string_view name, std::vector<std::string>* errors) {
   scenes_.insert(scenes_.begin(), std::move(scene));
   // Every root is in the scene before the first Awake runs, so Awake may find any object.
   for (GameObject* r : roots) {
-    std::erase(unplacedRoots_, r->transform());
-    std::vector<GameObject*> tree;
-    CollectHierarchy(r->transform(), tree, true);
-    for (GameObject* g : tree) {
-      g->building_ = false;
-      g->scene_ = activeScene_;
-    }
+    Settle(r, activeScene_, false);
     activeScene_->roots.push_back(r->transform());
   }
   for (GameObject* r : roots)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Assets.h"
+#include "engine/GameObject.h"
 
 namespace engine {
 

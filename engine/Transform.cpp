@@ -74,13 +74,19 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
 }
 
-void Transform::Fields(FieldVisitor& v) {
-  v("position", localPosition_);
+void Transform::RotationAndScaleFields(FieldVisitor& v) {
+  // Content names the rotation about z in degrees; the quaternion is only touched on a change,
+  // so a round trip through the visitor keeps it exact.
   float z = localRotation_.EulerZ();
   float before = z;
   v("rotationZ", z);
   if (z != before) localRotation_ = Quat::FromEulerZ(z);
   v("scale", localScale_);
+}
+
+void Transform::Fields(FieldVisitor& v) {
+  v("position", localPosition_);
+  RotationAndScaleFields(v);
 }
 
 Rect RectTransform::ParentRect() const {
@@ -145,11 +151,7 @@ void RectTransform::Fields(FieldVisitor& v) {
   v("size", sizeDelta);
   v("position", anchoredPosition);
   v("z", z);
-  float rz = localRotation_.EulerZ();
-  float before = rz;
-  v("rotationZ", rz);
-  if (rz != before) localRotation_ = Quat::FromEulerZ(rz);
-  v("scale", localScale_);
+  RotationAndScaleFields(v);
 }
 
 }  // namespace engine

@@ -51,6 +51,7 @@ class Transform : public Component {
  protected:
   friend class World;
   friend class GameObject;
+  void RotationAndScaleFields(FieldVisitor& v);
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{};

@@ -176,16 +176,20 @@ void World::SetParentUnplaced(GameObject* child, GameObject* parent) {
   parent->transform()->children_.push_back(child->transform());
 }
 
-void World::Place(GameObject* root, Transform* parent, Scene* scene) {
+void World::Settle(GameObject* root, Scene* scene, bool isTemplate) {
   std::erase(unplacedRoots_, root->transform());
   std::vector<GameObject*> tree;
   CollectHierarchy(root->transform(), tree, true);
-  Scene* target = parent ? parent->gameObject()->scene_ : (scene ? scene : activeScene_);
   for (GameObject* g : tree) {
     g->building_ = false;
-    g->isTemplate_ = parent ? parent->gameObject()->isTemplate_ : false;
-    g->scene_ = target;
+    g->isTemplate_ = isTemplate;
+    g->scene_ = scene;
   }
+}
+
+void World::Place(GameObject* root, Transform* parent, Scene* scene) {
+  Scene* target = parent ? parent->gameObject()->scene_ : (scene ? scene : activeScene_);
+  Settle(root, target, parent ? parent->gameObject()->isTemplate_ : false);
   if (parent) {
     root->transform()->parent_ = parent;
     parent->children_.push_back(root->transform());
@@ -196,16 +200,7 @@ void World::Place(GameObject* root, Transform* parent, Scene* scene) {
   }
 }
 
-void World::MarkTemplate(GameObject* root) {
-  std::erase(unplacedRoots_, root->transform());
-  std::vector<GameObject*> tree;
-  CollectHierarchy(root->transform(), tree, true);
-  for (GameObject* g : tree) {
-    g->building_ = false;
-    g->isTemplate_ = true;
-    g->scene_ = nullptr;
-  }
-}
+void World::MarkTemplate(GameObject* root) { Settle(root, nullptr, true); }
 
 void World::DiscardUnplaced(GameObject* root) {
   std::erase(unplacedRoots_, root->transform());

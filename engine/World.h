@@ -164,6 +164,8 @@ class World {
     double at;
   };
 
+  // Ends the building state of a tree and assigns it to `scene` (null for a template).
+  void Settle(GameObject* root, Scene* scene, bool isTemplate);
   void Activate(GameObject* go);
   void Deactivate(GameObject* go);
   void CallEnable(Component* c);
