@@ -538,6 +538,25 @@ void World::UnloadAllScenes(bool includePersistent) {
   }
 }
 
+bool World::UnloadScene(std::string_view name) {
+  for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
+    if ((*it)->name != name || (*it)->persistent) continue;
+    std::vector<Transform*> roots = (*it)->roots;
+    for (Transform* r : roots)
+      if (r->IsAlive()) DestroyGameObjectNow(r->gameObject());
+    bool wasActive = it->get() == activeScene_;
+    scenes_.erase(it);
+    if (wasActive) {
+      auto fresh = std::make_unique<Scene>();
+      fresh->name = "Untitled";
+      activeScene_ = fresh.get();
+      scenes_.insert(scenes_.begin(), std::move(fresh));
+    }
+    return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- routines
 
 RoutineHandle World::StartRoutine(Component* owner, Routine routine) {

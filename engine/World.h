@@ -118,6 +118,8 @@ class World {
   // On any content error nothing of the scene is left and the errors are returned.
   bool LoadScene(std::string_view name, std::vector<std::string>* errors);
   void UnloadAllScenes(bool includePersistent);
+  // Destroys every object of the loaded scene of that name; false if none is loaded.
+  bool UnloadScene(std::string_view name);
   Event<Scene*> sceneLoaded;
 
   // --- frames

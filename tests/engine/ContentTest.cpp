@@ -97,6 +97,15 @@ TEST_F(ContentTest, FieldsReferencesAndTemplatesLoad) {
   EXPECT_EQ(bullet->GetComponent<Mover>()->speed, 9);
 }
 
+TEST_F(ContentTest, DumpWritesFieldsWithReferencesAsPaths) {
+  ASSERT_TRUE(LoadWith(R"({"type": "Mover", "speed": 4, "target": "A/B", "steps": [{"name": "go", "at": 1}]})").empty());
+  Json dump = DumpFields(world->Find("A")->GetComponent<Mover>());
+  EXPECT_EQ(dump["speed"], 4);
+  EXPECT_EQ(dump["target"], "A/B");
+  EXPECT_EQ(dump["prefab"], nullptr);
+  EXPECT_EQ(dump["steps"][0]["name"], "go");
+}
+
 TEST_F(ContentTest, ErrorsNameFileAndPathAndNothingIsLeft) {
   struct Case {
     const char* component;

@@ -62,8 +62,13 @@ TEST_F(SceneTest, LoadingASceneReplacesTheLastButKeepsSurvivors) {
   EXPECT_EQ(world->activeScene()->name, "Two");
   EXPECT_EQ(loaded, (std::vector<std::string>{"One", "Two"}));
   // A scene that does not exist changes nothing.
-  EXPECT_FALSE(world->LoadScene("Missing", nullptr));
+  std::vector<std::string> errors;
+  EXPECT_FALSE(world->LoadScene("Missing", &errors));
   EXPECT_NE(world->Find("other"), nullptr);
+  EXPECT_TRUE(world->UnloadScene("Two"));
+  EXPECT_EQ(world->Find("other"), nullptr);
+  EXPECT_TRUE(music);
+  EXPECT_FALSE(world->UnloadScene("Two"));
 }
 
 TEST_F(SceneTest, ReparentingKeepsWorldPlacementOnlyWhenAsked) {

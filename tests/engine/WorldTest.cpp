@@ -111,6 +111,25 @@ TEST_F(WorldTest, RoutinesResumeAfterUpdateAndEndWithDeactivation) {
   EXPECT_EQ(world.RoutineCount(), 0u);
 }
 
+TEST_F(WorldTest, RoutinesResumeAfterEveryUpdateOfTheFrame) {
+  class Stepper : public Component {
+    ENGINE_COMPONENT(Stepper, Component)
+   public:
+    void Update() override { g_journal->push_back("Update"); }
+    void LateUpdate() override { g_journal->push_back("LateUpdate"); }
+    Routine Loop() {
+      for (;;) {
+        co_await NextFrame();
+        g_journal->push_back("Routine");
+      }
+    }
+  };
+  auto* s = world.CreateGameObject("s")->AddComponent<Stepper>();
+  s->StartRoutine(s->Loop());
+  Frames(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Update", "Routine", "LateUpdate", "Update", "Routine", "LateUpdate"}));
+}
+
 TEST_F(WorldTest, WaitSecondsCountsGameTime) {
   GameObject* go = world.CreateGameObject("t");
   auto* t = go->AddComponent<Ticker>();

@@ -1,0 +1,62 @@
+// The game's content check: every problem of a damaged copy of the real content is reported,
+// with file and JSON path, and the real content has none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "game/ContentCheck.h"
+#include "game/GameHost.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Has(const std::vector<std::string>& errors, const std::string& text) {
+  for (auto& e : errors)
+    if (e.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(ContentCheck, TheShippedContentIsClean) {
+  auto errors = game::CheckContent(game::DefaultContentDir());
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST(ContentCheck, ReportsEveryProblemOfTheGameScene) {
+  fs::path dir = fs::temp_directory_path() / ("tapfield-check-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(game::DefaultContentDir(), dir, fs::copy_options::recursive);
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(dir / "Scenes" / "Game.json"));
+  for (auto& o : scene["objects"]) {
+    for (auto& c : o["components"]) {
+      if (c["type"] == "ZPTPowerManagement") c["ZPTPowers"][1]["powerName"] = "AutoClick";
+      if (c["type"] == "ZPTPlayerManagement") std::swap(c["skins"][2]["skinName"], c["skins"][3]["skinName"]);
+      if (c["type"] == "ZPTSoundManagement") c["sounds"].erase(1);  // bg_battle
+      if (c["type"] == "ZPTGameController") c["sped"] = 30;
+    }
+  }
+  std::ofstream(dir / "Scenes" / "Game.json") << scene.dump(2);
+  std::ofstream(dir / "Templates" / "Broken.json") << R"({"object": {"name": "X", "components": [{"type": "Nope"}]}})";
+
+  auto errors = game::CheckContent(dir);
+  // An unknown field stops the scene before the game-level checks, so check those separately.
+  EXPECT_TRUE(Has(errors, "content/Scenes/Game.json: $.objects[1].components[1].sped: unknown field \"sped\""));
+  EXPECT_TRUE(Has(errors, "content/Templates/Broken.json: $.object.components[0].type: unknown component type \"Nope\""));
+
+  for (auto& o : scene["objects"])
+    for (auto& c : o["components"]) c.erase("sped");
+  std::ofstream(dir / "Scenes" / "Game.json") << scene.dump(2);
+  fs::remove(dir / "Templates" / "Broken.json");
+  errors = game::CheckContent(dir);
+  EXPECT_EQ(errors.size(), 4u);
+  EXPECT_TRUE(Has(errors, ".ZPTPowers[1].powerName: \"AutoClick\" is not one of the 15 power names"));
+  EXPECT_TRUE(Has(errors, ".skins[2].skinName: \"level_4\" where \"level_3\" belongs"));
+  EXPECT_TRUE(Has(errors, ".skins[3].skinName: \"level_3\" where \"level_4\" belongs"));
+  EXPECT_TRUE(Has(errors, ".sounds: the game plays \"bg_battle\", which is not in the table"));
+  for (auto& e : errors) EXPECT_EQ(e.rfind("content/Scenes/Game.json: $.objects[", 0), 0u) << e;
+  fs::remove_all(dir);
+}
+
+}  // namespace
