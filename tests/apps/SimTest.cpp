@@ -137,3 +137,56 @@ TEST_F(SimTest, SecondGameOnTheSameDataDirectoryIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the real content with two extra buttons, one of them under a panel.
+class SimPressTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    content = dir / "content";
+    fs::copy(TAPFIELD_CONTENT_DIR, content, fs::copy_options::recursive);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(content / "Scenes" / "Game.json"));
+    auto rect = [](float x, float y) {
+      return nlohmann::json{{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"size", {200, 120}}, {"position", {x, y}}};
+    };
+    auto button = [&](const char* name, float x, float y) {
+      return nlohmann::json{{"name", name}, {"tag", "UI"}, {"rect", rect(x, y)},
+                            {"components", {{{"type", "Image"}}, {{"type", "Button"}}, {{"type", "KAVButton"}}}}};
+    };
+    for (auto& o : scene["objects"])
+      if (o["name"] == "Canvas") {
+        o["children"].push_back(button("btn_Open", -300, -600));
+        o["children"].push_back(button("btn_Hidden", 300, -600));
+        o["children"].push_back({{"name", "Cover"}, {"rect", rect(300, -600)}, {"components", {{{"type", "Image"}}}}});
+      }
+    std::ofstream(content / "Scenes" / "Game.json") << scene.dump(2);
+  }
+  fs::path content;
+};
+
+TEST_F(SimPressTest, PressClicksAButtonAndNamesWhatCoversAnother) {
+  ::setenv("TAPFIELD_CONTENT", content.c_str(), 1);
+  SimRun r = Sim("frames 1\npress btn_Open\ndump\npress btn_Open 1\npress btn_Hidden\ndump\n");
+  ::unsetenv("TAPFIELD_CONTENT");
+  EXPECT_EQ(r.status, 2);
+  ASSERT_EQ(r.dumps.size(), 1u) << r.err;
+  // The click went through the UI, not the play area: the click sound plays, no points.
+  EXPECT_EQ(r.dumps[0]["score"], 0);
+  auto sounds = r.dumps[0]["sounds"];
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "button_click"), sounds.end()) << sounds;
+  EXPECT_NE(r.err.find("line 4: there is 1 active button named \"btn_Open\"; index 1 is past the last"), std::string::npos)
+      << r.err;
+}
+
+TEST_F(SimPressTest, ACoveredButtonIsNotPressed) {
+  ::setenv("TAPFIELD_CONTENT", content.c_str(), 1);
+  SimRun r = Sim("frames 1\npress btn_Hidden\n");
+  ::unsetenv("TAPFIELD_CONTENT");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 2: the centre of button \"btn_Hidden\" is covered by \"Canvas/Cover\""), std::string::npos)
+      << r.err;
+}
+
+}  // namespace
