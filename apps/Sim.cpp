@@ -292,6 +292,7 @@ class Simulator {
       std::string line = Dump().dump();
       std::fwrite(line.data(), 1, line.size(), stdout);
       std::fputc('\n', stdout);
+      std::fflush(stdout);  // a program driving the simulator through a pipe sees each dump at once
       return {};
     }
     return "unknown command \"" + cmd + "\" (tapfield sim --help lists the commands)";

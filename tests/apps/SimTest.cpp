@@ -119,18 +119,17 @@ TEST_F(SimTest, MalformedLinesStopTheRunWithStatusTwo) {
 }
 
 TEST_F(SimTest, SecondGameOnTheSameDataDirectoryIsRefused) {
-  // Hold the store open from a running simulator reading a never-ending script on a pipe.
+  // A first game holds the store while it reads its script from a pipe; its first dump tells
+  // that it is running.
   std::string data = (dir / "data").string();
-  SimRun ok = Sim("frames 1\n");
-  ASSERT_EQ(ok.status, 0) << ok.err;
-  FILE* holder = popen((std::string(TAPFIELD_BINARY) + " sim --data-dir " + data + " - >/dev/null 2>&1").c_str(), "w");
+  fs::path firstOut = dir / "first.txt";
+  FILE* holder = popen((std::string(TAPFIELD_BINARY) + " sim --data-dir " + data + " - >" + firstOut.string() + " 2>/dev/null").c_str(), "w");
   ASSERT_NE(holder, nullptr);
-  std::fputs("frames 1\n", holder);
+  std::fputs("frames 1\ndump\n", holder);
   std::fflush(holder);
-  // The first game holds the store from its start; wait until it is surely running.
-  ::usleep(500000);
+  for (int i = 0; i < 300 && Slurp(firstOut).find('{') == std::string::npos; ++i) ::usleep(50000);
+  ASSERT_NE(Slurp(firstOut).find('{'), std::string::npos) << "the first game did not start";
   SimRun second = Sim("frames 1\n");
-  std::fputs("dump\n", holder);
   pclose(holder);
   EXPECT_EQ(second.status, 1);
   EXPECT_NE(second.err.find("in use"), std::string::npos) << second.err;
