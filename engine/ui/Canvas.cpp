@@ -50,4 +50,24 @@ Canvas* Canvas::FindRootCanvas(Transform* t) {
 
 Camera* Canvas::eventCamera() const { return worldCamera ? worldCamera.get() : Camera::main(); }
 
+namespace {
+std::vector<Ref<Canvas>>& EnabledCanvases() {
+  static std::vector<Ref<Canvas>> list;
+  return list;
+}
+}  // namespace
+
+const std::vector<Ref<Canvas>>& Canvas::Enabled() { return EnabledCanvases(); }
+
+void Canvas::OnEnable() {
+  // The event system walks this list instead of the whole scene to find what can be hit.
+  std::erase_if(EnabledCanvases(), [](const Ref<Canvas>& r) { return !r; });
+  EnabledCanvases().push_back(this);
+  Refresh();
+}
+
+void Canvas::OnDisable() {
+  std::erase_if(EnabledCanvases(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; });
+}
+
 }  // namespace engine

@@ -2,6 +2,8 @@
 // reference: its rectangle is the screen, scaled so that UI units stay reference pixels.
 #pragma once
 
+#include <vector>
+
 #include "engine/Camera.h"
 #include "engine/Component.h"
 
@@ -32,7 +34,10 @@ class Canvas : public Component {
   Camera* eventCamera() const;
 
   void Awake() override { Refresh(); }
-  void OnEnable() override { Refresh(); }
+  void OnEnable() override;
+  void OnDisable() override;
+  // Every enabled canvas of every world, in the order they were enabled (null entries skipped).
+  static const std::vector<Ref<Canvas>>& Enabled();
   void LateUpdate() override;
   void Fields(FieldVisitor& v) override {
     v("renderMode", renderMode);

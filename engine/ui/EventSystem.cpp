@@ -83,19 +83,25 @@ void EventSystem::OnDisable() {
 void EventSystem::CollectGraphics(Transform* t, int sortingOrder, int canvasIndex, Vec3 point, bool blocked, int& order) {
   GameObject* go = t->gameObject();
   if (!go->activeInHierarchy()) return;
-  if (auto* group = go->GetComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts) blocked = true;
-  if (!blocked) {
-    RectTransform* rt = go->rectTransform();
-    for (auto& c : go->components()) {
-      auto* g = GameObject::As<Graphic>(c.get());
-      if (!g || !g->enabled() || !g->raycastTarget || !rt) continue;
-      // In the rect's own space, so rotated rects hit where they are drawn; a zero scale (a
-      // popup scaled in from nothing) covers no area.
-      const Vec3 s = rt->lossyScale();
-      if (s.x == 0 || s.y == 0) break;
+  // One pass over the components finds both a blocking group and a graphic that takes the pointer.
+  Graphic* target = nullptr;
+  for (auto& c : go->components()) {
+    if (!c->enabled()) continue;
+    const TypeInfo& type = c->GetType();
+    if (type.IsA(CanvasGroup::StaticType())) {
+      if (!static_cast<CanvasGroup*>(c.get())->blocksRaycasts) blocked = true;
+    } else if (!target && type.IsA(Graphic::StaticType()) && static_cast<Graphic*>(c.get())->raycastTarget) {
+      target = static_cast<Graphic*>(c.get());
+    }
+  }
+  RectTransform* rt = !blocked && target ? go->rectTransform() : nullptr;
+  if (rt) {
+    // In the rect's own space, so rotated rects hit where they are drawn; a zero scale (a
+    // popup scaled in from nothing) covers no area.
+    const Vec3 s = rt->lossyScale();
+    if (s.x != 0 && s.y != 0) {
       const Vec3 local = rt->InverseTransformPoint(point);
       if (rt->rect().Contains({local.x, local.y})) hits_.push_back({go, sortingOrder, canvasIndex, order});
-      break;
     }
   }
   ++order;
@@ -119,25 +125,14 @@ void EventSystem::CollectCanvas(Canvas* canvas, int canvasIndex, Vec2 p) {
 void EventSystem::RaycastAll(Vec2 point, std::vector<GameObject*>& out) {
   out.clear();
   hits_.clear();
+  // Root canvases in the order they were enabled: for a scene, its hierarchy order.
   int canvasIndex = 0;
-  for (auto& scene : world().scenes())
-    for (Transform* root : scene->roots) {
-      // Finds the root canvases; everything under one is walked by CollectCanvas.
-      stack_.clear();
-      stack_.push_back(root);
-      while (!stack_.empty()) {
-        Transform* t = stack_.back();
-        stack_.pop_back();
-        GameObject* go = t->gameObject();
-        if (!go->activeInHierarchy()) continue;
-        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) {
-          CollectCanvas(c, canvasIndex++, point);
-          continue;
-        }
-        const auto& kids = t->children();
-        for (size_t i = kids.size(); i-- > 0;) stack_.push_back(kids[i]);
-      }
-    }
+  for (const Ref<Canvas>& ref : Canvas::Enabled()) {
+    Canvas* c = ref.get();
+    if (!c || &c->world() != &world() || !c->gameObject()->activeInHierarchy() || c->gameObject()->isTemplate()) continue;
+    if (Transform* parent = c->transform()->parent(); parent && Canvas::FindRootCanvas(parent)) continue;  // nested
+    CollectCanvas(c, canvasIndex++, point);
+  }
   std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;

@@ -51,7 +51,6 @@ class EventSystem : public Component {
   void CollectCanvas(Canvas* canvas, int canvasIndex, Vec2 screenPoint);
   void CollectGraphics(Transform* t, int sortingOrder, int canvasIndex, Vec3 point, bool blocked, int& order);
   std::vector<Hit> hits_;
-  std::vector<Transform*> stack_;
   std::vector<GameObject*> processHits_;
   Ref<GameObject> pressed_;
   Ref<GameObject> downTarget_;
