@@ -1,6 +1,8 @@
 // Reading and writing object trees as JSON, and cloning through the same field lists.
 #include "engine/Content.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -19,6 +21,31 @@ std::string Describe(const Json& j) {
   std::string s = j.dump();
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
+}
+
+// The closest of `options` to `word` by edit distance, if it is close enough to be a typo.
+std::string Closest(const std::string& word, const std::vector<std::string>& options) {
+  std::string best;
+  size_t bestDistance = std::max<size_t>(2, word.size() / 3) + 1;
+  for (const std::string& o : options) {
+    std::vector<size_t> row(o.size() + 1);
+    for (size_t j = 0; j <= o.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= word.size(); ++i) {
+      size_t diagonal = row[0];
+      row[0] = i;
+      for (size_t j = 1; j <= o.size(); ++j) {
+        size_t up = row[j];
+        bool same = std::tolower(static_cast<unsigned char>(word[i - 1])) == std::tolower(static_cast<unsigned char>(o[j - 1]));
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+        diagonal = up;
+      }
+    }
+    if (row[o.size()] < bestDistance) {
+      bestDistance = row[o.size()];
+      best = o;
+    }
+  }
+  return best;
 }
 
 std::string Join(const std::vector<std::string>& v) {
@@ -365,7 +392,9 @@ class FileLoader {
           std::string type = cj["type"].get<std::string>();
           const TypeInfo* info = TypeRegistry::Instance().Find(type);
           if (!info || !info->create) {
-            Fail(cpath + ".type", "unknown component type \"" + type + "\"");
+            std::string guess = Closest(type, TypeRegistry::Instance().Names());
+            Fail(cpath + ".type", "unknown component type \"" + type + "\"" +
+                                      (guess.empty() ? "" : "; did you mean \"" + guess + "\"?"));
             continue;
           }
           if (info->IsA(Transform::StaticType())) {

@@ -133,7 +133,10 @@ TEST_F(ContentTest, ErrorsNameFileAndPathAndNothingIsLeft) {
 }
 
 TEST_F(ContentTest, EveryProblemOfAFileIsReported) {
-  auto errors = LoadWith(R"({"type": "Mover", "speed": "x", "lives": "y"}, {"type": "Nope"})");
+  auto errors = LoadWith(R"({"type": "Movr"})");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("did you mean \"Mover\"?"), std::string::npos) << errors[0];
+  errors = LoadWith(R"({"type": "Mover", "speed": "x", "lives": "y"}, {"type": "Nope"})");
   EXPECT_EQ(errors.size(), 1u);  // an unknown type stops the file before fields are read
   errors = LoadWith(R"({"type": "Mover", "speed": "x", "lives": "y", "extra": 1})");
   EXPECT_EQ(errors.size(), 3u);
