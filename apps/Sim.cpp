@@ -63,7 +63,8 @@ const char* kSimHelp =
     "  wait S           run frames until S more seconds of game time have passed\n"
     "  frames N         run N frames\n"
     "  tap [X Y]        one frame in which the pointer goes down and up at X,Y (pixels of the\n"
-    "                   1080x1920 portrait screen, origin top-left; default: centre of the play area)\n"
+    "                   1080x1920 portrait screen, origin top-left; default: the centre of the play\n"
+    "                   area, where no element tagged \"UI\" covers the screen's vertical centre line)\n"
     "  press NAME [N]   pointer down and up at the centre of the N-th (from 0) active button NAME\n"
     "  slider NAME V    set the active slider NAME to V\n"
     "  net on|off       network reachable or not\n"
@@ -227,7 +228,8 @@ class Simulator {
     }
     if (cmd == "tap") {
       if (!args(0, 2) || w.size() == 2) return "tap takes no arguments or X Y";
-      double x = kScreenWidth / 2, y = kScreenHeight / 2;
+      engine::Vec2 centre = PlayAreaCentre();
+      double x = centre.x, y = kScreenHeight - centre.y;
       if (w.size() == 3) {
         if (!ParseDouble(w[1], x)) return "bad number \"" + w[1] + "\"";
         if (!ParseDouble(w[2], y)) return "bad number \"" + w[2] + "\"";
@@ -303,6 +305,33 @@ class Simulator {
     if (!host_) return;
     gameTime_ = world().time().time;
     realTime_ = world().time().unscaledTime;
+  }
+
+  // The middle of the longest run of the screen's vertical centre line that no element tagged
+  // "UI" covers (engine coordinates); the screen centre when all of it is covered.
+  engine::Vec2 PlayAreaCentre() {
+    engine::Vec2 centre{kScreenWidth / 2, kScreenHeight / 2};
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (!events) return centre;
+    constexpr float kStep = 10;
+    float bestStart = 0, bestLength = 0, runStart = -1;
+    for (float y = kStep / 2; y < kScreenHeight + kStep; y += kStep) {
+      bool covered = y >= kScreenHeight;  // one step past the top closes the last run
+      if (!covered) {
+        events->RaycastAll({centre.x, y}, hits_);
+        for (engine::GameObject* go : hits_) covered = covered || go->CompareTag("UI");
+      }
+      if (!covered && runStart < 0) runStart = y;
+      if (covered && runStart >= 0) {
+        if (y - runStart > bestLength) {
+          bestLength = y - runStart;
+          bestStart = runStart;
+        }
+        runStart = -1;
+      }
+    }
+    if (bestLength <= 0) return centre;
+    return {centre.x, std::round(bestStart + bestLength / 2 - kStep / 2)};
   }
 
   void Tap(engine::Vec2 screen) {
@@ -402,6 +431,7 @@ class Simulator {
   float timeScale_ = 1;
   double nextHud_ = 1;
   std::chrono::steady_clock::time_point paceStart_;
+  std::vector<engine::GameObject*> hits_;
 };
 
 }  // namespace

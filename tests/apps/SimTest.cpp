@@ -159,6 +159,11 @@ class SimPressTest : public SimTest {
         o["children"].push_back(button("btn_Open", -300, -600));
         o["children"].push_back(button("btn_Hidden", 300, -600));
         o["children"].push_back({{"name", "Cover"}, {"rect", rect(300, -600)}, {"components", {{{"type", "Image"}}}}});
+        // A band across the middle of the screen, as a banner would be.
+        o["children"].push_back({{"name", "Band"},
+                                 {"tag", "UI"},
+                                 {"rect", {{"anchorMin", {0, 0.5}}, {"anchorMax", {1, 0.5}}, {"size", {0, 300}}}},
+                                 {"components", {{{"type", "Image"}}}}});
       }
     std::ofstream(content / "Scenes" / "Game.json") << scene.dump(2);
   }
@@ -177,6 +182,16 @@ TEST_F(SimPressTest, PressClicksAButtonAndNamesWhatCoversAnother) {
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "button_click"), sounds.end()) << sounds;
   EXPECT_NE(r.err.find("line 4: there is 1 active button named \"btn_Open\"; index 1 is past the last"), std::string::npos)
       << r.err;
+}
+
+TEST_F(SimPressTest, DefaultTapFindsThePlayAreaAroundUIBands) {
+  ::setenv("TAPFIELD_CONTENT", content.c_str(), 1);
+  SimRun r = Sim("frames 1\ntap 540 960\ndump\ntap\ndump\n");
+  ::unsetenv("TAPFIELD_CONTENT");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0]["score"], 0);  // the screen centre is under the band
+  EXPECT_EQ(r.dumps[1]["score"], 3);
 }
 
 TEST_F(SimPressTest, ACoveredButtonIsNotPressed) {
