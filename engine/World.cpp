@@ -751,19 +751,21 @@ void World::RunFrame(double dt) {
   input_.EndFrame();
 }
 
+void World::BroadcastApplication(const char* step, void (Component::*hook)(bool), bool value) {
+  // A copy, not the shared scratch list: a handler may run a whole frame's worth of code.
+  std::vector<Component*> list = enabledList_;
+  for (Component* c : list)
+    if (!c->destroyed_ && c->enabledCalled_) Guard(c, step, [&] { (c->*hook)(value); });
+}
+
 void World::SetApplicationFocus(bool focused) {
   application_.isFocused = focused;
-  scratch_.assign(enabledList_.begin(), enabledList_.end());
-  std::vector<Component*> list = scratch_;
-  for (Component* c : list)
-    if (!c->destroyed_ && c->enabledCalled_) Guard(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+  BroadcastApplication("OnApplicationFocus", &Component::OnApplicationFocus, focused);
 }
 
 void World::SetApplicationPause(bool paused) {
   application_.isPaused = paused;
-  std::vector<Component*> list = enabledList_;
-  for (Component* c : list)
-    if (!c->destroyed_ && c->enabledCalled_) Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+  BroadcastApplication("OnApplicationPause", &Component::OnApplicationPause, paused);
 }
 
 Component* World::CorrespondingComponent(Component* original, GameObject* clone) const {

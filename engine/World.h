@@ -181,6 +181,7 @@ class World {
   void RunRoutines();
   void RunPendingStarts();
   void RunPhase(std::vector<Component*>& list, void (Component::*hook)());
+  void BroadcastApplication(const char* step, void (Component::*hook)(bool), bool value);
   template <class F>
   void Guard(Component* c, const char* step, F&& f);
   void AddToPhases(Component* c);

@@ -36,12 +36,12 @@ void Rho2_ZKEffectManagement::ShowEffectBasedOnSkin(int skinEffect, std::string_
 void Rho2_ZKEffectManagement::ShowEffectPoint(int point, engine::Vec3 position) {
   KAVTextParticles* emitter = KAVTextParticles::Instance.get();
   if (!emitter) return;
+  engine::Color color{};
   if (colorChoices.empty()) {
     // An empty palette is a content error; draw in white rather than fail.
     engine::Log::Error("Rho2_ZKEffectManagement: colorChoices is empty; floating numbers are drawn white");
-    emitter->Spawn("+" + std::to_string(point), position, engine::Color{});
-    return;
+  } else {
+    color = colorChoices[static_cast<size_t>(world().random().Range(0, static_cast<int>(colorChoices.size())))];
   }
-  int index = world().random().Range(0, static_cast<int>(colorChoices.size()));
-  emitter->Spawn("+" + std::to_string(point), position, colorChoices[static_cast<size_t>(index)]);
+  emitter->Spawn("+" + std::to_string(point), position, color);
 }
