@@ -577,7 +577,9 @@ int RunCheckContent(int argc, char** argv) {
   }
   engine::CapturingLogSink quiet;
   engine::ScopedLogSink scoped(&quiet);
-  std::vector<std::string> problems = game::CheckContent(dir);
+  std::vector<std::string> warnings;
+  std::vector<std::string> problems = game::CheckContent(dir, &warnings);
+  for (auto& w : warnings) std::printf("warning: %s\n", w.c_str());
   for (auto& p : problems) std::printf("%s\n", p.c_str());
   if (problems.empty()) {
     std::printf("content in %s: no problems\n", dir.c_str());

@@ -57,6 +57,8 @@ class Component : public Object {
 
   // The component's editor-set fields, for loading, cloning and the state dump.
   virtual void Fields(FieldVisitor& /*v*/) {}
+  // Checks the fields just loaded from content, before anything runs (see Validator).
+  virtual void Validate(Validator& /*v*/) {}
 
   // Runs the routine at once up to its first wait; the world resumes it after each Update.
   // Starting on an inactive object logs an error and returns an empty handle.

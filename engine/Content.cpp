@@ -456,6 +456,7 @@ class FileLoader {
     return nullptr;
   }
 
+  // Reads every component's fields, then lets each one whose fields read cleanly check itself.
   void ReadFields() {
     for (auto& p : pending_) {
       JsonReader reader(world_, *p.node, file_, p.path, [this](const Json& v, std::string* why) { return Resolve(v, why); },
@@ -466,7 +467,20 @@ class FileLoader {
         reader.CheckUnknown({}, p.component->GetType().name);
       else
         reader.CheckUnknown({"type", "enabled"}, p.component->GetType().name);
-      failures_ += static_cast<int>(errors_->size() - before);
+      size_t failed = errors_->size() - before;
+      failures_ += static_cast<int>(failed);
+      if (failed > 0 || p.isTransform) continue;
+      struct Report : Validator {
+        FileLoader* loader;
+        const std::string* path;
+        void Error(const std::string& field, const std::string& what) override { loader->Fail(*path + field, what); }
+        void Warning(const std::string& field, const std::string& what) override {
+          Log::Warning(loader->file_ + ": " + *path + field + ": " + what);
+        }
+      } report;
+      report.loader = this;
+      report.path = &p.path;
+      p.component->Validate(report);
     }
   }
 
@@ -481,7 +495,7 @@ class FileLoader {
 }  // namespace
 
 bool LoadContentFile(World& world, const std::filesystem::path& file, bool isTemplate, std::vector<GameObject*>* roots,
-                     std::vector<std::string>* errors) {
+                     std::vector<std::string>* errors, const LoadChecks* checks) {
   std::vector<std::string> local;
   std::vector<std::string>* errs = errors ? errors : &local;
   std::string name = file.lexically_relative(world.resources().contentDir()).generic_string();
@@ -515,7 +529,13 @@ bool LoadContentFile(World& world, const std::filesystem::path& file, bool isTem
     for (size_t i = 0; i < doc[key].size(); ++i)
       if (GameObject* r = loader.Build(doc[key][i], "$.objects[" + std::to_string(i) + "]", nullptr)) loader.roots_.push_back(r);
   }
-  if (loader.failures_ == 0) loader.ReadFields();
+  // Fields are read even after a structural error, so one run reports every problem.
+  loader.ReadFields();
+  if (checks && checks->whole) {
+    size_t before = errs->size();
+    checks->whole(loader.roots_, *errs);
+    loader.failures_ += static_cast<int>(errs->size() - before);
+  }
   if (loader.failures_ > 0) {
     for (GameObject* r : loader.roots_) world.DiscardUnplaced(r);
     return false;

@@ -114,10 +114,20 @@ class JsonWriter : public FieldVisitor {
 // The fields of one component as JSON, references written as object paths.
 Json DumpFields(Component* c);
 
-// Builds the object trees of a content file, unplaced. On any error nothing is left and the
-// errors are appended (every problem of the file, not only the first).
+// Extra checks of a load, for the content check.
+struct LoadChecks {
+  // Runs on the trees built from a file whether or not it had errors, before they are
+  // discarded, so checks across components report alongside the format errors.
+  std::function<void(const std::vector<GameObject*>& roots, std::vector<std::string>& errors)> whole;
+};
+
+// Builds the object trees of a content file, unplaced, and runs each component's Validate
+// (its warnings go to the log as "content/<file>: <JSON path>: <what>").
+// On any error nothing is left and the errors are appended (every problem of the file, not
+// only the first).
 bool LoadContentFile(World& world, const std::filesystem::path& file, bool isTemplate,
-                     std::vector<GameObject*>* roots, std::vector<std::string>* errors);
+                     std::vector<GameObject*>* roots, std::vector<std::string>* errors,
+                     const LoadChecks* checks = nullptr);
 
 // The clone of a tree: fresh components, copied fields, references inside the tree remapped.
 // The clone is unplaced.

@@ -47,6 +47,17 @@ class FieldVisitor {
   virtual void EndList() = 0;
 };
 
+// What a component reports about its own loaded fields beyond their format (a name outside a
+// fixed list, a companion component missing). `field` is the JSON path below the component,
+// such as ".skins[2].skinName", or empty for the component itself. Errors refuse the file;
+// warnings are reported and the file loads.
+class Validator {
+ public:
+  virtual ~Validator() = default;
+  virtual void Error(const std::string& field, const std::string& what) = 0;
+  virtual void Warning(const std::string& field, const std::string& what) = 0;
+};
+
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>

@@ -5,20 +5,20 @@
 
 #include "engine/Content.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/RegisterGame.h"
-#include "game/ZPTDataConfig.h"
 #include "game/ZPTPlayerManagement.h"
 #include "game/ZPTPowerManagement.h"
+#include "game/ZPTSounds.h"
 #include "kav/KAVSoundManagement.h"
 
 namespace game {
 namespace {
 
 const char* kSceneFile = "content/Scenes/Game.json";
-const char* kSoundsPlayed[] = {"bg_idle", "bg_battle", "button_click"};
 
 // Where a component sits in the scene file, for messages: $.objects[i]...components[j].
 std::string PathOf(engine::Component* c, const std::vector<engine::GameObject*>& roots) {
@@ -42,48 +42,23 @@ void Collect(engine::GameObject* go, std::vector<engine::GameObject*>& out) {
   for (engine::Transform* c : go->transform()->children()) Collect(c->gameObject(), out);
 }
 
+// Checks across components of the scene; each component checks its own fields (Validate).
 void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::string>& out) {
-  auto fail = [&](engine::Component* c, const std::string& field, const std::string& what) {
-    out.push_back(std::string(kSceneFile) + ": " + PathOf(c, roots) + field + ": " + what);
-  };
   std::vector<engine::GameObject*> all;
   for (engine::GameObject* r : roots) Collect(r, all);
   bool havePowers = false, haveSkins = false, haveSounds = false;
   for (engine::GameObject* go : all) {
-    if (auto* p = go->GetComponent<ZPTPowerManagement>()) {
-      havePowers = true;
-      for (size_t i = 0; i < p->ZPTPowers.size(); ++i) {
-        const ZPTPower& power = p->ZPTPowers[i];
-        const auto& names = ZPTDataConfig::kPowerNames;
-        if (std::find(names.begin(), names.end(), power.powerName) == names.end())
-          fail(p, ".ZPTPowers[" + std::to_string(i) + "].powerName",
-               "\"" + power.powerName + "\" is not one of the 15 power names (Cursor, Auto Click, ... The Clicker)");
-        if (power.powerPrice < 0 || power.powerPrice != static_cast<double>(static_cast<int64_t>(power.powerPrice)))
-          fail(p, ".ZPTPowers[" + std::to_string(i) + "].powerPrice", "a price is a whole number of points, 0 or more");
-        if (power.powerType != ZPTPowerType::SPC && power.powerType != ZPTPowerType::SPS)
-          fail(p, ".ZPTPowers[" + std::to_string(i) + "].powerType", "0 (score per click) or 1 (score per second)");
-      }
-    }
-    if (auto* m = go->GetComponent<ZPTPlayerManagement>()) {
-      haveSkins = true;
-      if (m->skins.size() != ZPTDataConfig::kSkinKeys.size())
-        fail(m, ".skins", "expected the 12 skins level_1 ... level_12, found " + std::to_string(m->skins.size()));
-      for (size_t i = 0; i < m->skins.size(); ++i) {
-        const ZPTPlayerSkin& s = m->skins[i];
-        std::string expected = "level_" + std::to_string(i + 1);
-        if (s.skinName != expected)
-          fail(m, ".skins[" + std::to_string(i) + "].skinName", "\"" + s.skinName + "\" where \"" + expected + "\" belongs (skins are in order)");
-        if (s.skinIndex != static_cast<int>(i))
-          fail(m, ".skins[" + std::to_string(i) + "].skinIndex", "expected " + std::to_string(i));
-        if (s.sprites.empty()) fail(m, ".skins[" + std::to_string(i) + "].sprites", "a skin needs at least one sprite");
-      }
-    }
+    havePowers = havePowers || go->GetComponent<ZPTPowerManagement>();
+    haveSkins = haveSkins || go->GetComponent<ZPTPlayerManagement>();
     if (auto* snd = go->GetComponent<KAVSoundManagement>()) {
       haveSounds = true;
-      for (const char* name : kSoundsPlayed) {
+      for (const char* name : ZPTSounds::kPlayed) {
         auto it = std::find_if(snd->sounds.begin(), snd->sounds.end(), [&](const KAVSound& s) { return s.name == name; });
-        if (it == snd->sounds.end()) fail(snd, ".sounds", std::string("the game plays \"") + name + "\", which is not in the table");
-        else if (!it->random && !it->clip) fail(snd, ".sounds", std::string("\"") + name + "\" has no clip");
+        std::string at = std::string(kSceneFile) + ": " + PathOf(snd, roots) + ".sounds: ";
+        if (it == snd->sounds.end())
+          out.push_back(at + "the game plays \"" + name + "\", which is not in the table");
+        else if (!it->random && !it->clip)
+          out.push_back(at + "\"" + name + "\" has no clip");
       }
     }
   }
@@ -94,7 +69,7 @@ void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::
 
 }  // namespace
 
-std::vector<std::string> CheckContent(const std::filesystem::path& contentDir) {
+std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, std::vector<std::string>* warnings) {
   RegisterGameComponents();
   std::vector<std::string> errors;
   engine::MemoryPreferenceStore prefs;
@@ -102,12 +77,25 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir) {
   config.prefs = &prefs;
   config.contentDir = contentDir;
   engine::World world(config);
-  for (const std::string& address : world.resources().TemplateAddresses()) world.resources().LoadTemplate(address, &errors);
-  // The scene is loaded without running it: its objects are built and checked, never awoken.
-  std::vector<engine::GameObject*> roots;
-  if (engine::LoadContentFile(world, contentDir / "Scenes" / "Game.json", false, &roots, &errors)) CheckScene(roots, errors);
+  // Components' warnings are log lines of the load; the check hands them back as its own.
+  engine::CapturingLogSink loadLog;
+  {
+    engine::ScopedLogSink scoped(&loadLog);
+    for (const std::string& address : world.resources().TemplateAddresses()) world.resources().LoadTemplate(address, &errors);
+    // The scene is loaded without running it: its objects are built and checked, never awoken.
+    engine::LoadChecks checks;
+    checks.whole = CheckScene;
+    std::vector<engine::GameObject*> roots;
+    engine::LoadContentFile(world, contentDir / "Scenes" / "Game.json", false, &roots, &errors, &checks);
+  }
   std::sort(errors.begin(), errors.end());
   errors.erase(std::unique(errors.begin(), errors.end()), errors.end());
+  if (warnings) {
+    for (const auto& line : loadLog.Lines())
+      if (line.level == engine::LogLevel::Warning && line.message.rfind("content/", 0) == 0) warnings->push_back(line.message);
+    std::sort(warnings->begin(), warnings->end());
+    warnings->erase(std::unique(warnings->begin(), warnings->end()), warnings->end());
+  }
   return errors;
 }
 

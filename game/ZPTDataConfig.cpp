@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
+#include "kav/KAVNumber.h"
 
 engine::Ref<ZPTDataConfig> ZPTDataConfig::Instance;
 
@@ -60,10 +61,9 @@ void ZPTDataConfig::SaveInt(KAVLiveData<int>& v) { world().prefs().SetInt(v.name
 int ZPTDataConfig::LoadInt(KAVLiveData<int>& v, int defaultValue) { return world().prefs().GetInt(v.name, defaultValue); }
 
 void ZPTDataConfig::SaveScore(KAVLiveData<double>& v) {
-  // The shortest text that reads back as the same double: plain digits for every whole score
-  // below 10^15, exponent notation beyond. Locale independent.
+  // Plain digits for every whole score below 10^15, exponent notation beyond; locale independent.
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.Get());
+  auto [end, ec] = KAVNumber::FormatGeneralTo(buf, buf + sizeof buf, v.Get());
   world().prefs().SetString(v.name, std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 

@@ -18,6 +18,8 @@
 #include "game/ZPTEffectManagement.h"
 #include "game/ZPTInputManagement.h"
 #include "game/ZPTPlayerManagement.h"
+#include "game/ZPTSounds.h"
+#include "kav/KAVNumber.h"
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSoundManagement.h"
 
@@ -35,7 +37,13 @@ class Line {
     return *this;
   }
   Line& operator<<(int v) { return Put(v); }
-  Line& operator<<(double v) { return Put(v); }
+  Line& operator<<(int64_t v) { return Put(v); }
+  // Doubles in their general decimal text, as the store holds the score.
+  Line& operator<<(double v) {
+    auto [end, ec] = KAVNumber::FormatGeneralTo(buf_ + len_, buf_ + sizeof buf_, v);
+    if (ec == std::errc()) len_ = static_cast<size_t>(end - buf_);
+    return *this;
+  }
   std::string_view view() const { return {buf_, len_}; }
 
  private:
@@ -107,17 +115,18 @@ void ZPTGameController::XClaim(int value) {
   KAVSoundManagement* sound = KAVSoundManagement::Instance.get();
   if (!sound) return;
   if (now == 4) {
-    sound->Stop("bg_idle");
-    sound->Play("bg_battle");
+    sound->Stop(ZPTSounds::kIdleMusic);
+    sound->Play(ZPTSounds::kBattleMusic);
   } else if (now <= 3) {
-    sound->Stop("bg_battle");
-    if (!sound->IsSoundPlaying("bg_idle")) sound->Play("bg_idle");
+    sound->Stop(ZPTSounds::kBattleMusic);
+    if (!sound->IsSoundPlaying(ZPTSounds::kIdleMusic)) sound->Play(ZPTSounds::kIdleMusic);
   }
 }
 
 engine::Vec2 ZPTGameController::PointerPosition() const {
-  const engine::Input& input = world().input();
-  return input.touchCount() > 0 ? input.GetTouch(0).position : input.mousePosition;
+  // One position for the UI test, the effect and the floating text: a touch counts as the
+  // primary pointer, so the mouse's last resting place never decides where a finger tapped.
+  return world().input().PointerPosition();
 }
 
 void ZPTGameController::SetSpeedOnClick() {
@@ -162,7 +171,8 @@ void ZPTGameController::TextAddScore() {
   if (!item) return;
   if (auto* text = item->GetComponent<engine::Text>()) {
     Line label;
-    label << "+" << spc * xClaim;
+    // In 64 bits, as the score is added: SPC near the int limit times 4 must not wrap.
+    label << "+" << static_cast<int64_t>(spc) * xClaim;
     text->SetText(label.view());
   }
   engine::RectTransform* parentRect = parent_TextAddScore->rectTransform();
@@ -190,7 +200,7 @@ bool ZPTGameController::IsPointerOverUI(const char* tag) {
   engine::EventSystem* events = engine::EventSystem::current();
   if (!events) return false;
   hits_.clear();
-  events->RaycastAll(world().input().mousePosition, hits_);
+  events->RaycastAll(PointerPosition(), hits_);
   for (engine::GameObject* go : hits_)
     if (go->CompareTag(tag)) return true;
   return false;

@@ -48,8 +48,10 @@ class ZPTGameController : public engine::Component {
   void BindingScore(double value) { score = value; }
   void BindingSPC(int value) { spc = value; }
   void BindingSPS(int value) { sps = value; }
-  // Whether an element whose object has `tag` is under the pointer.
+  // Whether an element whose object has `tag` is under the primary pointer.
   bool IsPointerOverUI(const char* tag);
+  // The primary pointer: the first touch if any, else the mouse (screen pixels, origin bottom-left).
+  engine::Vec2 PointerPosition() const;
 
   // Read-only views for tests, the simulator's dump and the HUD.
   double Score() const { return score; }
@@ -59,7 +61,6 @@ class ZPTGameController : public engine::Component {
 
  private:
   int MultiplierFor(float meter) const;
-  engine::Vec2 PointerPosition() const;
 
   float freeTime = 0;
   float freeTimeInterval = 60;

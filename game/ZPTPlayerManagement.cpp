@@ -42,9 +42,25 @@ void ZPTPlayerManagement::BindingSkin(int skinIndex) {
 const ZPTPlayerSkin* ZPTPlayerManagement::SkinAt(int skinIndex) const {
   if (skins.empty()) return nullptr;
   if (skinIndex < 0 || static_cast<size_t>(skinIndex) >= skins.size()) {
+    // The player and this component both look the selection up; one line per bad value is enough.
+    if (reportedSkin_ == skinIndex) return &skins[0];
+    reportedSkin_ = skinIndex;
     engine::Log::Error("Selected skin " + std::to_string(skinIndex) + " is outside the skin list (0 to " +
                        std::to_string(skins.size() - 1) + "); showing skin 0");
     return &skins[0];
   }
   return &skins[static_cast<size_t>(skinIndex)];
+}
+
+void ZPTPlayerManagement::Validate(engine::Validator& v) {
+  if (skins.size() != ZPTDataConfig::kSkinKeys.size())
+    v.Error(".skins", "expected the 12 skins level_1 ... level_12, found " + std::to_string(skins.size()));
+  for (size_t i = 0; i < skins.size(); ++i) {
+    const ZPTPlayerSkin& s = skins[i];
+    std::string at = ".skins[" + std::to_string(i) + "]";
+    std::string expected = "level_" + std::to_string(i + 1);
+    if (s.skinName != expected) v.Error(at + ".skinName", "\"" + s.skinName + "\" where \"" + expected + "\" belongs (skins are in order)");
+    if (s.skinIndex != static_cast<int>(i)) v.Error(at + ".skinIndex", "expected " + std::to_string(i));
+    if (s.sprites.empty()) v.Error(at + ".sprites", "a skin needs at least one sprite");
+  }
 }

@@ -1,6 +1,7 @@
 // Holds the twelve skins and wires taps and multiplier changes to the character.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class ZPTPlayerManagement : public engine::Component {
     v("skins", skins);
     v("player", player);
   }
+  // The twelve skins level_1 ... level_12 in order, each with a picture.
+  void Validate(engine::Validator& v) override;
 
   void OnClick();
   void OnXClaim(int xClaim);
@@ -42,4 +45,7 @@ class ZPTPlayerManagement : public engine::Component {
   // The skin at a list position; a position outside the list (a damaged store) logs an error
   // and yields the first skin, so the character is never left without a picture.
   const ZPTPlayerSkin* SkinAt(int skinIndex) const;
+
+ private:
+  mutable std::optional<int> reportedSkin_;  // the last out-of-range selection logged
 };

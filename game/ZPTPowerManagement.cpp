@@ -1,7 +1,9 @@
 // SPC = 1 + sum of value x count over SPC powers; SPS = sum over SPS powers.
 #include "game/ZPTPowerManagement.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 #include "game/ZPTDataConfig.h"
 
@@ -44,5 +46,19 @@ void ZPTPowerManagement::BindingCountBuyPower(int) {
       sps = saturate(sps + add);
       data.ZPTSPS.Set(static_cast<int>(sps), true);
     }
+  }
+}
+
+void ZPTPowerManagement::Validate(engine::Validator& v) {
+  const auto& names = ZPTDataConfig::kPowerNames;
+  for (size_t i = 0; i < ZPTPowers.size(); ++i) {
+    const ZPTPower& power = ZPTPowers[i];
+    std::string at = ".ZPTPowers[" + std::to_string(i) + "]";
+    if (std::find(names.begin(), names.end(), power.powerName) == names.end())
+      v.Error(at + ".powerName", "\"" + power.powerName + "\" is not one of the 15 power names (Cursor, Auto Click, ... The Clicker)");
+    if (!(power.powerPrice >= 0) || power.powerPrice > 9e15 || power.powerPrice != static_cast<double>(static_cast<int64_t>(power.powerPrice)))
+      v.Error(at + ".powerPrice", "a price is a whole number of points, 0 or more");
+    if (power.powerType != ZPTPowerType::SPC && power.powerType != ZPTPowerType::SPS)
+      v.Error(at + ".powerType", "0 (score per click) or 1 (score per second)");
   }
 }

@@ -37,6 +37,8 @@ class ZPTPowerManagement : public engine::Component {
   void Start() override;
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override { v("ZPTPowers", ZPTPowers); }
+  // Names from the fixed fifteen, whole non-negative prices, a known type.
+  void Validate(engine::Validator& v) override;
 
   // Observer of every power's count; recomputes SPC and SPS from all counts.
   void BindingCountBuyPower(int count);

@@ -4,9 +4,13 @@
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
+#include "engine/ui/Image.h"
 #include "kav/KAVSoundManagement.h"
 
 void KAVButton::Awake() {
+  // Without an image the button has no graphic for the pointer to hit, so it could never be
+  // pressed; the content check warns about such a button.
+  if (!GetComponent<engine::Image>()) gameObject()->AddComponent<engine::Image>();
   engine::Button* b = GetComponent<engine::Button>();
   if (!b) b = gameObject()->AddComponent<engine::Button>();
   button = b;
@@ -17,7 +21,7 @@ void KAVButton::Awake() {
 
 void KAVButton::OnClick() {
   Callback_OnClick.Invoke();
-  if (KAVSoundManagement* sound = KAVSoundManagement::Instance.get()) sound->Play("button_click");
+  if (KAVSoundManagement* sound = KAVSoundManagement::Instance.get()) sound->Play(kClickSound);
 }
 
 void KAVButton::OnPointerDown(engine::PointerEventData&) {
@@ -44,4 +48,9 @@ void KAVButton::Fields(engine::FieldVisitor& v) {
   v("IsScaleUpOnHover", IsScaleUpOnHover);
   v("IsScaleDownOnHover", IsScaleDownOnHover);
   v("scaleObject", scaleObject);
+}
+
+void KAVButton::Validate(engine::Validator& v) {
+  if (!GetComponent<engine::Image>())
+    v.Warning("", "a KAVButton's object has no Image: nothing could be pressed, so one is added at start (add it to the object)");
 }

@@ -24,11 +24,15 @@ class KAVButton : public KAVMono, public engine::IPointerDownHandler, public eng
   bool IsScaleUpOnHover = true;
   bool IsScaleDownOnHover = false;
 
+  // The sound every click plays.
+  static constexpr const char* kClickSound = "button_click";
+
   // Raised on every click, before the click sound; handlers run in the order added.
   engine::Event<> Callback_OnClick;
 
-  // Takes over the object's button (adding one if there is none): its click event ends up with
-  // this component's OnClick as the only listener. Remembers the resting scale.
+  // Adds an image and a button to the object where either is missing, and takes over the
+  // button: its click event ends up with this component's OnClick as the only listener.
+  // Remembers the resting scale.
   void Awake() override;
   // Callback_OnClick, then the "button_click" sound if there is a sound manager.
   void OnClick();
@@ -42,6 +46,7 @@ class KAVButton : public KAVMono, public engine::IPointerDownHandler, public eng
   void Sound(float /*value*/) {}
 
   void Fields(engine::FieldVisitor& v) override;
+  void Validate(engine::Validator& v) override;
 
  private:
   engine::Vec3 defaultScale{1, 1, 1};

@@ -63,8 +63,73 @@ std::string KAVNumber::FormatMoney(int64_t moneyCount) {
 }
 
 std::string KAVNumber::FormatTime(int time) {
-  // Negative input follows C++ truncating division (-65 -> "-1:-5"); callers clamp countdowns.
+  // Truncating division would print "-1:-5" for -65; a negative countdown has simply run out.
+  if (time < 0) time = 0;
   return std::to_string(time / 60) + ":" + TwoDigits(time % 60);
+}
+
+std::to_chars_result KAVNumber::FormatGeneralTo(char* first, char* last, double value) {
+  auto put = [&](std::string_view s) -> std::to_chars_result {
+    if (static_cast<size_t>(last - first) < s.size()) return {last, std::errc::value_too_large};
+    for (char c : s) *first++ = c;
+    return {first, std::errc()};
+  };
+  if (std::isnan(value)) return put("NaN");
+  if (std::isinf(value)) return put(value < 0 ? "-Infinity" : "Infinity");
+
+  // The shortest round-trip digits, taken from the scientific form "d.ddde+XX".
+  char sci[32];
+  auto [end, ec] = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+  if (ec != std::errc()) return {last, ec};
+  std::string_view text(sci, static_cast<size_t>(end - sci));
+  bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  size_t e = text.find('e');
+  std::string_view mantissa = text.substr(0, e);
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  char digits[20];
+  size_t count = 0;
+  for (char c : mantissa)
+    if (c != '.') digits[count++] = c;
+  while (count > 1 && digits[count - 1] == '0') --count;
+
+  char out[40];
+  size_t n = 0;
+  if (negative) out[n++] = '-';
+  if (exponent >= 15 || exponent < -4) {
+    out[n++] = digits[0];
+    if (count > 1) {
+      out[n++] = '.';
+      for (size_t i = 1; i < count; ++i) out[n++] = digits[i];
+    }
+    out[n++] = 'E';
+    out[n++] = exponent < 0 ? '-' : '+';
+    int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) out[n++] = '0';
+    auto r = std::to_chars(out + n, out + sizeof out, magnitude);
+    n = static_cast<size_t>(r.ptr - out);
+  } else if (exponent < 0) {
+    out[n++] = '0';
+    out[n++] = '.';
+    for (int i = -1; i > exponent; --i) out[n++] = '0';
+    for (size_t i = 0; i < count; ++i) out[n++] = digits[i];
+  } else {
+    // Digits before the point are the exponent + 1 leading ones, padded with zeros.
+    size_t whole = static_cast<size_t>(exponent) + 1;
+    for (size_t i = 0; i < whole; ++i) out[n++] = i < count ? digits[i] : '0';
+    if (count > whole) {
+      out[n++] = '.';
+      for (size_t i = whole; i < count; ++i) out[n++] = digits[i];
+    }
+  }
+  return put(std::string_view(out, n));
+}
+
+std::string KAVNumber::FormatGeneral(double value) {
+  char buf[32];
+  auto [end, ec] = FormatGeneralTo(buf, buf + sizeof buf, value);
+  return std::string(buf, end);
 }
 
 std::string KAVNumber::FormatPercent(float time, int maxTime) {

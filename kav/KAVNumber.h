@@ -2,6 +2,7 @@
 // Everything here is pure formatting; nothing is cached between calls.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,17 @@ class KAVNumber {
   static std::string FormatMoney(int64_t moneyCount);
 
   // Seconds as "minutes:seconds", seconds padded to two digits; minutes never roll into hours.
+  // A negative count (a countdown that overshot) reads "0:00".
   static std::string FormatTime(int time);
+
+  // The general decimal text of a double: the shortest digits that read back as the same
+  // value, written plainly ("100000", "0.1", "-7") while the decimal exponent lies in -4..14,
+  // else in exponent form ("1E+15", "1.2345E-06"); "NaN", "Infinity", "-Infinity" otherwise.
+  // Locale independent, so stored text reads back anywhere. FormatGeneralTo writes into
+  // [first, last) without touching the heap (32 bytes always suffice); on overflow it returns
+  // ec == errc::value_too_large.
+  static std::string FormatGeneral(double value);
+  static std::to_chars_result FormatGeneralTo(char* first, char* last, double value);
 
   // time as a whole percentage of maxTime, rounded half to even. A non-finite ratio
   // (maxTime 0) reads "0%".

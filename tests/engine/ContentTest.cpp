@@ -137,7 +137,7 @@ TEST_F(ContentTest, EveryProblemOfAFileIsReported) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("did you mean \"Mover\"?"), std::string::npos) << errors[0];
   errors = LoadWith(R"({"type": "Mover", "speed": "x", "lives": "y"}, {"type": "Nope"})");
-  EXPECT_EQ(errors.size(), 1u);  // an unknown type stops the file before fields are read
+  EXPECT_EQ(errors.size(), 3u);  // an unknown type does not hide the other components' field errors
   errors = LoadWith(R"({"type": "Mover", "speed": "x", "lives": "y", "extra": 1})");
   EXPECT_EQ(errors.size(), 3u);
 }

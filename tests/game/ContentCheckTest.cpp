@@ -40,22 +40,24 @@ TEST(ContentCheck, ReportsEveryProblemOfTheGameScene) {
   std::ofstream(dir / "Scenes" / "Game.json") << scene.dump(2);
   std::ofstream(dir / "Templates" / "Broken.json") << R"({"object": {"name": "X", "components": [{"type": "Nope"}]}})";
 
-  auto errors = game::CheckContent(dir);
-  // An unknown field stops the scene before the game-level checks, so check those separately.
+  std::ofstream(dir / "Templates" / "BareButton.json")
+      << R"({"object": {"name": "btn_Bare", "rect": {}, "components": [{"type": "KAVButton"}]}})";
+
+  // Format errors and the game's own checks come out together, in one run.
+  std::vector<std::string> warnings;
+  auto errors = game::CheckContent(dir, &warnings);
+  EXPECT_EQ(errors.size(), 6u);
   EXPECT_TRUE(Has(errors, "content/Scenes/Game.json: $.objects[1].components[1].sped: unknown field \"sped\""));
   EXPECT_TRUE(Has(errors, "content/Templates/Broken.json: $.object.components[0].type: unknown component type \"Nope\""));
-
-  for (auto& o : scene["objects"])
-    for (auto& c : o["components"]) c.erase("sped");
-  std::ofstream(dir / "Scenes" / "Game.json") << scene.dump(2);
-  fs::remove(dir / "Templates" / "Broken.json");
-  errors = game::CheckContent(dir);
-  EXPECT_EQ(errors.size(), 4u);
   EXPECT_TRUE(Has(errors, ".ZPTPowers[1].powerName: \"AutoClick\" is not one of the 15 power names"));
   EXPECT_TRUE(Has(errors, ".skins[2].skinName: \"level_4\" where \"level_3\" belongs"));
   EXPECT_TRUE(Has(errors, ".skins[3].skinName: \"level_3\" where \"level_4\" belongs"));
   EXPECT_TRUE(Has(errors, ".sounds: the game plays \"bg_battle\", which is not in the table"));
-  for (auto& e : errors) EXPECT_EQ(e.rfind("content/Scenes/Game.json: $.objects[", 0), 0u) << e;
+  for (auto& e : errors) EXPECT_EQ(e.rfind("content/", 0), 0u) << e;
+  // A button without an image works (one is added at start) but is reported.
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("content/Templates/BareButton.json: $.object.components[0]: a KAVButton's object has no Image", 0), 0u)
+      << warnings[0];
   fs::remove_all(dir);
 }
 

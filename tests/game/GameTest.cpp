@@ -221,4 +221,49 @@ TEST_F(GameTest, UnreadableStoredScoreStartsAtZeroAndKeepsTheText) {
   EXPECT_EQ(memory.GetString("ZPTScore"), "3");
 }
 
+TEST_F(GameTest, LargeTapsKeepEveryDigitInTextLogAndStore) {
+  Frames(1);
+  // The last SPC power bought 45 times gives an SPC above 5.4e8: x4 no longer fits 32 bits.
+  Data().ZPTSPC.Set(600'000'000, true);
+  Controller().currentSpeed = 0.9f;
+  Tap();
+  ASSERT_EQ(Controller().XClaim(), 4);
+  EXPECT_EQ(FloatingTexts(world()), std::vector<std::string>{"+2400000000"});
+  EXPECT_EQ(log.Count("UpdateScoreOnClick: 2400000000 spc: 600000000 xClaim: 4"), 1);
+  EXPECT_EQ(memory.GetString("ZPTScore"), "2400000000");
+
+  // Round scores are written as plain digits below 10^15 and read back exactly.
+  struct Case {
+    double score;
+    const char* stored;
+  };
+  const Case cases[] = {{100000, "100000"}, {1e6, "1000000"}, {1.2e8, "120000000"}, {999999999999999, "999999999999999"}, {1e15, "1E+15"}};
+  for (const Case& c : cases) {
+    Data().ZPTScore.Set(c.score, true);
+    EXPECT_EQ(memory.GetString("ZPTScore"), c.stored);
+    Restart();
+    Frames(1);
+    EXPECT_EQ(Data().ZPTScore.Get(), c.score) << c.stored;
+  }
+}
+
+TEST_F(GameTest, ATouchIsThePrimaryPointerForTheUITestAndTheTap) {
+  Frames(1);
+  auto touch = [&](engine::Vec2 at) {
+    world().input().SetTouches({engine::Touch{0, at, engine::TouchPhase::Began}});
+    world().RunFrame(kFrame);
+    world().input().SetTouches({engine::Touch{0, at, engine::TouchPhase::Ended}});
+    world().RunFrame(kFrame);
+  };
+  // The mouse rests on the top bar (tagged "UI"); a finger on the play area still scores.
+  world().input().PointerMove({540, 1900});
+  touch({540, 960});
+  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+  // The mouse rests on the play area; a finger on the top bar does not score.
+  world().input().PointerMove({540, 960});
+  touch({540, 1900});
+  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+  EXPECT_EQ(log.Count("OnClick"), 1);
+}
+
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(VisualsTest, SelectedSkinOutsideTheListFallsBackToTheFirst) {
   Frames(1);
   ZPTPlayer* player = ZPTGameController::Instance->playerManagement->player.get();
   EXPECT_EQ(player->spriteRenderer->sprite->name, "level_1_0");
-  EXPECT_GE(log.CountContaining("Selected skin 40 is outside the skin list"), 1);
+  EXPECT_EQ(log.CountContaining("Selected skin 40 is outside the skin list"), 1);  // not once per lookup
 }
 
 }  // namespace

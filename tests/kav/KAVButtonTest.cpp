@@ -158,6 +158,22 @@ TEST_F(KAVButtonTest, TakesOverTheButtonsClickEvent) {
   EXPECT_EQ(added->onClick.ListenerCount(), 1u);
 }
 
+TEST_F(KAVButtonTest, ABareButtonGetsAnImageAndCanBePressed) {
+  world.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+  GameObject* go = world.CreateGameObject("Bare", canvas->transform(), true);
+  auto* b = go->AddComponent<KAVButton>();
+  ASSERT_NE(go->GetComponent<Image>(), nullptr);
+  ASSERT_NE(go->GetComponent<Button>(), nullptr);
+  int clicks = 0;
+  b->Callback_OnClick += [&] { ++clicks; };
+  Rect r = go->rectTransform()->worldRect();
+  Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  world.input().PointerDown(centre);
+  world.input().PointerUp(centre);
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(KAVButtonTest, ClickWithoutASoundManagerIsSilent) {
   KAVButton* b = MakeButton();
   int clicks = 0;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -84,10 +86,54 @@ TEST(KAVNumberFormatTime, MinutesThenTwoDigitSeconds) {
   };
   const Case cases[] = {
       {0, "0:00"}, {9, "0:09"}, {59, "0:59"}, {60, "1:00"}, {65, "1:05"}, {600, "10:00"}, {3600, "60:00"}, {6001, "100:01"},
+      {-1, "0:00"}, {-65, "0:00"}, {std::numeric_limits<int>::min(), "0:00"},  // an overshot countdown has run out
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KAVNumber::FormatTime(c.seconds), c.text) << "seconds " << c.seconds;
   }
+}
+
+TEST(KAVNumberFormatGeneral, PlainDigitsBelowTenToTheFifteenthAndReadsBackExactly) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {99997, "99997"},
+      {100000, "100000"},
+      {1e6, "1000000"},
+      {1.2e8, "120000000"},
+      {1e14, "100000000000000"},
+      {999999999999999, "999999999999999"},
+      {1e15, "1E+15"},
+      {1.5, "1.5"},
+      {0.1, "0.1"},
+      {0.0001, "0.0001"},
+      {0.00001, "1E-05"},
+      {-7, "-7"},
+      {-120000000, "-120000000"},
+      {123456.789, "123456.789"},
+      {1.2345678901234568e17, "1.2345678901234568E+17"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157E+308"},
+      {-std::numeric_limits<double>::max(), "-1.7976931348623157E+308"},
+      {std::numeric_limits<double>::denorm_min(), "5E-324"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+  };
+  for (const Case& c : cases) {
+    std::string text = KAVNumber::FormatGeneral(c.value);
+    EXPECT_EQ(text, c.text);
+    if (std::isfinite(c.value)) {
+      double back = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
+      EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size() && back == c.value) << text;
+    }
+  }
+  // The heap-free form refuses a buffer that is too small instead of writing past it.
+  char small[4];
+  EXPECT_EQ(KAVNumber::FormatGeneralTo(small, small + sizeof small, 100000).ec, std::errc::value_too_large);
 }
 
 TEST(KAVNumberFormatPercent, RoundsTheSinglePrecisionRatioHalfToEven) {
