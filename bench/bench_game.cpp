@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "AllocCounter.h"
+#include "apps/sim/Simulator.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/GameHost.h"
@@ -49,8 +51,8 @@ struct Game {
       std::exit(1);
     }
     game::GameHostConfig config;
-    config.prefs = store.get();
-    config.contentDir = game::DefaultContentDir();
+    config.world.prefs = store.get();
+    config.world.contentDir = game::DefaultContentDir();
     std::vector<std::string> errors;
     host = game::GameHost::Start(config, &errors);
     if (!host) {
@@ -110,6 +112,28 @@ void SimulatorHour() {
   std::printf("simulator: %.2f us per frame, %lld heap allocations over the hour\n", seconds * 1e6 / frames, allocs);
 }
 
+// The same hour through the simulator library as `tapfield sim` runs it (script parsing,
+// command table, log lines to a file), against the bare frame loop above.
+void SimulatorScriptHour() {
+  fs::path dir = fs::temp_directory_path() / ("tapfield-bench-script-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::string script;
+  for (int i = 0; i < 60 * 60 * 2; ++i) script += "tap\nframes 29\n";
+  sim::Options o;
+  o.dataDir = dir;
+  o.logFile = "/dev/null";
+  o.startTime = "2026-03-01T09:00:00";
+  std::istringstream in(script);
+  FILE* devnull = std::fopen("/dev/null", "w");
+  auto start = std::chrono::steady_clock::now();
+  int status = sim::Run(o, in, sim::Streams{devnull, stderr});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fclose(devnull);
+  fs::remove_all(dir);
+  std::printf("simulator script: 1 h of game time through sim::Run (status %d) in %.3f s = %.0fx real time\n", status, seconds,
+              3600.0 / seconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,5 +141,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   SimulatorHour();
+  SimulatorScriptHour();
   return 0;
 }

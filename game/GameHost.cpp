@@ -11,23 +11,14 @@ namespace game {
 std::unique_ptr<GameHost> GameHost::Start(const GameHostConfig& config, std::vector<std::string>* errors) {
   RegisterGameComponents();
   if (config.checkContent) {
-    std::vector<std::string> problems = CheckContent(config.contentDir);
+    std::vector<std::string> problems = CheckContent(config.world.contentDir);
     if (!problems.empty()) {
       if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
       return nullptr;
     }
   }
-  engine::WorldConfig wc;
-  wc.prefs = config.prefs;
-  wc.audio = config.audio;
-  wc.haptics = config.haptics;
-  wc.contentDir = config.contentDir;
-  wc.seed = config.seed;
-  wc.startTime = config.startTime;
-  wc.startRealTime = config.startRealTime;
-  wc.reachability = config.reachability;
   auto host = std::unique_ptr<GameHost>(new GameHost());
-  host->world_ = std::make_unique<engine::World>(wc);
+  host->world_ = std::make_unique<engine::World>(config.world);
   std::vector<std::string> local;
   if (!host->world_->LoadScene("Game", errors ? errors : &local)) return nullptr;
   return host;

@@ -13,15 +13,8 @@
 namespace game {
 
 struct GameHostConfig {
-  engine::PreferenceStore* prefs = nullptr;  // required, not owned
-  engine::AudioBackend* audio = nullptr;     // null: a null backend
-  engine::Haptics* haptics = nullptr;
-  std::filesystem::path contentDir;
-  uint64_t seed = 1;
-  double startTime = 0;
-  double startRealTime = -1;
-  engine::Reachability* reachability = nullptr;
-  bool checkContent = true;  // refuse to start on content errors
+  engine::WorldConfig world;  // the services and start times of the game's world; prefs required
+  bool checkContent = true;   // refuse to start on content errors
 };
 
 class GameHost {

@@ -25,9 +25,9 @@ class GameFixture : public ::testing::Test {
     double t = host ? world().time().time : 0;
     host.reset();
     game::GameHostConfig config;
-    config.prefs = prefs;
-    config.contentDir = game::DefaultContentDir();
-    config.startTime = t;
+    config.world.prefs = prefs;
+    config.world.contentDir = game::DefaultContentDir();
+    config.world.startTime = t;
     std::vector<std::string> errors;
     host = game::GameHost::Start(config, &errors);
     ASSERT_TRUE(host) << (errors.empty() ? "no error" : errors.front());

@@ -2,7 +2,7 @@
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "game/GameFixture.h"
-#include "game/Rho2_ZKEffectManagement.h"
+#include "kav/Rho2_ZKEffectManagement.h"
 #include "game/ZPTBackground.h"
 #include "game/ZPTEffectManagement.h"
 #include "game/ZPTGameController.h"

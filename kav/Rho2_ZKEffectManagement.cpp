@@ -1,5 +1,5 @@
-// The toolkit effect player.
-#include "game/Rho2_ZKEffectManagement.h"
+// The toolkit effect player (named effects, skin variants, floating numbers).
+#include "kav/Rho2_ZKEffectManagement.h"
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"

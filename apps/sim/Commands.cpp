@@ -1,0 +1,275 @@
+// The script commands: the table first, then one handler per row.
+#include "apps/sim/Commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "apps/sim/Dump.h"
+#include "apps/sim/Simulator.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
+
+namespace sim {
+namespace {
+
+std::string Wait(Simulator& sim, const Args& a);
+std::string Frames(Simulator& sim, const Args& a);
+std::string TapCommand(Simulator& sim, const Args& a);
+std::string Press(Simulator& sim, const Args& a);
+std::string SliderCommand(Simulator& sim, const Args& a);
+std::string Net(Simulator& sim, const Args& a);
+std::string App(Simulator& sim, const Args& a);
+std::string TimeScale(Simulator& sim, const Args& a);
+std::string Restart(Simulator& sim, const Args& a);
+std::string DumpCommand(Simulator& sim, const Args& a);
+
+const Command kCommands[] = {
+    {"wait", "S", 1, 1, "run frames until S more seconds of game time have passed", Wait},
+    {"frames", "N", 1, 1, "run N frames", Frames},
+    {"tap", "[X Y]", 0, 2,
+     "one frame in which the pointer goes down and up at X,Y (pixels of the 1080x1920 portrait screen, origin "
+     "top-left); default: the centre of the play area, the middle of the longest stretch of the screen's vertical "
+     "centre line that no element tagged \"UI\" covers",
+     TapCommand},
+    {"press", "NAME [N]", 1, 2,
+     "a real pointer down and up at the centre of the N-th (from 0, hierarchy order) active button named NAME, "
+     "through the UI hit test",
+     Press},
+    {"slider", "NAME V", 2, 2, "set the active slider NAME to V", SliderCommand},
+    {"net", "on|off", 1, 1, "the network is reachable or not", Net},
+    {"app", "pause|resume", 1, 1, "the application goes to the background (focus lost, paused) or returns", App},
+    {"timescale", "X", 1, 1, "game time runs at X times real time (0 to 100)", TimeScale},
+    {"restart", "", 0, 0,
+     "tear the scene down and start it again on the same data directory (the store is closed and reopened); game "
+     "time, log time stamps and the wall clock go on counting",
+     Restart},
+    {"dump", "", 0, 0, "print one line of JSON to standard output", DumpCommand},
+};
+
+std::string Usage(const Command& c) { return *c.args ? std::string(c.name) + " " + c.args : std::string(c.name); }
+
+std::string BadNumber(const std::string& word, const char* what = nullptr) {
+  return "bad number \"" + word + "\"" + (what ? std::string(" (") + what + ")" : std::string());
+}
+
+// ---------------------------------------------------------------- handlers
+
+std::string Wait(Simulator& sim, const Args& a) {
+  double s;
+  if (!ParseDouble(a[0], s) || s < 0) return BadNumber(a[0], "seconds, 0 or more");
+  engine::World& w = sim.world();
+  if (w.time().timeScale <= 0 && s > 0) return "wait cannot end while the time scale is 0";
+  double target = w.time().time + s;
+  while (sim.world().time().time + 1e-9 < target) sim.Frame();
+  return {};
+}
+
+std::string Frames(Simulator& sim, const Args& a) {
+  int64_t n;
+  if (!ParseInt64(a[0], n) || n < 0) return BadNumber(a[0], "a frame count, 0 or more");
+  for (int64_t i = 0; i < n; ++i) sim.Frame();
+  return {};
+}
+
+// The middle of the longest run of the screen's vertical centre line that no element tagged
+// "UI" covers (engine coordinates); the screen centre when all of it is covered.
+engine::Vec2 PlayAreaCentre(Simulator& sim) {
+  engine::Vec2 centre{kScreenWidth / 2, kScreenHeight / 2};
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (!events) return centre;
+  constexpr float kStep = 10;
+  float bestStart = 0, bestLength = 0, runStart = -1;
+  for (float y = kStep / 2; y < kScreenHeight + kStep; y += kStep) {
+    bool covered = y >= kScreenHeight;  // one step past the top closes the last run
+    if (!covered) {
+      events->RaycastAll({centre.x, y}, sim.hits());
+      for (engine::GameObject* go : sim.hits()) covered = covered || go->CompareTag("UI");
+    }
+    if (!covered && runStart < 0) runStart = y;
+    if (covered && runStart >= 0) {
+      if (y - runStart > bestLength) {
+        bestLength = y - runStart;
+        bestStart = runStart;
+      }
+      runStart = -1;
+    }
+  }
+  if (bestLength <= 0) return centre;
+  return {centre.x, std::round(bestStart + bestLength / 2 - kStep / 2)};
+}
+
+std::string TapCommand(Simulator& sim, const Args& a) {
+  if (a.size() == 1) return "tap takes no arguments or X Y";
+  engine::Vec2 centre = PlayAreaCentre(sim);
+  double x = centre.x, y = kScreenHeight - centre.y;
+  if (a.size() == 2) {
+    if (!ParseDouble(a[0], x)) return BadNumber(a[0]);
+    if (!ParseDouble(a[1], y)) return BadNumber(a[1]);
+    if (x < 0 || x > kScreenWidth || y < 0 || y > kScreenHeight)
+      return "point " + a[0] + " " + a[1] + " is outside the 1080x1920 screen";
+  }
+  sim.Tap({static_cast<float>(x), kScreenHeight - static_cast<float>(y)});
+  return {};
+}
+
+std::string Press(Simulator& sim, const Args& a) {
+  const std::string& name = a[0];
+  int index = 0;
+  if (a.size() == 2 && (!ParseInt(a[1], index) || index < 0)) return BadNumber(a[1], "an index from 0");
+  std::vector<engine::GameObject*> buttons;
+  for (engine::GameObject* go : sim.world().AllObjects())
+    if (go->name == name && go->activeInHierarchy())
+      if (auto* b = go->GetComponent<engine::Button>(); b && b->enabled()) buttons.push_back(go);
+  if (buttons.empty()) return "no active button named \"" + name + "\"";
+  if (static_cast<size_t>(index) >= buttons.size())
+    return "there " + std::string(buttons.size() == 1 ? "is 1 active button" : "are " + std::to_string(buttons.size()) + " active buttons") +
+           " named \"" + name + "\"; index " + std::to_string(index) + " is past the last";
+  engine::GameObject* target = buttons[static_cast<size_t>(index)];
+  engine::RectTransform* rt = target->rectTransform();
+  if (!rt) return "button \"" + name + "\" is not a UI element";
+  engine::Rect r = rt->worldRect();
+  engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (!events) return "the scene has no event system";
+  std::vector<engine::GameObject*>& hits = sim.hits();
+  events->RaycastAll(centre, hits);
+  if (hits.empty()) return "button \"" + name + "\" has no graphic that receives the pointer";
+  if (!hits.front()->transform()->IsChildOf(target->transform()))
+    return "the centre of button \"" + name + "\" is covered by \"" + hits.front()->Path() + "\"";
+  sim.Tap(centre);
+  return {};
+}
+
+std::string SliderCommand(Simulator& sim, const Args& a) {
+  double v;
+  if (!ParseDouble(a[1], v)) return BadNumber(a[1]);
+  for (engine::GameObject* go : sim.world().AllObjects())
+    if (go->name == a[0] && go->activeInHierarchy())
+      if (auto* s = go->GetComponent<engine::Slider>()) {
+        s->SetValue(static_cast<float>(v));
+        return {};
+      }
+  return "no active slider named \"" + a[0] + "\"";
+}
+
+std::string Net(Simulator& sim, const Args& a) {
+  if (a[0] != "on" && a[0] != "off") return "net takes on or off";
+  sim.reachability().reachable = a[0] == "on";
+  return {};
+}
+
+std::string App(Simulator& sim, const Args& a) {
+  if (a[0] != "pause" && a[0] != "resume") return "app takes pause or resume";
+  engine::World& w = sim.world();
+  if (a[0] == "pause") {
+    w.SetApplicationFocus(false);
+    w.SetApplicationPause(true);
+  } else {
+    w.SetApplicationPause(false);
+    w.SetApplicationFocus(true);
+  }
+  return {};
+}
+
+std::string TimeScale(Simulator& sim, const Args& a) {
+  double x;
+  if (!ParseDouble(a[0], x) || x < 0 || x > 100) return BadNumber(a[0], "0 to 100");
+  sim.SetTimeScale(static_cast<float>(x));
+  return {};
+}
+
+std::string Restart(Simulator& sim, const Args&) {
+  sim.Stop();
+  std::vector<std::string> errors;
+  if (!sim.Start(&errors)) return "the game did not start again: " + (errors.empty() ? std::string("unknown error") : errors.front());
+  return {};
+}
+
+std::string DumpCommand(Simulator& sim, const Args&) {
+  std::string line = Dump(sim).dump();
+  FILE* out = sim.streams().out;
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fputc('\n', out);
+  std::fflush(out);  // a program driving the simulator through a pipe sees each dump at once
+  return {};
+}
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+std::string Simulator::Execute(const std::vector<std::string>& words) {
+  const Command* c = FindCommand(words[0]);
+  if (!c) return "unknown command \"" + words[0] + "\" (tapfield sim --help lists the commands)";
+  Args args(words.begin() + 1, words.end());
+  if (args.size() < c->minArgs || args.size() > c->maxArgs) return "usage: " + Usage(*c);
+  return c->run(*this, args);
+}
+
+std::string Wrap(std::string_view text, std::string line, size_t indent, size_t width) {
+  std::string out;
+  while (!text.empty()) {
+    size_t room = width > line.size() ? width - line.size() : 1;
+    size_t cut = text.size() <= room ? text.size() : text.rfind(' ', room);
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(text.size(), room);
+    line += text.substr(0, cut);
+    out += line + "\n";
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    line.assign(indent, ' ');
+  }
+  return out;
+}
+
+std::string CommandsHelp() {
+  constexpr size_t kIndent = 20, kWidth = 100;
+  std::string out;
+  for (const Command& c : kCommands) {
+    std::string line = "  " + Usage(c);
+    line.resize(std::max(line.size() + 1, kIndent), ' ');
+    out += Wrap(c.help, line, kIndent, kWidth);
+  }
+  return out;
+}
+
+std::string CommandsMarkdown() {
+  std::string out = "| command | effect |\n|---|---|\n";
+  for (const Command& c : kCommands) {
+    std::string usage = Usage(c);
+    // A "|" inside a table cell must be escaped.
+    std::string escaped;
+    for (char ch : usage) escaped += ch == '|' ? std::string("\\|") : std::string(1, ch);
+    out += "| `" + escaped + "` | " + c.help + " |\n";
+  }
+  return out;
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+  if (s.empty()) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+bool ParseInt64(std::string_view s, int64_t& out) {
+  if (s.empty()) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseInt(std::string_view s, int& out) {
+  if (s.empty()) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace sim

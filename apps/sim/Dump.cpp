@@ -1,0 +1,98 @@
+// The dump's fields: one row each, in the order they appear in the JSON line.
+#include "apps/sim/Dump.h"
+
+#include <cmath>
+#include <variant>
+
+#include "apps/sim/Simulator.h"
+#include "engine/GameObject.h"
+#include "engine/PreferenceStore.h"
+#include "engine/World.h"
+#include "engine/ui/Text.h"
+#include "game/ZPTDataConfig.h"
+#include "game/ZPTGameController.h"
+#include "kav/KAVPoolingGameItem.h"
+#include "kav/KAVSoundManagement.h"
+
+namespace sim {
+namespace {
+
+using nlohmann::json;
+
+ZPTDataConfig* Data() { return ZPTDataConfig::Instance.get(); }
+ZPTGameController* Controller() { return ZPTGameController::Instance.get(); }
+
+json Sounds(Simulator&) {
+  json sounds = json::array();
+  if (KAVSoundManagement* s = KAVSoundManagement::Instance.get())
+    for (auto& row : s->sounds)
+      if (row.source && row.source->isPlaying()) sounds.push_back(row.name);
+  return sounds;
+}
+
+json Prefs(Simulator& sim) {
+  json prefs = json::object();
+  for (auto& e : sim.prefs().Entries()) std::visit([&](auto& v) { prefs[e.key] = v; }, e.value);
+  return prefs;
+}
+
+json Pool(Simulator& sim) {
+  int created = 0, parked = 0;
+  for (engine::GameObject* go : sim.world().AllObjects())
+    if (auto* item = go->GetComponent<KAVPoolingGameItem>()) {
+      ++created;
+      parked += !item->isUsing;
+    }
+  return {{"created", created}, {"parked", parked}};
+}
+
+json Texts(Simulator& sim) {
+  json texts = json::object();
+  for (engine::GameObject* go : sim.world().AllObjects())
+    if (go->activeInHierarchy())
+      if (auto* t = go->GetComponent<engine::Text>(); t && t->enabled()) {
+        // Pooled labels share a path; later ones get "#2", "#3", ... in hierarchy order.
+        std::string key = go->Path();
+        for (int n = 2; texts.contains(key); ++n) key = go->Path() + "#" + std::to_string(n);
+        texts[key] = t->text;
+      }
+  return texts;
+}
+
+const DumpField kFields[] = {
+    {"t", "game seconds", [](Simulator& s) -> json { return std::round(s.world().time().time * 1000) / 1000; }},
+    {"frame", "", [](Simulator& s) -> json { return s.frames(); }},
+    {"score", "", [](Simulator&) -> json { return Data() ? Data()->ZPTScore.Get() : 0.0; }},
+    {"spc", "", [](Simulator&) -> json { return Data() ? Data()->ZPTSPC.Get() : 0; }},
+    {"sps", "", [](Simulator&) -> json { return Data() ? Data()->ZPTSPS.Get() : 0; }},
+    {"xclaim", "multiplier", [](Simulator&) -> json { return Controller() ? Controller()->XClaim() : 0; }},
+    {"speed", "the meter", [](Simulator&) -> json { return Controller() ? std::round(Controller()->currentSpeed * 1e6) / 1e6 : 0.0; }},
+    {"skin", "selected index", [](Simulator&) -> json { return Data() ? Data()->ZPTSelectedSkin.Get() : 0; }},
+    {"sounds", "names playing now", Sounds},
+    {"prefs", "every stored key and value", Prefs},
+    {"pool", "`created`: clones made so far, `parked`: objects on shelves", Pool},
+    {"texts", "object path to text of every active text label", Texts},
+};
+
+}  // namespace
+
+std::span<const DumpField> DumpFields() { return kFields; }
+
+json Dump(Simulator& sim) {
+  json d = json::object();
+  for (const DumpField& f : kFields) d[f.name] = f.value(sim);
+  return d;
+}
+
+std::string DumpFieldsText() {
+  std::string out;
+  constexpr size_t n = std::size(kFields);
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) out += i + 1 == n ? " and " : ", ";
+    out += std::string("`") + kFields[i].name + "`";
+    if (*kFields[i].meaning) out += std::string(" (") + kFields[i].meaning + ")";
+  }
+  return out;
+}
+
+}  // namespace sim

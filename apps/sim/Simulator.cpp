@@ -1,0 +1,331 @@
+// The simulator's run: options, set-up, the script loop, tear-down, and the frame.
+#include "apps/sim/Simulator.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <istream>
+#include <sstream>
+#include <thread>
+
+#include "apps/sim/Commands.h"
+#include "apps/sim/Dump.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/ContentCheck.h"
+#include "game/GameHost.h"
+#include "game/ZPTDataConfig.h"
+#include "game/ZPTGameController.h"
+#include "platform/DataDirectory.h"
+#include "platform/SqlitePreferenceStore.h"
+
+namespace sim {
+
+// Log lines stamped with the game time of the world that is running.
+class SimLogSink : public engine::LogSink {
+ public:
+  explicit SimLogSink(FILE* out) : out_(out) {}
+  void Write(engine::LogLevel level, std::string_view message) override {
+    double t = clock_ ? clock_->time : time_;
+    std::fprintf(out_, "[%.3f] %s %.*s\n", t, engine::LogLevelName(level), static_cast<int>(message.size()), message.data());
+  }
+  // Lines carry the game time of `time` while it is attached, else the last time seen.
+  void Attach(const engine::Time* time) {
+    if (clock_) time_ = clock_->time;
+    clock_ = time;
+  }
+  void Flush() { std::fflush(out_); }
+
+ private:
+  FILE* out_;
+  const engine::Time* clock_ = nullptr;
+  double time_ = 0;
+};
+
+namespace {
+
+const char* kOptionsHelp =
+    "usage: tapfield sim [--data-dir DIR] [--fps N] [--seed N] [--start-time YYYY-MM-DDTHH:MM:SS]\n"
+    "                    [--log FILE] [--hud] [--realtime] [SCRIPT | -]\n"
+    "\n"
+    "Runs the game scene headless and deterministic, driven by a script (a file, or - for\n"
+    "standard input). Every frame lasts exactly 1/fps seconds; the wall clock starts at\n"
+    "--start-time (local time, default now) and advances with unscaled time.\n"
+    "\n"
+    "options:\n"
+    "  --data-dir DIR   where the preference store lives (default $XDG_DATA_HOME/tapfield,\n"
+    "                   else ~/.local/share/tapfield)\n"
+    "  --fps N          frames per second (default 60)\n"
+    "  --seed N         seed of the random source (default 1)\n"
+    "  --start-time T   local wall clock at frame 0\n"
+    "  --log FILE       debug log lines \"[<game seconds>] <INFO|WARN|ERROR> <message>\" (default stderr)\n"
+    "  --hud            print a summary line (score, SPC, SPS, multiplier) every second of game time\n"
+    "  --realtime       pace frames at the wall clock instead of running as fast as possible\n";
+
+// Parses a local date-time; fills the UTC instant and the zone offset at that instant.
+bool ParseStartTime(const std::string& s, engine::Clock::TimePoint& utc, int64_t& offset) {
+  std::tm tm{};
+  int y, mo, d, h, mi, se;
+  char tail;
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6) return false;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 60) return false;
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = se;
+  tm.tm_isdst = -1;
+  std::tm copy = tm;
+  std::time_t t = std::mktime(&copy);
+  if (t == static_cast<std::time_t>(-1)) return false;
+  std::time_t asUtc = timegm(&tm);
+  offset = static_cast<int64_t>(asUtc - t);
+  utc = std::chrono::system_clock::from_time_t(t);
+  return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> w;
+  std::istringstream in(line);
+  std::string s;
+  while (in >> s) w.push_back(s);
+  return w;
+}
+
+// What a run sets process-wide (the log sink, the current clock, the log file) and puts back.
+class Session {
+ public:
+  Session(const Options& o, const Streams& streams) : streams_(streams) {
+    engine::Clock::TimePoint utc = std::chrono::system_clock::now();
+    int64_t offset = engine::SystemClock().LocalOffsetSeconds();
+    if (o.startTime && !ParseStartTime(*o.startTime, utc, offset)) {
+      std::fprintf(streams.err, "tapfield sim: --start-time takes YYYY-MM-DDTHH:MM:SS, got \"%s\"\n", o.startTime->c_str());
+      return;
+    }
+    clock = engine::SimulatedClock(utc, offset);
+    logOut_ = streams.err;
+    if (!o.logFile.empty()) {
+      logOut_ = std::fopen(o.logFile.c_str(), "w");
+      if (!logOut_) {
+        std::fprintf(streams.err, "tapfield sim: cannot write the log file %s: %s\n", o.logFile.c_str(), std::strerror(errno));
+        return;
+      }
+    }
+    sink = std::make_unique<SimLogSink>(logOut_);
+    scopedSink_ = std::make_unique<engine::ScopedLogSink>(sink.get());
+    previousClock_ = engine::Clock::SetCurrent(&clock);
+    ok = true;
+  }
+  ~Session() {
+    if (!ok) return;
+    std::fflush(streams_.out);
+    sink->Flush();
+    engine::Clock::SetCurrent(previousClock_);
+    scopedSink_.reset();
+    if (logOut_ != streams_.err) std::fclose(logOut_);
+  }
+
+  bool ok = false;
+  engine::SimulatedClock clock;
+  std::unique_ptr<SimLogSink> sink;
+
+ private:
+  Streams streams_;
+  FILE* logOut_ = nullptr;
+  std::unique_ptr<engine::ScopedLogSink> scopedSink_;
+  engine::Clock* previousClock_ = nullptr;
+};
+
+// The content is checked once, before the first start; a restart does not check again.
+int SetUp(Simulator& sim, const Streams& streams) {
+  std::vector<std::string> problems = game::CheckContent(game::DefaultContentDir());
+  if (!problems.empty()) {
+    std::fprintf(streams.err, "tapfield sim: the content has %zu problem(s); the game does not start:\n", problems.size());
+    for (auto& p : problems) std::fprintf(streams.err, "  %s\n", p.c_str());
+    return 1;
+  }
+  std::vector<std::string> errors;
+  if (sim.Start(&errors)) return 0;
+  std::fprintf(streams.err, "tapfield sim: the game did not start:\n");
+  for (auto& e : errors) std::fprintf(streams.err, "  %s\n", e.c_str());
+  return 1;
+}
+
+// Runs the script line by line; the first bad line stops it with status 2.
+int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
+  std::string line;
+  for (int number = 1; std::getline(script, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words = Words(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    std::string error = sim.Execute(words);
+    if (error.empty()) continue;
+    std::fflush(sim.streams().out);
+    sink.Flush();
+    std::fprintf(sim.streams().err, "line %d: %s\n", number, error.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Run(const Options& options, std::istream& script, const Streams& streams) {
+  Session session(options, streams);
+  if (!session.ok) return 2;
+  Simulator sim(options, streams, *session.sink, session.clock);
+  int status = SetUp(sim, streams);
+  if (status == 0) status = RunScript(sim, script, *session.sink);
+  sim.Stop();
+  return status;
+}
+
+ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::string& message) {
+  for (int i = first; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 < argc) return argv[++i];
+      message = a + " needs " + what;
+      return nullptr;
+    };
+    if (a == "--help" || a == "-h") return ParseResult::Help;
+    if (a == "--data-dir") {
+      const char* v = value("a directory");
+      if (!v) return ParseResult::Error;
+      o.dataDir = v;
+    } else if (a == "--fps") {
+      const char* v = value("a number");
+      if (!v || !ParseInt(v, o.fps) || o.fps < 1 || o.fps > 1000) {
+        message = "--fps takes a whole number from 1 to 1000";
+        return ParseResult::Error;
+      }
+    } else if (a == "--seed") {
+      const char* v = value("a number");
+      int64_t seed;
+      if (!v || !ParseInt64(v, seed) || seed < 0) {
+        message = "--seed takes a whole number 0 or more";
+        return ParseResult::Error;
+      }
+      o.seed = static_cast<uint64_t>(seed);
+    } else if (a == "--start-time") {
+      const char* v = value("a time");
+      if (!v) return ParseResult::Error;
+      o.startTime = v;
+    } else if (a == "--log") {
+      const char* v = value("a file");
+      if (!v) return ParseResult::Error;
+      o.logFile = v;
+    } else if (a == "--hud") {
+      o.hud = true;
+    } else if (a == "--realtime") {
+      o.realtime = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      message = "unknown option " + a + " (tapfield sim --help lists them)";
+      return ParseResult::Error;
+    } else {
+      o.script = a;
+    }
+  }
+  return ParseResult::Run;
+}
+
+std::string HelpText() {
+  std::string dump = "A dump holds " + DumpFieldsText() + ".";
+  std::erase(dump, '`');
+  return std::string(kOptionsHelp) + "\nscript lines (blank lines and lines starting with # are ignored):\n" + CommandsHelp() +
+         "\n" + Wrap(dump, "", 0, 100) + "A malformed line stops the run with exit status 2 and \"line N: <what is wrong>\".\n";
+}
+
+// ---------------------------------------------------------------- Simulator
+
+Simulator::Simulator(const Options& options, const Streams& streams, SimLogSink& sink, engine::SimulatedClock& clock)
+    : options_(options),
+      streams_(streams),
+      dataDir_(options.dataDir.empty() ? platform::DefaultDataDirectory() : options.dataDir),
+      sink_(sink),
+      clock_(clock),
+      dt_(1.0 / options.fps) {}
+
+Simulator::~Simulator() { Stop(); }
+
+bool Simulator::Start(std::vector<std::string>* errors) {
+  std::string error;
+  store_ = platform::SqlitePreferenceStore::Open(dataDir_, &error);
+  if (!store_) {
+    errors->push_back(error);
+    return false;
+  }
+  prefs_ = store_.get();
+  game::GameHostConfig config;
+  config.world.prefs = prefs_;
+  config.world.contentDir = game::DefaultContentDir();
+  config.world.seed = options_.seed;
+  config.world.startTime = gameTime_;
+  config.world.startRealTime = realTime_;
+  config.world.reachability = &reachability_;
+  config.checkContent = false;  // checked once before the first start
+  host_ = game::GameHost::Start(config, errors);
+  if (!host_) return false;
+  sink_.Attach(&world().time());
+  world().time().timeScale = timeScale_;
+  return true;
+}
+
+void Simulator::Stop() {
+  Capture();
+  sink_.Attach(nullptr);
+  host_.reset();
+  prefs_ = nullptr;
+  store_.reset();
+}
+
+engine::World& Simulator::world() { return host_->world(); }
+
+void Simulator::SetTimeScale(float scale) {
+  timeScale_ = scale;
+  if (host_) world().time().timeScale = scale;
+}
+
+void Simulator::Frame() {
+  engine::World& w = world();
+  if (options_.realtime) {
+    // Sleep until this frame's moment on the wall clock, so a person can watch.
+    if (frames_ == 0) paceStart_ = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                    std::chrono::duration<double>(dt_ * static_cast<double>(frames_))));
+  }
+  w.RunFrame(dt_);
+  clock_.Advance(dt_);
+  ++frames_;
+  Capture();
+  if (options_.hud && w.time().time + 1e-9 >= nextHud_) {
+    PrintHud();
+    while (nextHud_ <= w.time().time + 1e-9) nextHud_ += 1;
+  }
+}
+
+void Simulator::Tap(engine::Vec2 screen) {
+  engine::Input& in = world().input();
+  in.PointerDown(screen);
+  in.PointerUp(screen);
+  Frame();
+}
+
+void Simulator::Capture() {
+  if (!host_) return;
+  gameTime_ = world().time().time;
+  realTime_ = world().time().unscaledTime;
+}
+
+void Simulator::PrintHud() {
+  ZPTDataConfig* data = ZPTDataConfig::Instance.get();
+  ZPTGameController* c = ZPTGameController::Instance.get();
+  if (!data || !c) return;
+  std::fprintf(streams_.out, "[%6.1fs] score %.0f  SPC %d  SPS %d  x%d\n", world().time().time, data->ZPTScore.Get(),
+               data->ZPTSPC.Get(), data->ZPTSPS.Get(), c->XClaim());
+  std::fflush(streams_.out);
+}
+
+}  // namespace sim

@@ -1,0 +1,122 @@
+// The simulator as a library: the real game scene, headless and deterministic, driven by a
+// script. `tapfield sim` and the tests run it in-process through Run(); command handlers
+// (Commands.cpp) and dump fields (Dump.cpp) reach the game through the Simulator below.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Math.h"
+#include "engine/Reachability.h"
+
+namespace engine {
+class GameObject;
+class PreferenceStore;
+class World;
+}  // namespace engine
+namespace game {
+class GameHost;
+}
+namespace platform {
+class SqlitePreferenceStore;
+}
+
+namespace sim {
+
+inline constexpr float kScreenWidth = 1080, kScreenHeight = 1920;
+
+struct Options {
+  std::filesystem::path dataDir;  // empty: the default data directory
+  int fps = 60;
+  uint64_t seed = 1;
+  std::optional<std::string> startTime;  // local "YYYY-MM-DDTHH:MM:SS"; absent: now
+  std::filesystem::path logFile;         // empty: log lines go to Streams::err
+  std::string script = "-";              // a file, or "-" for standard input (read by the caller)
+  bool hud = false;
+  bool realtime = false;
+};
+
+// Where a run writes: dumps and the HUD to `out`; line errors, start-up failures and wait
+// progress to `err`. Not owned.
+struct Streams {
+  FILE* out = stdout;
+  FILE* err = stderr;
+};
+
+enum class ParseResult { Run, Help, Error };
+// Reads `tapfield sim` options from argv[first..]; on Error `message` says what is wrong.
+ParseResult ParseOptions(int argc, char** argv, int first, Options& options, std::string& message);
+// The text of `tapfield sim --help`, command lines and dump fields included.
+std::string HelpText();
+
+// A whole run: set up (content check, store, scene), the script line by line, tear down.
+// Returns the exit status: 0, 1 (the game did not start), 2 (a bad option or script line).
+// Sets the process-wide log sink and clock for the run and restores them after.
+int Run(const Options& options, std::istream& script, const Streams& streams);
+
+class SimLogSink;
+
+// One running game under the simulator's control, for command handlers and dump fields.
+class Simulator {
+ public:
+  Simulator(const Options& options, const Streams& streams, SimLogSink& sink, engine::SimulatedClock& clock);
+  ~Simulator();
+
+  // Opens the store (as a fresh start of the game would) and starts the scene.
+  bool Start(std::vector<std::string>* errors);
+  // Closes the scene and the store; game time and frames carry over to the next Start.
+  void Stop();
+  bool running() const { return host_ != nullptr; }
+
+  // Runs one script line (its words); returns an error text, or empty on success.
+  std::string Execute(const std::vector<std::string>& words);
+
+  // One frame of 1/fps seconds (paced at the wall clock under --realtime).
+  void Frame();
+  // A frame in which the pointer goes down and up at `screen` (engine pixels, origin bottom-left).
+  void Tap(engine::Vec2 screen);
+
+  engine::World& world();
+  engine::PreferenceStore& prefs() { return *prefs_; }
+  engine::ScriptedReachability& reachability() { return reachability_; }
+  const Options& options() const { return options_; }
+  const Streams& streams() const { return streams_; }
+  double frameTime() const { return dt_; }
+  int64_t frames() const { return frames_; }
+  // The time scale set by the script; it survives a restart.
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale);
+  // Scratch list for hit tests, kept to avoid allocating per query.
+  std::vector<engine::GameObject*>& hits() { return hits_; }
+
+ private:
+  void Capture();
+  void PrintHud();
+
+  Options options_;
+  Streams streams_;
+  std::filesystem::path dataDir_;
+  SimLogSink& sink_;
+  engine::SimulatedClock& clock_;
+  std::unique_ptr<platform::SqlitePreferenceStore> store_;
+  engine::PreferenceStore* prefs_ = nullptr;
+  engine::ScriptedReachability reachability_;
+  std::unique_ptr<game::GameHost> host_;
+  double dt_;
+  double gameTime_ = 0, realTime_ = 0;
+  int64_t frames_ = 0;
+  float timeScale_ = 1;
+  double nextHud_ = 1;
+  std::chrono::steady_clock::time_point paceStart_;
+  std::vector<engine::GameObject*> hits_;
+};
+
+}  // namespace sim

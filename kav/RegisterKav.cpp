@@ -1,0 +1,26 @@
+// The component types of the toolkit that content files may name.
+#include "kav/RegisterKav.h"
+
+#include "engine/RegisterEngine.h"
+#include "kav/KAVButton.h"
+#include "kav/KAVHapticManagement.h"
+#include "kav/KAVPoolingGameItem.h"
+#include "kav/KAVPoolingGameManager.h"
+#include "kav/KAVSelfAnimation.h"
+#include "kav/KAVSoundManagement.h"
+#include "kav/KAVTextParticles.h"
+#include "kav/Rho2_ZKEffectManagement.h"
+
+void RegisterKavComponents() {
+  using engine::RegisterComponent;
+  engine::RegisterEngineComponents();
+  RegisterComponent<KAVPoolingGameManager>();
+  RegisterComponent<KAVPoolingGameItem>();
+  RegisterComponent<KAVSoundManagement>();
+  RegisterComponent<KAVHapticManagement>();
+  RegisterComponent<KAVButton>();
+  RegisterComponent<KAVTextParticles>();
+  RegisterComponent<KAVFloatingText>();
+  RegisterComponent<KAVBurstEffect>();
+  RegisterComponent<Rho2_ZKEffectManagement>();
+}

@@ -1,0 +1,111 @@
+// The simulator as a library, run in-process: the command table behind parsing, --help and the
+// README, and whole runs with their streams captured.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "apps/sim/Commands.h"
+#include "apps/sim/Dump.h"
+#include "apps/sim/Simulator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A stream in memory that a FILE* writes to.
+struct MemoryStream {
+  char* data = nullptr;
+  size_t size = 0;
+  FILE* file = open_memstream(&data, &size);
+  ~MemoryStream() {
+    if (file) std::fclose(file);
+    std::free(data);
+  }
+  std::string Text() {
+    std::fflush(file);
+    return std::string(data, size);
+  }
+};
+
+struct Result {
+  int status;
+  std::string out, err, log;
+  std::vector<nlohmann::json> dumps;
+};
+
+class SimLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tapfield-simlib-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Result Run(const std::string& script) {
+    sim::Options o;
+    o.dataDir = dir / "data";
+    o.logFile = dir / "log.txt";
+    o.startTime = "2026-03-01T09:00:00";
+    MemoryStream out, err;
+    std::istringstream in(script);
+    Result r;
+    r.status = sim::Run(o, in, sim::Streams{out.file, err.file});
+    r.out = out.Text();
+    r.err = err.Text();
+    r.log = Slurp(dir / "log.txt");
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line[0] == '{') r.dumps.push_back(nlohmann::json::parse(line));
+    return r;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(SimLibraryTest, TheCommandTableDrivesHelpAndTheReadme) {
+  std::string readme = Slurp(fs::path(TAPFIELD_SOURCE_DIR) / "README.md");
+  std::string table = sim::CommandsMarkdown();
+  EXPECT_NE(readme.find(table), std::string::npos) << "README.md should hold this table of commands:\n" << table;
+  std::string dump = "A dump holds " + sim::DumpFieldsText() + ".";
+  std::string flat = readme;
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  EXPECT_NE(flat.find(dump), std::string::npos) << "README.md should say:\n" << dump;
+  std::string help = sim::HelpText();
+  for (const sim::Command& c : sim::Commands()) EXPECT_NE(help.find(std::string("  ") + c.name), std::string::npos) << c.name;
+  for (const sim::DumpField& f : sim::DumpFields()) EXPECT_NE(help.find(f.name), std::string::npos) << f.name;
+}
+
+TEST_F(SimLibraryTest, RunsAScriptInProcess) {
+  Result r = Run("frames 1\ntap\ndump\nwait 1\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0]["score"], 3);
+  EXPECT_EQ(r.dumps[0]["frame"], 2);
+  EXPECT_EQ(r.dumps[1]["frame"], 62);
+  for (const sim::DumpField& f : sim::DumpFields()) EXPECT_TRUE(r.dumps[0].contains(f.name)) << f.name;
+  EXPECT_NE(r.log.find("INFO UpdateScoreOnClick: 3 spc: 1 xClaim: 3"), std::string::npos) << r.log;
+
+  // The table checks the number of words before the handler runs.
+  r = Run("frames 1\ndump\nwait\ndump\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.dumps.size(), 1u);
+  EXPECT_EQ(r.err, "line 3: usage: wait S\n");
+}
+
+}  // namespace
