@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "apps/sim/Simulator.h"
@@ -38,7 +39,9 @@ int RunSim(int argc, char** argv) {
     }
     in = &file;
   }
-  return sim::Run(options, *in, sim::Streams{});
+  sim::Streams streams;
+  streams.progress = ::isatty(STDERR_FILENO) == 1;
+  return sim::Run(options, *in, streams);
 }
 
 int RunCheckContent(int argc, char** argv) {

@@ -11,8 +11,14 @@
 #include "engine/World.h"
 #include "game/RegisterGame.h"
 #include "game/ZPTPlayerManagement.h"
+#include "game/ZPTDataConfig.h"
+#include "game/ZPTEffectManagement.h"
+#include "game/ZPTGameController.h"
+#include "game/ZPTInputManagement.h"
 #include "game/ZPTPowerManagement.h"
+#include "game/ZPTRequire.h"
 #include "game/ZPTSounds.h"
+#include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSoundManagement.h"
 
 namespace game {
@@ -42,16 +48,25 @@ void Collect(engine::GameObject* go, std::vector<engine::GameObject*>& out) {
   for (engine::Transform* c : go->transform()->children()) Collect(c->gameObject(), out);
 }
 
+template <class... T>
+std::vector<const engine::TypeInfo*> Types(TypeList<T...>) {
+  return {&T::StaticType()...};
+}
+
 // Checks across components of the scene; each component checks its own fields (Validate).
 void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::string>& out) {
   std::vector<engine::GameObject*> all;
   for (engine::GameObject* r : roots) Collect(r, all);
-  bool havePowers = false, haveSkins = false, haveSounds = false;
+  // The managers game code reads through Instance, and the two whose lists the game is made of.
+  std::vector<const engine::TypeInfo*> required = Types(RequiredInstances{});
+  required.push_back(&ZPTPowerManagement::StaticType());
+  required.push_back(&ZPTPlayerManagement::StaticType());
+  std::vector<bool> found(required.size());
   for (engine::GameObject* go : all) {
-    havePowers = havePowers || go->GetComponent<ZPTPowerManagement>();
-    haveSkins = haveSkins || go->GetComponent<ZPTPlayerManagement>();
+    for (size_t i = 0; i < required.size(); ++i)
+      for (size_t c = 1; c < go->components().size() && !found[i]; ++c)
+        found[i] = go->components()[c]->GetType().IsA(*required[i]);
     if (auto* snd = go->GetComponent<KAVSoundManagement>()) {
-      haveSounds = true;
       for (const char* name : ZPTSounds::kPlayed) {
         auto it = std::find_if(snd->sounds.begin(), snd->sounds.end(), [&](const KAVSound& s) { return s.name == name; });
         std::string at = std::string(kSceneFile) + ": " + PathOf(snd, roots) + ".sounds: ";
@@ -62,9 +77,10 @@ void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::
       }
     }
   }
-  if (!havePowers) out.push_back(std::string(kSceneFile) + ": $.objects: no ZPTPowerManagement in the scene");
-  if (!haveSkins) out.push_back(std::string(kSceneFile) + ": $.objects: no ZPTPlayerManagement in the scene");
-  if (!haveSounds) out.push_back(std::string(kSceneFile) + ": $.objects: no sound manager in the scene");
+  for (size_t i = 0; i < required.size(); ++i)
+    if (!found[i])
+      out.push_back(std::string(kSceneFile) + ": $.objects: no " + required[i]->name +
+                    " in the scene; the game needs one (add an object with that component)");
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include "engine/SpriteRenderer.h"
 #include "game/ZPTGameController.h"
+#include "game/ZPTRequire.h"
 
 void ZPTBackground::Start() {
-  ZPTGameController::Instance->callback_XClaim += engine::Bind(this, &ZPTBackground::OnXClaim);
+  if (auto* c = game::RequireInstance<ZPTGameController>(this, "the background never swaps"))
+    c->callback_XClaim += engine::Bind(this, &ZPTBackground::OnXClaim);
 }
 
 void ZPTBackground::OnDestroy() {

@@ -18,6 +18,7 @@
 #include "game/ZPTEffectManagement.h"
 #include "game/ZPTInputManagement.h"
 #include "game/ZPTPlayerManagement.h"
+#include "game/ZPTRequire.h"
 #include "game/ZPTSounds.h"
 #include "kav/KAVNumber.h"
 #include "kav/KAVPoolingGameManager.h"
@@ -79,11 +80,13 @@ void ZPTGameController::Awake() {
 
 void ZPTGameController::Start() {
   currentSpeed = MinSpeed;
-  ZPTInputManagement::Instance->callback_Click += engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
-  ZPTDataConfig& data = *ZPTDataConfig::Instance;
-  data.ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore));
-  data.ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
-  data.ZPTSPS.Binding(engine::Bind(this, &ZPTGameController::BindingSPS));
+  if (auto* input = game::RequireInstance<ZPTInputManagement>(this, "taps are not detected"))
+    input->callback_Click += engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
+  if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the score is counted but neither loaded nor saved")) {
+    data->ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore));
+    data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
+    data->ZPTSPS.Binding(engine::Bind(this, &ZPTGameController::BindingSPS));
+  }
   StartRoutine(UpdateScoreRuntime());
   XClaim(MinXClaim);
 }
@@ -161,7 +164,7 @@ void ZPTGameController::UpdateScoreOnClick() {
   line << "UpdateScoreOnClick: " << score << " spc: " << spc << " xClaim: " << xClaim;
   engine::Log::Info(line.view());
   TextAddScore();
-  ZPTDataConfig::Instance->ZPTScore.Set(score, true);
+  if (ZPTDataConfig* data = ZPTDataConfig::Instance.get()) data->ZPTScore.Set(score, true);
 }
 
 void ZPTGameController::TextAddScore() {
@@ -192,7 +195,7 @@ engine::Routine ZPTGameController::UpdateScoreRuntime() {
   for (;;) {
     co_await _waitForSeconds1;
     score += sps;
-    ZPTDataConfig::Instance->ZPTScore.Set(score, true);
+    if (ZPTDataConfig* data = ZPTDataConfig::Instance.get()) data->ZPTScore.Set(score, true);
   }
 }
 

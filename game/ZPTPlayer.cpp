@@ -9,6 +9,7 @@
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
 #include "game/ZPTPlayerManagement.h"
+#include "game/ZPTRequire.h"
 
 void ZPTPlayer::Fields(engine::FieldVisitor& v) {
   v("spriteRenderer", spriteRenderer);
@@ -21,7 +22,8 @@ void ZPTPlayer::Fields(engine::FieldVisitor& v) {
 }
 
 void ZPTPlayer::Start() {
-  ZPTDataConfig::Instance->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayer::BindingSelectedSkin));
+  if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the player keeps the picture it has"))
+    data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayer::BindingSelectedSkin));
 }
 
 void ZPTPlayer::OnDestroy() {

@@ -7,12 +7,17 @@
 #include "game/ZPTGameController.h"
 #include "game/ZPTInputManagement.h"
 #include "game/ZPTPlayer.h"
+#include "game/ZPTRequire.h"
 
 void ZPTPlayerManagement::Start() {
-  ZPTDataConfig::Instance->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin));
-  ZPTInputManagement::Instance->callback_Click += engine::Bind(this, &ZPTPlayerManagement::OnClick);
-  ZPTGameController::Instance->callback_XClaim += engine::Bind(this, &ZPTPlayerManagement::OnXClaim);
-  ZPTGameController::Instance->callback_AutoClick += engine::Bind(this, &ZPTPlayerManagement::OnClick);
+  if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the selected skin is not followed"))
+    data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin));
+  if (auto* input = game::RequireInstance<ZPTInputManagement>(this, "taps do not bounce the player"))
+    input->callback_Click += engine::Bind(this, &ZPTPlayerManagement::OnClick);
+  if (auto* controller = game::RequireInstance<ZPTGameController>(this, "the player ignores the multiplier and automatic taps")) {
+    controller->callback_XClaim += engine::Bind(this, &ZPTPlayerManagement::OnXClaim);
+    controller->callback_AutoClick += engine::Bind(this, &ZPTPlayerManagement::OnClick);
+  }
 }
 
 void ZPTPlayerManagement::OnDestroy() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/ZPTDataConfig.h"
+#include "game/ZPTRequire.h"
 
 engine::Ref<ZPTPowerManagement> ZPTPowerManagement::Instance;
 
@@ -14,8 +15,10 @@ void ZPTPowerManagement::Awake() {
 }
 
 void ZPTPowerManagement::Start() {
+  ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "SPC and SPS are not computed from the powers");
+  if (!data) return;
   for (auto& power : ZPTPowers)
-    if (auto* count = ZPTDataConfig::Instance->PowerCount(power.powerName))
+    if (auto* count = data->PowerCount(power.powerName))
       count->Binding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
 }
 
@@ -28,6 +31,7 @@ void ZPTPowerManagement::OnDestroy() {
 }
 
 void ZPTPowerManagement::BindingCountBuyPower(int) {
+  if (!ZPTDataConfig::Instance) return;
   ZPTDataConfig& data = *ZPTDataConfig::Instance;
   // Sums are kept in 64 bits and held at the 32-bit maximum, so that absurd stored counts give
   // the largest value rather than a negative one.

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "apps/sim/Dump.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Slider.h"
+#include "kav/KAVNumber.h"
 
 namespace sim {
 namespace {
@@ -28,8 +30,12 @@ std::string Restart(Simulator& sim, const Args& a);
 std::string DumpCommand(Simulator& sim, const Args& a);
 
 const Command kCommands[] = {
-    {"wait", "S", 1, 1, "run frames until S more seconds of game time have passed", Wait},
-    {"frames", "N", 1, 1, "run N frames", Frames},
+    {"wait", "S", 1, 1,
+     "run frames until S more seconds of game time have passed; S may not pass ten years, nor may the frames it "
+     "takes at the current time scale",
+     Wait},
+    {"frames", "N", 1, 1, "run N frames; they may not pass ten years of frame time, nor of game time at the current time scale",
+     Frames},
     {"tap", "[X Y]", 0, 2,
      "one frame in which the pointer goes down and up at X,Y (pixels of the 1080x1920 portrait screen, origin "
      "top-left); default: the centre of the play area, the middle of the longest stretch of the screen's vertical "
@@ -58,20 +64,52 @@ std::string BadNumber(const std::string& word, const char* what = nullptr) {
 
 // ---------------------------------------------------------------- handlers
 
+std::string Number(double v) { return KAVNumber::FormatGeneral(v); }
+
+// A time scale as the script wrote it: the shortest text of the float it became.
+std::string Scale(float v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, end);
+}
+
+const std::string kBound = "ten years (" + Number(kLongestRun) + " s)";
+
 std::string Wait(Simulator& sim, const Args& a) {
   double s;
   if (!ParseDouble(a[0], s) || s < 0) return BadNumber(a[0], "seconds, 0 or more");
+  if (s > kLongestRun) return "wait " + a[0] + " is beyond the bound of " + kBound + " of game time";
   engine::World& w = sim.world();
-  if (w.time().timeScale <= 0 && s > 0) return "wait cannot end while the time scale is 0";
-  double target = w.time().time + s;
-  while (sim.world().time().time + 1e-9 < target) sim.Frame();
+  float scale = w.time().timeScale;
+  if (s > 0) {
+    if (scale <= 0) return "wait cannot end while the time scale is 0";
+    // Frames are 1/fps s of unscaled time; one that would take longer than the bound to
+    // cover S of game time never ends in practice.
+    if (s / scale > kLongestRun)
+      return "wait " + a[0] + " at time scale " + Scale(scale) + " would run frames for more than the bound of " + kBound +
+             " (raise the time scale or wait less)";
+    double step = sim.frameTime() * scale;
+    if (w.time().time + step <= w.time().time)
+      return "wait " + a[0] + " cannot end: at time scale " + Scale(scale) + " a frame adds nothing to the game time " +
+             Number(w.time().time) + " (raise the time scale)";
+  }
+  double from = w.time().time, target = from + s;
+  sim.RunWhile([&] { return sim.world().time().time + 1e-9 < target; },
+               [&] { return s > 0 ? (sim.world().time().time - from) / s : 1.0; }, "wait " + a[0]);
   return {};
 }
 
 std::string Frames(Simulator& sim, const Args& a) {
   int64_t n;
   if (!ParseInt64(a[0], n) || n < 0) return BadNumber(a[0], "a frame count, 0 or more");
-  for (int64_t i = 0; i < n; ++i) sim.Frame();
+  // The bound holds for the frames' own time and for the game time they cover.
+  double longest = kLongestRun / (sim.frameTime() * std::max(1.0, static_cast<double>(sim.world().time().timeScale)));
+  if (static_cast<double>(n) > longest)
+    return "frames " + a[0] + " is beyond the bound of " + kBound + ": at " + std::to_string(sim.options().fps) +
+           " fps and time scale " + Scale(sim.world().time().timeScale) + " that is " + Number(std::floor(longest)) + " frames";
+  int64_t done = 0;
+  sim.RunWhile([&] { return done++ < n; }, [&] { return n > 0 ? static_cast<double>(done) / static_cast<double>(n) : 1.0; },
+               "frames " + a[0]);
   return {};
 }
 

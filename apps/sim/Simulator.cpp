@@ -1,6 +1,7 @@
 // The simulator's run: options, set-up, the script loop, tear-down, and the frame.
 #include "apps/sim/Simulator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -303,6 +304,30 @@ void Simulator::Frame() {
   if (options_.hud && w.time().time + 1e-9 >= nextHud_) {
     PrintHud();
     while (nextHud_ <= w.time().time + 1e-9) nextHud_ += 1;
+  }
+}
+
+void Simulator::RunWhile(const std::function<bool()>& more, const std::function<double()>& fraction, const std::string& what) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point nextShow = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(streams_.progressAfter));
+  bool shown = false;
+  for (uint32_t n = 0; more(); ++n) {
+    Frame();
+    // The clock is read every 64 frames: often enough for a tenth of a second, cheap enough
+    // not to show in the frame's cost.
+    if (!streams_.progress || (n & 63) != 0) continue;
+    Clock::time_point now = Clock::now();
+    if (now < nextShow) continue;
+    double elapsed = std::chrono::duration<double>(now - start).count();
+    std::fprintf(streams_.err, "\r%s: %3.0f%% after %.0f s", what.c_str(), std::clamp(fraction(), 0.0, 1.0) * 100, elapsed);
+    std::fflush(streams_.err);
+    shown = true;
+    nextShow = now + std::chrono::milliseconds(100);
+  }
+  if (shown) {
+    std::fprintf(streams_.err, "\r%s: done\n", what.c_str());
+    std::fflush(streams_.err);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -49,7 +50,14 @@ struct Options {
 struct Streams {
   FILE* out = stdout;
   FILE* err = stderr;
+  // Whether a long `wait` or `frames` shows its progress on `err` (the command line: when
+  // standard error is a terminal), and after how many seconds of wall time.
+  bool progress = false;
+  double progressAfter = 2;
 };
+
+// The longest stretch one `wait` or `frames` may cover: ten years, in seconds.
+inline constexpr double kLongestRun = 10 * 365.25 * 24 * 3600;
 
 enum class ParseResult { Run, Help, Error };
 // Reads `tapfield sim` options from argv[first..]; on Error `message` says what is wrong.
@@ -81,6 +89,9 @@ class Simulator {
 
   // One frame of 1/fps seconds (paced at the wall clock under --realtime).
   void Frame();
+  // Frames while more() holds; `what` names the command in the progress line, fraction()
+  // says how far it has come (0..1). Only a run past Streams::progressAfter shows progress.
+  void RunWhile(const std::function<bool()>& more, const std::function<double()>& fraction, const std::string& what);
   // A frame in which the pointer goes down and up at `screen` (engine pixels, origin bottom-left).
   void Tap(engine::Vec2 screen);
 

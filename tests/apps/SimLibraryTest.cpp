@@ -57,7 +57,7 @@ class SimLibraryTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Result Run(const std::string& script) {
+  Result Run(const std::string& script, sim::Streams streams = {}) {
     sim::Options o;
     o.dataDir = dir / "data";
     o.logFile = dir / "log.txt";
@@ -65,7 +65,9 @@ class SimLibraryTest : public ::testing::Test {
     MemoryStream out, err;
     std::istringstream in(script);
     Result r;
-    r.status = sim::Run(o, in, sim::Streams{out.file, err.file});
+    streams.out = out.file;
+    streams.err = err.file;
+    r.status = sim::Run(o, in, streams);
     r.out = out.Text();
     r.err = err.Text();
     r.log = Slurp(dir / "log.txt");
@@ -106,6 +108,51 @@ TEST_F(SimLibraryTest, RunsAScriptInProcess) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.dumps.size(), 1u);
   EXPECT_EQ(r.err, "line 3: usage: wait S\n");
+}
+
+TEST_F(SimLibraryTest, WaitsAndFrameCountsThatCannotEndInReasonAreLineErrors) {
+  struct Case {
+    const char* lines;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"wait 1e308", "line 2: wait 1e308 is beyond the bound of ten years (315576000 s) of game time"},
+      {"wait 315576001", "line 2: wait 315576001 is beyond the bound of ten years (315576000 s) of game time"},
+      {"frames 9223372036854775807",
+       "line 2: frames 9223372036854775807 is beyond the bound of ten years (315576000 s): at 60 fps and time scale 1 that is "
+       "18934560000 frames"},
+      {"timescale 100\nframes 200000000",
+       "line 3: frames 200000000 is beyond the bound of ten years (315576000 s): at 60 fps and time scale 100 that is "
+       "189345600 frames"},
+      {"timescale 0.000000001\nwait 1",
+       "line 3: wait 1 at time scale 1e-09 would run frames for more than the bound of ten years (315576000 s)"},
+      {"timescale 0\nwait 1", "line 3: wait cannot end while the time scale is 0"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(std::string("frames 1\n") + c.lines + "\ndump\n");
+    EXPECT_EQ(r.status, 2) << c.lines;
+    EXPECT_TRUE(r.dumps.empty()) << c.lines;
+    EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << c.lines << "\n" << r.err;
+  }
+  // Within the bounds, and a wait of 0 at time scale 0, run as before.
+  Result r = Run("timescale 0\nwait 0\nframes 3\ntimescale 100\nwait 10\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.dumps[0]["frame"], 9);
+}
+
+TEST_F(SimLibraryTest, ALongWaitShowsItsProgressOnlyWhenAsked) {
+  sim::Streams streams;
+  streams.progress = true;
+  streams.progressAfter = 0;  // show from the start rather than after two seconds
+  Result r = Run("wait 30\nframes 600\n", streams);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("\rwait 30: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\rwait 30: done\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\rframes 600: done\n"), std::string::npos) << r.err;
+  // Not a terminal (the default): nothing.
+  r = Run("wait 30\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/ContentCheck.h"
+#include "engine/Log.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/World.h"
 #include "game/GameHost.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +61,69 @@ TEST(ContentCheck, ReportsEveryProblemOfTheGameScene) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].rfind("content/Templates/BareButton.json: $.object.components[0]: a KAVButton's object has no Image", 0), 0u)
       << warnings[0];
+  fs::remove_all(dir);
+}
+
+// Every manager the game's code reaches through an Instance must be in the scene; without one
+// the check says so, and a game started anyway (unchecked) logs it and does not crash.
+TEST(ContentCheck, RequiresEveryManagerTheGameLooksUpAndTheGameSurvivesWithoutOne) {
+  struct Case {
+    const char* removed;   // component type taken out of the scene
+    const char* required;  // the type the check asks for
+  };
+  const Case cases[] = {
+      {"ZPTDataConfig", "ZPTDataConfig"},
+      {"ZPTInputManagement", "ZPTInputManagement"},
+      {"ZPTGameController", "ZPTGameController"},
+      {"ZPTEffectManagement", "ZPTEffectManagement"},
+      {"KAVPoolingGameManager", "KAVPoolingGameManager"},
+      {"ZPTSoundManagement", "KAVSoundManagement"},
+      {"ZPTPowerManagement", "ZPTPowerManagement"},
+      {"ZPTPlayerManagement", "ZPTPlayerManagement"},
+  };
+  fs::path dir = fs::temp_directory_path() / ("tapfield-required-" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::copy(game::DefaultContentDir(), dir, fs::copy_options::recursive);
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(dir / "Scenes" / "Game.json"));
+    for (auto& o : scene["objects"]) {
+      auto& comps = o["components"];
+      for (size_t i = comps.size(); i-- > 0;)
+        if (comps[i]["type"] == c.removed) comps.erase(i);
+    }
+    std::ofstream(dir / "Scenes" / "Game.json") << scene.dump(2);
+
+    auto errors = game::CheckContent(dir);
+    EXPECT_TRUE(Has(errors, std::string("content/Scenes/Game.json: $.objects: no ") + c.required + " in the scene")) << c.removed;
+
+    engine::CapturingLogSink log;
+    engine::ScopedLogSink scoped(&log);
+    engine::MemoryPreferenceStore prefs;
+    game::GameHostConfig config;
+    config.world.prefs = &prefs;
+    config.world.contentDir = dir;
+    config.checkContent = false;
+    std::vector<std::string> startErrors;
+    auto host = game::GameHost::Start(config, &startErrors);
+    if (!host) {
+      // The controller refers to the player management, so without it the scene does not load.
+      EXPECT_EQ(std::string(c.removed), "ZPTPlayerManagement") << (startErrors.empty() ? "" : startErrors[0]);
+      EXPECT_FALSE(startErrors.empty()) << c.removed;
+      continue;
+    }
+    engine::World& w = host->world();
+    for (int i = 0; i < 200; ++i) {
+      if (i % 10 == 0) {
+        w.input().PointerDown({540, 960});
+        w.input().PointerUp({540, 960});
+      }
+      w.RunFrame(1.0 / 60);
+    }
+    std::string removed = c.removed;
+    if (removed == "ZPTDataConfig" || removed == "ZPTInputManagement" || removed == "ZPTGameController") {
+      EXPECT_GE(log.CountContaining(std::string("the scene has no ") + c.removed), 1) << c.removed;
+    }
+  }
   fs::remove_all(dir);
 }
 
