@@ -1,6 +1,7 @@
 // The key-value preference store: integers, floats and strings by key, has-key, delete-all.
 // Every set is durable when it returns (for the backends that persist at all). Reads never
-// fail: a missing key, or a key stored as another kind, yields the caller's default.
+// fail: a missing key yields the caller's default; a key stored as another kind is converted
+// when that loses nothing, else yields the default, and either way logs an error line.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,11 @@ class PreferenceStore {
  public:
   virtual ~PreferenceStore() = default;
 
-  // Typed reads with the caller's default for a missing key or another kind. An integer outside
-  // the 32-bit range logs an error naming the key and yields the default.
+  // Typed reads with the caller's default for a missing key. Another stored kind logs an error
+  // naming the key, the kind stored and the kind asked, and is used converted where that is
+  // lossless (an integer as text or as a float it fits exactly, a whole number held as text or
+  // as a float read as an integer, number text read as a float); otherwise the default stands
+  // in. An integer outside the 32-bit range logs an error naming the key and yields the default.
   int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
   float GetFloat(std::string_view key, float defaultValue = 0.0f);
   std::string GetString(std::string_view key, std::string_view defaultValue = {});

@@ -60,7 +60,7 @@ class TempDir {
 struct MemoryBackend {
   MemoryBackend() : store(std::make_unique<engine::MemoryPreferenceStore>()) {}
   engine::PreferenceStore& Store() { return *store; }
-  void PlantInt64(std::string_view key, int64_t value) { store->PutRaw(key, value); }
+  void Plant(std::string_view key, PrefValue value) { store->PutRaw(key, std::move(value)); }
 
   std::unique_ptr<engine::MemoryPreferenceStore> store;
 };
@@ -78,17 +78,22 @@ struct SqliteBackend {
     if (!store) ADD_FAILURE() << error;
   }
 
-  void PlantInt64(std::string_view key, int64_t value) {
+  // The row carries the kind that matches its value, as the game's own writes do.
+  void Plant(std::string_view key, const PrefValue& value) {
     store.reset();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, 0, ?2)", -1, &stmt,
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &stmt,
                                  nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(stmt, 2, value);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(value.index()));
+    if (auto* i = std::get_if<int64_t>(&value)) sqlite3_bind_int64(stmt, 3, *i);
+    if (auto* d = std::get_if<double>(&value)) sqlite3_bind_double(stmt, 3, *d);
+    if (auto* t = std::get_if<std::string>(&value))
+      sqlite3_bind_text(stmt, 3, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
@@ -173,36 +178,72 @@ TYPED_TEST(PreferenceStoreTest, OverwriteReplacesValueAndKind) {
   EXPECT_EQ(s.GetInt("k", 99), 99) << "the old integer must be gone, not shadowed";
   s.SetFloat("k", 1.25f);
   EXPECT_EQ(s.GetFloat("k"), 1.25f);
-  EXPECT_EQ(s.GetString("k", "d"), "d");
+  EXPECT_EQ(s.Lookup("k"), std::optional<PrefValue>(double{1.25f})) << "the text must be gone";
   EXPECT_EQ(s.Entries().size(), 1u);
 }
 
-TYPED_TEST(PreferenceStoreTest, MissingKeyAndWrongKindGiveTheDefault) {
+TYPED_TEST(PreferenceStoreTest, MissingKeyGivesTheDefaultQuietly) {
   auto& s = this->store();
   s.SetInt("an.int", 5);
-  s.SetFloat("a.float", 2.5f);
-  s.SetString("a.string", "7");
-  struct Case {
-    const char* key;
-    int32_t intRead;
-    float floatRead;
-    std::string stringRead;
-  };
-  // The defaults are -1, -1.5 and "dflt"; only the matching kind reads through.
-  const Case cases[] = {
-      {"missing", -1, -1.5f, "dflt"},
-      {"an.int", 5, -1.5f, "dflt"},
-      {"a.float", -1, 2.5f, "dflt"},
-      {"a.string", -1, -1.5f, "7"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    EXPECT_EQ(s.GetInt(c.key, -1), c.intRead);
-    EXPECT_EQ(s.GetFloat(c.key, -1.5f), c.floatRead);
-    EXPECT_EQ(s.GetString(c.key, "dflt"), c.stringRead);
-  }
+  engine::CapturingLogSink sink;
+  engine::ScopedLogSink scoped(&sink);
+  EXPECT_EQ(s.GetInt("missing", -1), -1);
+  EXPECT_EQ(s.GetFloat("missing", -1.5f), -1.5f);
+  EXPECT_EQ(s.GetString("missing", "dflt"), "dflt");
   EXPECT_FALSE(s.HasKey("missing"));
   EXPECT_FALSE(s.HasKey("an.in")) << "a prefix of a key is another key";
+  EXPECT_TRUE(sink.Lines().empty());
+}
+
+// A value stored as another kind than the read asks for (the score as an integer, a count as
+// text, a volume as an integer) is used converted when nothing is lost, else the default stands
+// in; either way one error line names the key, the kind stored and the kind asked, and the
+// stored value is left as it was.
+TYPED_TEST(PreferenceStoreTest, AnotherStoredKindIsConvertedWhenLosslessAndAlwaysReported) {
+  struct Case {
+    PrefValue stored;
+    PrefValue askedLike;  // the kind asked; ReadAs supplies the defaults -7, -7.5 and "default"
+    PrefValue read;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {int64_t{12345}, std::string(), std::string("12345")},
+      {int64_t{-3}, 0.0, -3.0},
+      {int64_t{16777216}, 0.0, 16777216.0},
+      {int64_t{16777217}, 0.0, double{-7.5f}},  // no float holds it
+      {std::string("42"), int64_t{}, int64_t{42}},
+      {std::string("-12"), int64_t{}, int64_t{-12}},
+      {std::string("12.5"), int64_t{}, int64_t{-7}},
+      {std::string("twelve"), int64_t{}, int64_t{-7}},
+      {std::string(" 42"), int64_t{}, int64_t{-7}},
+      {std::string("99999999999"), int64_t{}, int64_t{-7}},
+      {std::string("0.25"), 0.0, 0.25},
+      {std::string("loud"), 0.0, double{-7.5f}},
+      {3.0, int64_t{}, int64_t{3}},
+      {2.5, int64_t{}, int64_t{-7}},
+      {nan, int64_t{}, int64_t{-7}},
+      {0.5, std::string(), std::string("0.5")},
+  };
+  auto kindName = [](const PrefValue& v) {
+    return std::holds_alternative<int64_t>(v) ? "an integer" : std::holds_alternative<double>(v) ? "a float" : "text";
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.stored) + " read as " + kindName(c.askedLike));
+    this->backend_.Plant("ZPTValue", c.stored);
+    engine::CapturingLogSink sink;
+    engine::ScopedLogSink scoped(&sink);
+    EXPECT_EQ(ReadAs(this->store(), "ZPTValue", c.askedLike), c.read);
+    const auto lines = sink.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0].message;
+    EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+    EXPECT_NE(line.find("\"ZPTValue\""), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string("stored as ") + kindName(c.stored)), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string("read as ") + kindName(c.askedLike)), std::string::npos) << line;
+    auto kept = this->store().Lookup("ZPTValue");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->index(), c.stored.index()) << "a read must not rewrite the stored value";
+  }
 }
 
 TYPED_TEST(PreferenceStoreTest, DeleteKeyRemovesOnlyThatKey) {
@@ -267,7 +308,7 @@ TYPED_TEST(PreferenceStoreTest, IntegerOutsideThe32BitRangeGivesDefaultAndAnErro
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    this->backend_.PlantInt64("score.best", c.stored);
+    this->backend_.Plant("score.best", c.stored);
     engine::CapturingLogSink sink;
     engine::ScopedLogSink scoped(&sink);
     int32_t read = this->store().GetInt("score.best", 17);
