@@ -31,7 +31,7 @@ void ZPTDataConfig::Awake() {
   if (!Instance) Instance = this;
   for (const char* name : kPowerNames)
     countBuyPowerData.try_emplace(name, name, engine::Bind(this, &ZPTDataConfig::SaveInt),
-                                  engine::Bind(this, &ZPTDataConfig::LoadIntDefault0));
+                                  engine::Bind(this, &ZPTDataConfig::LoadCount));
   bool first = true;
   for (const char* key : kSkinKeys) {
     // The first skin is unlocked on every start, whatever the store holds.
@@ -60,6 +60,15 @@ void ZPTDataConfig::SaveInt(KAVLiveData<int>& v) { world().prefs().SetInt(v.name
 
 int ZPTDataConfig::LoadInt(KAVLiveData<int>& v, int defaultValue) { return world().prefs().GetInt(v.name, defaultValue); }
 
+int ZPTDataConfig::LoadCount(KAVLiveData<int>& v) {
+  int count = world().prefs().GetInt(v.name, 0);
+  if (count >= 0) return count;
+  // Buying only ever adds one; a negative count would drain the score through a negative SPS.
+  engine::Log::Error("Stored \"" + v.name + "\" holds " + std::to_string(count) +
+                     ", but a power count is never negative; using 0");
+  return 0;
+}
+
 void ZPTDataConfig::SaveScore(KAVLiveData<double>& v) {
   // Plain digits for every whole score below 10^15, exponent notation beyond; locale independent.
   char buf[32];
@@ -76,6 +85,10 @@ double ZPTDataConfig::LoadScore(KAVLiveData<double>& v) {
     // text as it is until the score is next set, so nothing is lost by merely starting.
     engine::Log::Error("Stored \"" + v.name + "\" holds \"" + text +
                        "\", which is not a number; the score starts at 0 and the stored text is kept until the score changes");
+    return 0;
+  }
+  if (value < 0) {
+    engine::Log::Error("Stored \"" + v.name + "\" holds \"" + text + "\", but the score is never negative; the score starts at 0");
     return 0;
   }
   return value;

@@ -37,6 +37,8 @@ class ZPTDataConfig : public engine::Component {
   void SaveInt(KAVLiveData<int>& v);
   int LoadInt(KAVLiveData<int>& v, int defaultValue);
   int LoadIntDefault0(KAVLiveData<int>& v) { return LoadInt(v, 0); }
+  // A power count: 0 when absent; a negative stored count is reported and read as 0.
+  int LoadCount(KAVLiveData<int>& v);
   void SaveScore(KAVLiveData<double>& v);
   double LoadScore(KAVLiveData<double>& v);
 };

@@ -13,7 +13,15 @@ engine::Ref<KAVHapticManagement> KAVHapticManagement::Instance;
 KAVHapticManagement::KAVHapticManagement()
     : KAVHaptic(
           "KAVHaptic", [this](KAVLiveData<bool>& d) { world().prefs().SetInt(d.name, d.Get() ? 1 : 0); },
-          [this](KAVLiveData<bool>& d) { return world().prefs().GetInt(d.name, 1) == 1; }) {}
+          [this](KAVLiveData<bool>& d) { return Load(d); }) {}
+
+bool KAVHapticManagement::Load(KAVLiveData<bool>& d) {
+  int stored = world().prefs().GetInt(d.name, 1);
+  if (stored == 0 || stored == 1) return stored == 1;
+  engine::Log::Error("Stored \"" + d.name + "\" holds " + std::to_string(stored) +
+                     ", but the haptic setting is 1 (on) or 0 (off); using the default, on");
+  return true;
+}
 
 void KAVHapticManagement::Awake() { Instance = this; }
 

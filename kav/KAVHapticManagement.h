@@ -16,7 +16,8 @@ class KAVHapticManagement : public engine::Component {
   // The manager most recently created; null once it is destroyed.
   static engine::Ref<KAVHapticManagement> Instance;
 
-  // Stored as the integer 1 (on) or 0 (off) under its name; any other stored value reads off.
+  // Stored as the integer 1 (on) or 0 (off) under its name; any other stored value is reported
+  // and reads as the default, on.
   KAVLiveData<bool> KAVHaptic;
 
   void Awake() override;
@@ -35,5 +36,6 @@ class KAVHapticManagement : public engine::Component {
   void SetHapticEnabled(bool enabled);
 
  private:
+  bool Load(KAVLiveData<bool>& d);
   bool hapticEnabled = true;
 };

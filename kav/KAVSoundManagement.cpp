@@ -1,6 +1,9 @@
 // The sound manager: per-row sources, the two volume settings, and playback by row name.
 #include "kav/KAVSoundManagement.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "engine/GameObject.h"
@@ -13,7 +16,19 @@ engine::Ref<KAVSoundManagement> KAVSoundManagement::Instance;
 namespace {
 
 void SaveFloat(engine::PreferenceStore& prefs, KAVLiveData<float>& data) { prefs.SetFloat(data.name, data.Get()); }
-float LoadFloat(engine::PreferenceStore& prefs, KAVLiveData<float>& data) { return prefs.GetFloat(data.name, 1.0f); }
+// A volume the settings slider cannot produce (outside 0 to 1, infinite, NaN) is reported and
+// the nearest volume used; NaN has none, so it gets the default.
+float LoadFloat(engine::PreferenceStore& prefs, KAVLiveData<float>& data) {
+  constexpr float kDefault = 1.0f;
+  float stored = prefs.GetFloat(data.name, kDefault);
+  if (stored >= 0.0f && stored <= 1.0f) return stored;
+  float used = std::isnan(stored) ? kDefault : std::clamp(stored, 0.0f, 1.0f);
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, stored);
+  engine::Log::Error("Stored \"" + data.name + "\" holds " + std::string(buf, static_cast<size_t>(end - buf)) +
+                     ", but a volume lies between 0 and 1; using " + (used == 0.0f ? "0" : "1"));
+  return used;
+}
 
 }  // namespace
 
