@@ -8,7 +8,63 @@ namespace engine {
 namespace {
 StderrLogSink g_stderrSink;
 std::atomic<LogSink*> g_sink{&g_stderrSink};
+
+// Bytes of the well-formed character at `p` (`n` bytes left), or minus the length of the
+// maximal ill-formed subpart that starts there.
+int Utf8Step(const unsigned char* p, size_t n) {
+  unsigned char b = p[0];
+  if (b < 0x80) return 1;
+  size_t len;
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte; later bytes are 80..BF
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) lo = 0xA0;  // overlong
+    if (b == 0xED) hi = 0x9F;  // surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) lo = 0x90;  // overlong
+    if (b == 0xF4) hi = 0x8F;  // past U+10FFFF
+  } else {
+    return -1;
+  }
+  for (size_t k = 1; k < len; ++k) {
+    if (k >= n) return -static_cast<int>(k);
+    unsigned char c = p[k];
+    if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return -static_cast<int>(k);
+  }
+  return static_cast<int>(len);
+}
+
 }  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0, n = text.size(); i < n;) {
+    int step = Utf8Step(p + i, n - i);
+    if (step < 0) return false;
+    i += static_cast<size_t>(step);
+  }
+  return true;
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0, n = text.size(); i < n;) {
+    int step = Utf8Step(p + i, n - i);
+    if (step > 0) {
+      out.append(text.data() + i, static_cast<size_t>(step));
+      i += static_cast<size_t>(step);
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += static_cast<size_t>(-step);
+    }
+  }
+  return out;
+}
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
@@ -59,7 +115,14 @@ void CapturingLogSink::Clear() {
   lines_.clear();
 }
 
-void Log::Write(LogLevel level, std::string_view message) { g_sink.load()->Write(level, message); }
+void Log::Write(LogLevel level, std::string_view message) {
+  // The check alone costs no allocation, so well-formed lines (nearly all) pass as they are.
+  if (IsValidUtf8(message)) {
+    g_sink.load()->Write(level, message);
+  } else {
+    g_sink.load()->Write(level, ValidUtf8(message));
+  }
+}
 
 LogSink* Log::SetSink(LogSink* sink) {
   LogSink* previous = g_sink.exchange(sink ? sink : &g_stderrSink);

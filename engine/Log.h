@@ -48,6 +48,15 @@ class CapturingLogSink : public LogSink {
   std::vector<Line> lines_;
 };
 
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+// `text` with every ill-formed part replaced by U+FFFD, one per maximal ill-formed subpart (the
+// Unicode recommendation, which is also what browsers do). Valid text comes back unchanged.
+std::string ValidUtf8(std::string_view text);
+
+// Every line reaches the sink as valid UTF-8: a message quoting bytes from outside (a stored
+// key, a file name) has its invalid bytes replaced first.
 class Log {
  public:
   static void Info(std::string_view message) { Write(LogLevel::Info, message); }

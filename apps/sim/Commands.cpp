@@ -228,7 +228,9 @@ std::string Restart(Simulator& sim, const Args&) {
 }
 
 std::string DumpCommand(Simulator& sim, const Args&) {
-  std::string line = Dump(sim).dump();
+  // Stored keys and texts come from a file anyone can edit: bytes that are not UTF-8 are
+  // replaced (U+FFFD) rather than letting the JSON writer throw.
+  std::string line = Dump(sim).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   FILE* out = sim.streams().out;
   std::fwrite(line.data(), 1, line.size(), out);
   std::fputc('\n', out);
