@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -48,7 +49,8 @@ Outcome Classify(int rc) {
   return Outcome::Failed;
 }
 
-std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+// Paths come from the environment and the command line, so they may hold any bytes.
+std::string Quoted(const fs::path& p) { return "\"" + engine::ValidUtf8(p.string()) + "\""; }
 
 // SQLite reads a zero-length file as an empty database, so only a file with content must carry
 // the header; checking it ourselves names the fault plainly before SQLite reports a vaguer one.
@@ -99,6 +101,72 @@ constexpr const char* kHas = "SELECT 1 FROM prefs WHERE key = ?1";
 constexpr const char* kDel = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDelAll = "DELETE FROM prefs";
 constexpr const char* kAll = "SELECT key, kind, value FROM prefs ORDER BY key";
+
+// Checks that whatever the file holds under the name "prefs" is the game's table: a table (not
+// a view, index or virtual table) with a primary key on `key` alone, the three columns, no
+// further column a set would have to fill, no trigger, and one that every statement of the
+// store prepares against. Leaves `why` empty when it is; on an SQL error returns it with `why`
+// holding SQLite's message.
+int ForeignShape(sqlite3* db, std::string& why) {
+  sqlite3_stmt* stmt = nullptr;
+  auto query = [&](const char* sql) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    return sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  };
+  auto text = [&](int column) {
+    const unsigned char* t = sqlite3_column_text(stmt, column);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  auto done = [&](int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && why.empty()) why = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  };
+  // Schema names compare without case, so "PREFS" is the same object to SQLite.
+  int rc = query("SELECT type, sql FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE OR "
+                 "(type = 'trigger' AND tbl_name = 'prefs' COLLATE NOCASE)");
+  if (rc != SQLITE_OK) return done(rc);
+  bool table = false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    std::string type = text(0), sql = text(1);
+    if (type == "table" && sql.rfind("CREATE VIRTUAL", 0) != 0) {
+      table = true;
+    } else if (why.empty()) {
+      why = type == "table" ? "its prefs table is a virtual table"
+            : type == "trigger" ? "its prefs table has a trigger"
+                                : "it holds " + std::string(type == "index" ? "an " : "a ") + type + " named prefs";
+    }
+  }
+  if (rc != SQLITE_DONE || !why.empty() || !table) return done(rc);
+
+  if ((rc = query("SELECT name, \"notnull\", dflt_value IS NOT NULL, pk FROM pragma_table_info('prefs')")) != SQLITE_OK)
+    return done(rc);
+  std::vector<std::string> columns;
+  bool keyIsTheKey = false, otherKey = false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    std::string name = text(0);
+    bool required = sqlite3_column_int(stmt, 1) && !sqlite3_column_int(stmt, 2);
+    int pk = sqlite3_column_int(stmt, 3);
+    columns.push_back(name);
+    if (pk && name == "key") keyIsTheKey = pk == 1;
+    if (pk && name != "key") otherKey = true;
+    if (required && name != "key" && name != "kind" && why.empty())
+      why = "its prefs table has a required column \"" + name + "\" that the game does not fill";
+  }
+  if (rc != SQLITE_DONE) return done(rc);
+  for (const char* column : {"key", "kind", "value"}) {
+    if (why.empty() && std::find(columns.begin(), columns.end(), column) == columns.end())
+      why = std::string("its prefs table has no \"") + column + "\" column";
+  }
+  if (why.empty() && (!keyIsTheKey || otherKey)) why = "its prefs table does not have \"key\" alone as primary key";
+  if (!why.empty()) return done(SQLITE_DONE);
+
+  for (const char* sql : {kPut, kGet, kHas, kDel, kDelAll, kAll}) {
+    if ((rc = query(sql)) != SQLITE_OK) return done(rc);
+  }
+  return done(SQLITE_DONE);
+}
 
 // Templates over the store's private Statements bundle, which these helpers fill and empty.
 template <typename Statements>
@@ -151,16 +219,12 @@ OpenResult OpenConnection(const fs::path& file, sqlite3*& db, Statements& st) {
   if (rows.empty() || rows[0] != "ok") {
     return unreadable("the integrity check failed: " + (rows.empty() ? std::string("no result") : rows[0]));
   }
-  rows.clear();
-  if ((rc = Exec(db, "SELECT name FROM pragma_table_info('prefs')", &rows)) != SQLITE_OK) return fail(rc);
-  if (!rows.empty()) {
-    for (const char* column : {"key", "kind", "value"}) {
-      if (std::find(rows.begin(), rows.end(), column) == rows.end()) {
-        return unreadable(std::string("its prefs table has no \"") + column +
-                          "\" column; it was not written by Tapfield");
-      }
-    }
-  }
+  std::string foreign;
+  rc = ForeignShape(db, foreign);
+  // SQL the file makes fail (a table of a module this build lacks, say) marks it as foreign too.
+  if ((rc & 0xff) == SQLITE_ERROR) return unreadable("its schema does not work with Tapfield's statements: " + foreign);
+  if (rc != SQLITE_OK) return fail(rc);
+  if (!foreign.empty()) return unreadable(foreign + "; it was not written by Tapfield");
   if ((rc = Exec(db, "COMMIT")) != SQLITE_OK) return fail(rc);
 
   rows.clear();
@@ -260,26 +324,8 @@ class StatementUse {
   sqlite3_stmt* stmt_;
 };
 
-const char* KindName(int64_t kind) {
-  switch (kind) {
-    case 0:
-      return "integer";
-    case 1:
-      return "float";
-    case 2:
-      return "string";
-  }
-  return "unknown";
-}
-
 const char* StorageName(int type) {
   switch (type) {
-    case SQLITE_INTEGER:
-      return "an integer";
-    case SQLITE_FLOAT:
-      return "a float";
-    case SQLITE_TEXT:
-      return "text";
     case SQLITE_BLOB:
       return "a blob";
     case SQLITE_NULL:
@@ -288,26 +334,30 @@ const char* StorageName(int type) {
   return "an unknown value";
 }
 
-// Reads columns (kind, value) starting at `first`. A row that the game did not write the way
-// it writes rows (edited by hand, say) is reported and treated as absent.
+// Reads columns (kind, value) starting at `first`. The value is taken as SQLite holds it, so a
+// row written by hand or by another version with a kind that does not match its value still
+// reaches the typed reads, which convert it or report it. The kind column decides one thing:
+// a whole number marked as a float is a float. A blob or NULL is nothing the game can hold: it
+// is reported and read as missing.
 std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt, int first, std::string_view key, const fs::path& file) {
   int64_t kind = sqlite3_column_int64(stmt, first);
   int type = sqlite3_column_type(stmt, first + 1);
-  if (kind == static_cast<int64_t>(PrefKind::Int) && type == SQLITE_INTEGER) {
+  if (type == SQLITE_INTEGER) {
+    if (kind == static_cast<int64_t>(PrefKind::Float)) return PrefValue{sqlite3_column_double(stmt, first + 1)};
     return PrefValue{static_cast<int64_t>(sqlite3_column_int64(stmt, first + 1))};
   }
-  if (kind == static_cast<int64_t>(PrefKind::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-    return PrefValue{sqlite3_column_double(stmt, first + 1)};
-  }
-  if (kind == static_cast<int64_t>(PrefKind::String) && type == SQLITE_TEXT) {
+  if (type == SQLITE_FLOAT) return PrefValue{sqlite3_column_double(stmt, first + 1)};
+  // SQLite binds a NaN as NULL, so that is how a float set to NaN comes back.
+  if (type == SQLITE_NULL && kind == static_cast<int64_t>(PrefKind::Float))
+    return PrefValue{std::numeric_limits<double>::quiet_NaN()};
+  if (type == SQLITE_TEXT) {
     const unsigned char* text = sqlite3_column_text(stmt, first + 1);
     int bytes = sqlite3_column_bytes(stmt, first + 1);
     return PrefValue{std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))};
   }
   std::string msg = "Preference \"";
   msg += key;
-  msg += "\" in " + Quoted(file) + " is marked as kind " + std::to_string(kind) + " (" + KindName(kind) +
-         ") but holds " + StorageName(type) + "; reading it as missing until it is next set";
+  msg += "\" in " + Quoted(file) + " holds " + StorageName(type) + "; reading it as missing until it is next set";
   Log::Error(msg);
   return std::nullopt;
 }

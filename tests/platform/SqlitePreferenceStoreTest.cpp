@@ -338,9 +338,48 @@ INSTANTIATE_TEST_SUITE_P(
                                      bytes[i] = static_cast<char>(0xA5 ^ (i & 0xff));
                                    WriteFile(dir / "prefs.sqlite3", bytes);
                                  }},
+                      // Databases of another program: moved aside like a damaged file rather
+                      // than refused as if the directory could not be written.
                       DamageCase{"ADatabaseOfAnotherShape",
                                  [](const fs::path& dir) {
                                    Query(dir / "prefs.sqlite3", "CREATE TABLE prefs (name TEXT, data BLOB)");
+                                 }},
+                      DamageCase{"APrefsTableWithoutPrimaryKey",
+                                 [](const fs::path& dir) {
+                                   Query(dir / "prefs.sqlite3",
+                                         "CREATE TABLE prefs (key TEXT, kind INTEGER, value);"
+                                         "INSERT INTO prefs VALUES ('a', 0, 1), ('a', 0, 2)");
+                                 }},
+                      DamageCase{"APrimaryKeyOverTwoColumns",
+                                 [](const fs::path& dir) {
+                                   Query(dir / "prefs.sqlite3",
+                                         "CREATE TABLE prefs (key TEXT, kind INTEGER, value, PRIMARY KEY (key, kind))");
+                                 }},
+                      DamageCase{"AViewNamedPrefs",
+                                 [](const fs::path& dir) {
+                                   Query(dir / "prefs.sqlite3",
+                                         "CREATE TABLE t (key TEXT PRIMARY KEY, kind INTEGER, value);"
+                                         "CREATE VIEW PREFS AS SELECT * FROM t");
+                                 }},
+                      DamageCase{"AnIndexNamedPrefs",
+                                 [](const fs::path& dir) {
+                                   Query(dir / "prefs.sqlite3", "CREATE TABLE t (a); CREATE INDEX prefs ON t (a)");
+                                 }},
+                      DamageCase{"ATriggerThatRejectsSets",
+                                 [](const fs::path& dir) {
+                                   Query(dir / "prefs.sqlite3",
+                                         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+                                         "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+                                 }},
+                      DamageCase{"ARequiredColumnTheGameDoesNotFill",
+                                 [](const fs::path& dir) {
+                                   Query(dir / "prefs.sqlite3",
+                                         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                                         "value, owner TEXT NOT NULL)");
+                                 }},
+                      DamageCase{"AVirtualTableNamedPrefs",
+                                 [](const fs::path& dir) {
+                                   Query(dir / "prefs.sqlite3", "CREATE VIRTUAL TABLE prefs USING fts5(key, kind, value)");
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -397,33 +436,40 @@ TEST(SqlitePreferenceStoreTest, DamageFoundWhileRunningIsMovedAsideAndTheStoreGo
   EXPECT_EQ(sink.Lines().size(), 1u);
 }
 
-TEST(SqlitePreferenceStoreTest, HandEditedRowsReadAsMissingWithAnError) {
+// Rows written by hand (or by another version) whose kind column disagrees with the value are
+// read as the value SQLite holds, which the typed reads convert or report; only values the game
+// cannot hold at all (blobs, NULL) read as missing, with an error.
+TEST(SqlitePreferenceStoreTest, HandEditedRowsAreReadAsTheValueStored) {
   TempDir dir;
   { ASSERT_TRUE(OpenOrFail(dir.path())); }
   Query(dir.path() / "prefs.sqlite3",
         "INSERT INTO prefs (key, kind, value) VALUES "
         "('int.as.text', 0, 'twelve'), ('int.as.real', 0, 1.5), ('string.as.int', 2, 5), "
-        "('unknown.kind', 9, 1), ('float.as.int', 1, 3), ('good', 0, 4)");
+        "('unknown.kind', 9, 1), ('float.as.int', 1, 3), ('good', 0, 4), ('blob', 2, x'41'), ('null', 0, NULL)");
   engine::CapturingLogSink sink;
   engine::ScopedLogSink scoped(&sink);
   auto store = OpenOrFail(dir.path());
   ASSERT_TRUE(store);
 
-  for (const char* key : {"int.as.text", "int.as.real", "unknown.kind"}) {
+  for (const char* key : {"int.as.text", "int.as.real", "blob", "null"}) {
     sink.Clear();
     EXPECT_EQ(store->GetInt(key, -1), -1) << key;
     EXPECT_EQ(sink.CountContaining(std::string("\"") + key + "\""), 1) << key;
   }
   sink.Clear();
-  EXPECT_EQ(store->GetString("string.as.int", "d"), "d");
+  EXPECT_EQ(store->GetString("string.as.int", "d"), "5");
   EXPECT_EQ(sink.CountContaining("\"string.as.int\""), 1);
+  sink.Clear();
   // An integral float is a float all the same: SQLite may hand it back as an integer.
   EXPECT_EQ(store->GetFloat("float.as.int"), 3.0f);
   EXPECT_EQ(store->GetInt("good"), 4);
+  EXPECT_EQ(store->GetInt("unknown.kind"), 1);
+  EXPECT_TRUE(sink.Lines().empty());
 
   std::vector<std::string> keys;
   for (const auto& e : store->Entries()) keys.push_back(e.key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"float.as.int", "good"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"float.as.int", "good", "int.as.real", "int.as.text", "string.as.int",
+                                            "unknown.kind"}));
   store->SetString("int.as.text", "fixed by a set");
   EXPECT_EQ(store->GetString("int.as.text"), "fixed by a set");
 }
