@@ -1,11 +1,17 @@
-// The SQLite preference store: opening and locking the file, moving an unreadable one aside,
-// and the reused statements behind every read and set.
+// The SQLite preference store: locking the data directory, opening the file and moving an
+// unreadable or foreign one aside, the reused statements behind every read and set, and the care
+// of the file while the game runs (a bounded log, a full disk, a file deleted under us).
 #include "platform/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -17,6 +23,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "platform/StoreVfs.h"
 
 namespace platform {
 namespace {
@@ -101,6 +108,12 @@ constexpr const char* kHas = "SELECT 1 FROM prefs WHERE key = ?1";
 constexpr const char* kDel = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDelAll = "DELETE FROM prefs";
 constexpr const char* kAll = "SELECT key, kind, value FROM prefs ORDER BY key";
+
+// The log is folded into the file (a passive checkpoint) once it holds this many pages, about
+// 256 KiB at the store's 1 KiB pages, and then cut back to kLogKeepBytes, so it stays small
+// through a whole session instead of keeping its largest size until a clean close.
+constexpr int kCheckpointPages = 256;
+constexpr int kLogKeepBytes = 512 * 1024;
 
 // Checks that whatever the file holds under the name "prefs" is the game's table: a table (not
 // a view, index or virtual table) with a primary key on `key` alone, the three columns, no
@@ -193,7 +206,7 @@ OpenResult OpenConnection(const fs::path& file, sqlite3*& db, Statements& st) {
     return result;
   };
 
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, StoreVfs::Name());
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db, 1);
   auto unreadable = [&](std::string reason) {
@@ -236,7 +249,15 @@ OpenResult OpenConnection(const fs::path& file, sqlite3*& db, Statements& st) {
   // NORMAL with WAL: a commit is in the OS when the set returns (survives the process being
   // killed); a power cut may drop the last commits but cannot corrupt the file.
   if ((rc = Exec(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return fail(rc);
+  if ((rc = Exec(db, ("PRAGMA wal_autocheckpoint = " + std::to_string(kCheckpointPages)).c_str())) != SQLITE_OK)
+    return fail(rc);
+  if ((rc = Exec(db, ("PRAGMA journal_size_limit = " + std::to_string(kLogKeepBytes)).c_str())) != SQLITE_OK)
+    return fail(rc);
   if ((rc = Exec(db, kSchema)) != SQLITE_OK) return fail(rc);
+  // A game that was killed leaves its log behind; fold it in now and free its space, which on
+  // a nearly full disk is what lets the first sets of this session succeed. Best effort: a
+  // failure here leaves the log as it was, readable and whole.
+  Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
 
   const std::pair<sqlite3_stmt**, const char*> statements[] = {{&st.put, kPut}, {&st.get, kGet},       {&st.has, kHas},
                                                                {&st.del, kDel}, {&st.delAll, kDelAll}, {&st.all, kAll}};
@@ -260,8 +281,8 @@ std::string StampNow() {
 
 // Renames the file and its WAL/shared-memory companions so the moved copy stays openable by
 // SQLite, should anyone want to recover scores from it by hand.
-bool MoveAside(const fs::path& file, fs::path& moved, std::string& reason) {
-  std::string base = file.string() + ".corrupt-" + StampNow();
+bool MoveAside(const fs::path& file, fs::path& moved, std::string& reason, const char* label = "corrupt") {
+  std::string base = file.string() + "." + label + "-" + StampNow();
   std::error_code ec;
   moved = base;
   for (int n = 2; fs::exists(moved, ec) || fs::exists(moved.string() + "-wal", ec); ++n) {
@@ -285,9 +306,46 @@ bool MoveAside(const fs::path& file, fs::path& moved, std::string& reason) {
   return true;
 }
 
-std::string InUseMessage(const fs::path& dataDir, const fs::path& file) {
-  return "The data directory " + Quoted(dataDir) + " is in use by another Tapfield process (its preference store " +
-         Quoted(file) + " is locked). Close the other game, or start this one with --data-dir <another directory>.";
+std::string InUseMessage(const fs::path& dataDir, const fs::path& lockFile, const std::string& holder) {
+  return "The data directory " + Quoted(dataDir) + " is in use by another Tapfield process (" +
+         (holder.empty() ? std::string("it") : "process " + holder) + " holds the lock " + Quoted(lockFile) +
+         "). Close the other game, or start this one with --data-dir <another directory>.";
+}
+
+std::string OtherProgramMessage(const fs::path& file) {
+  return "The preference store " + Quoted(file) +
+         " is open in another program (such as the sqlite3 shell), which holds a lock on it; no other Tapfield "
+         "process uses the directory. Close that program and start the game again.";
+}
+
+// Takes the directory's lock file, or says who holds it. On success the open descriptor holds
+// the lock until it is closed, and the file names this process.
+int TakeLock(const fs::path& lockFile, std::string& error, bool& heldByAnother) {
+  heldByAnother = false;
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    if (err == EWOULDBLOCK) {
+      heldByAnother = true;
+      char buf[32] = {};
+      ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+      std::string pid(buf, n > 0 ? static_cast<size_t>(n) : 0);
+      while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+      if (pid.find_first_not_of("0123456789") != std::string::npos) pid.clear();
+      error = pid;
+    } else {
+      error = std::strerror(err);
+    }
+    ::close(fd);
+    return -1;
+  }
+  std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+  return fd;
 }
 
 std::string CannotOpenMessage(const fs::path& dataDir, const fs::path& file, std::string_view reason) {
@@ -362,6 +420,28 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt, int first, std::string_vi
   return std::nullopt;
 }
 
+// Binds and runs the upsert once; returns SQLite's result (SQLITE_DONE when stored).
+int StepPut(sqlite3_stmt* put, std::string_view key, PrefKind kind, int64_t i, double f, std::string_view s) {
+  StatementUse use(put);
+  int rc = BindText(put, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int(put, 2, static_cast<int>(kind));
+  if (rc == SQLITE_OK) {
+    switch (kind) {
+      case PrefKind::Int:
+        rc = sqlite3_bind_int64(put, 3, i);
+        break;
+      case PrefKind::Float:
+        rc = sqlite3_bind_double(put, 3, f);
+        break;
+      case PrefKind::String:
+        rc = BindText(put, 3, s);
+        break;
+    }
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(put);
+  return rc;
+}
+
 }  // namespace
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& dataDir, std::string* error) {
@@ -378,6 +458,22 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
   }
   fs::path file = dataDir / kFileName;
 
+  // The lock comes first and alone decides between two games: SQLite's own file locks are taken
+  // step by step while the file is opened and checked, so two games starting together could
+  // each hold one step and both give up.
+  fs::path lockFile = dataDir / kLockFileName;
+  std::string lockError;
+  bool heldByAnother = false;
+  int lockFd = TakeLock(lockFile, lockError, heldByAnother);
+  if (lockFd < 0) {
+    if (heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError));
+    return report(CannotOpenMessage(dataDir, lockFile, lockError));
+  }
+  auto reportUnlocked = [&](std::string message) {
+    ::close(lockFd);
+    return report(std::move(message));
+  };
+
   sqlite3* db = nullptr;
   Statements st;
   OpenResult r = OpenConnection(file, db, st);
@@ -385,9 +481,9 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     fs::path moved;
     std::string why;
     if (!MoveAside(file, moved, why)) {
-      return report("The preference store " + Quoted(file) + " is unreadable (" + r.reason +
-                    ") and could not be moved aside: " + why + ". Make " + Quoted(dataDir) +
-                    " writable, or start the game with --data-dir <a writable directory>.");
+      return reportUnlocked("The preference store " + Quoted(file) + " is unreadable (" + r.reason +
+                            ") and could not be moved aside: " + why + ". Make " + Quoted(dataDir) +
+                            " writable, or start the game with --data-dir <a writable directory>.");
     }
     LogMovedAside(file, moved, r.reason);
     r = OpenConnection(file, db, st);
@@ -396,22 +492,35 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     case Outcome::Ok:
       break;
     case Outcome::InUse:
-      return report(InUseMessage(dataDir, file));
+      // No Tapfield holds the lock, so whoever holds the file is some other program.
+      return reportUnlocked(OtherProgramMessage(file));
     case Outcome::Unreadable:
     case Outcome::Failed:
-      return report(CannotOpenMessage(dataDir, file, r.reason));
+      return reportUnlocked(CannotOpenMessage(dataDir, file, r.reason));
   }
-  return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(file), db, st));
+  return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(dataDir, std::move(file), db, st, lockFd));
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, sqlite3* db, Statements statements)
-    : file_(std::move(file)), db_(db), st_(statements) {}
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataDir, fs::path file, sqlite3* db, Statements statements,
+                                             int lockFd)
+    : dataDir_(std::move(dataDir)), file_(std::move(file)), db_(db), st_(statements), lockFd_(lockFd) {
+  RememberFileId();
+  lastCheck_ = engine::Clock::Current().NowUtc();
+}
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+  Close();
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
 
 void SqlitePreferenceStore::Close() {
   FinalizeAll(st_);
   CloseConnection(db_);
+}
+
+void SqlitePreferenceStore::RememberFileId() {
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) == 0) fileId_ = {st.st_dev, st.st_ino};
 }
 
 bool SqlitePreferenceStore::Available(std::string_view what, std::string_view key) {
@@ -430,17 +539,138 @@ bool SqlitePreferenceStore::Available(std::string_view what, std::string_view ke
   return false;
 }
 
+bool SqlitePreferenceStore::CheckFileWhenDue() {
+  // A stat a second is nothing beside the sets themselves; the clock is the engine's, so the
+  // simulator checks at the same moments on every run.
+  auto now = engine::Clock::Current().NowUtc();
+  if (now >= lastCheck_ && now - lastCheck_ < std::chrono::seconds(1)) return false;
+  lastCheck_ = now;
+  return CheckFile();
+}
+
+bool SqlitePreferenceStore::CheckFile() {
+  if (!db_) return false;
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) != 0) return Rebuild(false);
+  if (FileId{st.st_dev, st.st_ino} != fileId_) return Rebuild(true);
+  return false;
+}
+
+bool SqlitePreferenceStore::Rebuild(bool replaced) {
+  // The open connection still reads the old file, deleted or not: that is every value the game
+  // holds, including the sets made since it went. Read here rather than through Entries(),
+  // whose failure handling could come back to this rebuild.
+  std::vector<engine::PrefEntry> held;
+  {
+    StatementUse use(st_.all);
+    while (sqlite3_step(st_.all) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(st_.all, 0);
+      std::string key(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(st_.all, 0)));
+      if (auto value = ReadValue(st_.all, 1, key, file_)) held.push_back({std::move(key), std::move(*value)});
+    }
+  }
+  Close();
+
+  std::error_code ec;
+  fs::create_directories(dataDir_, ec);
+  // A whole data directory removed takes the lock file with it; a new one is taken, so a game
+  // started on the directory from now on is turned away as before.
+  fs::path lockFile = dataDir_ / kLockFileName;
+  struct stat lockNow {}, lockHeld {};
+  if (::stat(lockFile.c_str(), &lockNow) != 0 || ::fstat(lockFd_, &lockHeld) != 0 ||
+      lockNow.st_ino != lockHeld.st_ino || lockNow.st_dev != lockHeld.st_dev) {
+    std::string lockError;
+    bool heldByAnother = false;
+    int fd = TakeLock(lockFile, lockError, heldByAnother);
+    if (fd < 0) {
+      Log::Error("The preference store " + Quoted(file_) + " was " + (replaced ? "replaced" : "deleted") +
+                 " while the game ran, and " +
+                 (heldByAnother ? "another Tapfield process now holds the data directory"
+                                : "its lock file " + Quoted(lockFile) + " cannot be made again (" + lockError + ")") +
+                 "; preferences are not saved for the rest of this session.");
+      closedReported_ = true;
+      return false;
+    }
+    ::close(lockFd_);
+    lockFd_ = fd;
+  }
+
+  fs::path moved;
+  std::string why;
+  if (replaced && !MoveAside(file_, moved, why, "replaced")) {
+    Log::Error("The preference store " + Quoted(file_) + " was replaced by another file while the game ran, which " +
+               "could not be moved aside (" + why + "); preferences are not saved for the rest of this session.");
+    closedReported_ = true;
+    return false;
+  }
+  OpenResult r = OpenConnection(file_, db_, st_);
+  int rc = r.outcome == Outcome::Ok ? Exec(db_, "BEGIN IMMEDIATE") : SQLITE_ERROR;
+  for (size_t n = 0; rc == SQLITE_OK && n < held.size(); ++n) {
+    const auto& [key, value] = held[n];
+    if (auto* i = std::get_if<int64_t>(&value)) {
+      rc = StepPut(st_.put, key, PrefKind::Int, *i, 0, {});
+    } else if (auto* d = std::get_if<double>(&value)) {
+      rc = StepPut(st_.put, key, PrefKind::Float, 0, *d, {});
+    } else {
+      rc = StepPut(st_.put, key, PrefKind::String, 0, 0, std::get<std::string>(value));
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+  if (rc != SQLITE_OK) {
+    std::string reason = r.outcome != Outcome::Ok ? r.reason : sqlite3_errmsg(db_);
+    Close();
+    Log::Error("The preference store " + Quoted(file_) + " was " + (replaced ? "replaced" : "deleted") +
+               " while the game ran, and a new one could not be written there (" + reason +
+               "); preferences are not saved for the rest of this session.");
+    closedReported_ = true;
+    return false;
+  }
+  RememberFileId();
+  std::string msg = "The preference store " + Quoted(file_) + " was " +
+                    (replaced ? "replaced by another file" : "deleted") + " while the game ran";
+  if (replaced) msg += "; that file was moved to " + Quoted(moved);
+  msg += ". A new store was created there with the " + std::to_string(held.size()) +
+         " values the game holds, so nothing is lost.";
+  Log::Error(msg);
+  return true;
+}
+
+bool SqlitePreferenceStore::FreeLog() {
+  // A statement that failed inside SQLite's implicit transaction has rolled it back already;
+  // make sure, or the checkpoint cannot run.
+  if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+  // With an empty log there is nothing to free, and retrying would only fail again.
+  std::error_code ec;
+  auto logBytes = fs::file_size(file_.string() + "-wal", ec);
+  if (ec || logBytes == 0) return false;
+  return Exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)") == SQLITE_OK;
+}
+
 bool SqlitePreferenceStore::HandleFailure(int rc, std::string_view what, std::string_view key) {
   std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  if (!IsCorruption(rc)) {
+  auto describe = [&] {
     std::string msg = "Preference store " + Quoted(file_) + ": " + std::string(what);
     if (!key.empty()) {
       msg += " \"";
       msg += key;
       msg += "\"";
     }
-    msg += " failed: " + message;
-    Log::Error(msg);
+    return msg;
+  };
+  if ((rc & 0xff) == SQLITE_FULL) {
+    // The log alone can fill a small disk: fold it into the file, empty it and try once more.
+    // A set that fails after that has found a disk that is full without us.
+    if (FreeLog()) return true;
+    Log::Error(describe() + " failed: the disk is full (" + message +
+               "), and emptying the store's write-ahead log did not make room. Free some space on the disk; sets "
+               "that fail until then are lost.");
+    return false;
+  }
+  if (!IsCorruption(rc)) {
+    // A file deleted or replaced under us can make writes fail; if so, rebuilding is the cure.
+    if (CheckFile()) return true;
+    Log::Error(describe() + " failed: " + message);
     return false;
   }
   // The file went bad under us (a disk fault, another program writing into it). The same
@@ -460,34 +690,29 @@ bool SqlitePreferenceStore::HandleFailure(int rc, std::string_view what, std::st
                "); preferences are not saved for the rest of this session.");
     return false;
   }
+  RememberFileId();
   return true;
 }
 
 void SqlitePreferenceStore::Put(std::string_view key, PrefKind kind, int64_t i, double f, std::string_view s) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  if (db_) CheckFileWhenDue();
+  for (int attempt = 0;; ++attempt) {
     if (!Available("saving preference", key)) return;
-    int rc;
-    {
-      StatementUse use(st_.put);
-      rc = BindText(st_.put, 1, key);
-      if (rc == SQLITE_OK) rc = sqlite3_bind_int(st_.put, 2, static_cast<int>(kind));
-      if (rc == SQLITE_OK) {
-        switch (kind) {
-          case PrefKind::Int:
-            rc = sqlite3_bind_int64(st_.put, 3, i);
-            break;
-          case PrefKind::Float:
-            rc = sqlite3_bind_double(st_.put, 3, f);
-            break;
-          case PrefKind::String:
-            rc = BindText(st_.put, 3, s);
-            break;
-        }
-      }
-      if (rc == SQLITE_OK) rc = sqlite3_step(st_.put);
-      if (rc == SQLITE_DONE) return;
-    }
+    int rc = StepPut(st_.put, key, kind, i, f, s);
+    if (rc == SQLITE_DONE) return;
     if (!HandleFailure(rc, "saving preference", key)) return;
+    if (attempt == 1) {
+      // Recovered and failed again: say so rather than drop the set without a word.
+      std::string msg = "Preference store " + Quoted(file_) + ": saving preference \"" + std::string(key) + "\" failed";
+      if ((rc & 0xff) == SQLITE_FULL) {
+        msg += ": the disk is full, also after emptying the store's write-ahead log. Free some space on the disk; "
+               "sets that fail until then are lost.";
+      } else {
+        msg += std::string(" after the store recovered: ") + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+      }
+      Log::Error(msg);
+      return;
+    }
   }
 }
 
@@ -524,6 +749,7 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+  if (db_) CheckFileWhenDue();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!Available("deleting preference", key)) return;
     int rc;
@@ -538,6 +764,7 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::DeleteAll() {
+  if (db_) CheckFileWhenDue();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!Available("deleting all preferences", {})) return;
     int rc;

@@ -1,7 +1,13 @@
 // The preference store the game ships with: one SQLite file in the data directory.
 // Each set is its own committed write, so whatever a set stored survives the game being killed.
+// The store also looks after the file under it: it keeps the write-ahead log small, frees it
+// when the disk is full, and rebuilds the file when it is deleted or replaced while the game
+// runs.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,11 +25,16 @@ namespace platform {
 class SqlitePreferenceStore final : public engine::PreferenceStore {
  public:
   static constexpr const char* kFileName = "prefs.sqlite3";
+  // Held with an OS lock (flock) for as long as a store is open, so that of two games started on
+  // one directory at the same instant exactly one gets it. Never deleted: a lock file removed
+  // and made again could be held by two games at once.
+  static constexpr const char* kLockFileName = "prefs.lock";
 
   // Opens, or creates, `dataDir`/prefs.sqlite3 and holds it for this process until destroyed.
-  // An unreadable file is moved aside (logged) and a fresh store is opened in its place, so the
-  // game always starts. Returns nullptr with `*error` (when given) set only when the directory is
-  // held by another game process or cannot be written.
+  // An unreadable or foreign file is moved aside (logged) and a fresh store is opened in its
+  // place, so the game always starts. Returns nullptr with `*error` (when given) set only when
+  // the directory is held by another game process, the file is held open by another program,
+  // or the directory cannot be written.
   static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataDir, std::string* error);
 
   ~SqlitePreferenceStore() override;
@@ -51,16 +62,37 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
     sqlite3_stmt* all = nullptr;
   };
 
-  SqlitePreferenceStore(std::filesystem::path file, sqlite3* db, Statements statements);
+  struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+  };
+
+  SqlitePreferenceStore(std::filesystem::path dataDir, std::filesystem::path file, sqlite3* db, Statements statements,
+                        int lockFd);
   void Close();
-  // Handles a failed statement: corruption moves the file aside and reopens empty (returns true
-  // so the caller may retry once); anything else is logged against `what`.
+  // Handles a failed statement: corruption moves the file aside and reopens empty, a full disk
+  // folds the write-ahead log into the file and empties it, a file deleted or replaced under us
+  // is rebuilt; each returns true so the caller may retry once. Anything else is logged against
+  // `what`.
   bool HandleFailure(int rc, std::string_view what, std::string_view key);
   bool Available(std::string_view what, std::string_view key);
+  // Before a write: at most once a second (of the engine's clock), checks that the path still
+  // leads to the open file, and rebuilds it when not. Returns true when it rebuilt.
+  bool CheckFileWhenDue();
+  bool CheckFile();
+  // Carries every value of the open (deleted or replaced) file into a new file at the path.
+  bool Rebuild(bool replaced);
+  bool FreeLog();
+  void RememberFileId();
 
+  std::filesystem::path dataDir_;
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   Statements st_;
+  int lockFd_ = -1;
+  FileId fileId_;
+  std::chrono::system_clock::time_point lastCheck_;
   bool closedReported_ = false;
 };
 
