@@ -110,10 +110,12 @@ constexpr const char* kDelAll = "DELETE FROM prefs";
 constexpr const char* kAll = "SELECT key, kind, value FROM prefs ORDER BY key";
 
 // The log is folded into the file (a passive checkpoint) once it holds this many pages, about
-// 256 KiB at the store's 1 KiB pages, and then cut back to kLogKeepBytes, so it stays small
-// through a whole session instead of keeping its largest size until a clean close.
-constexpr int kCheckpointPages = 256;
-constexpr int kLogKeepBytes = 512 * 1024;
+// 1 MiB at the store's 1 KiB pages: SQLite's own default, kept because each checkpoint costs two
+// syncs, and checkpointing four times as often made a set measurably slower. After a checkpoint
+// a log that an outsized write made larger than kLogKeepBytes is cut back to it, so it does not
+// keep its largest size until a clean close.
+constexpr int kCheckpointPages = 1000;
+constexpr int kLogKeepBytes = 2 * 1024 * 1024;
 
 // Checks that whatever the file holds under the name "prefs" is the game's table: a table (not
 // a view, index or virtual table) with a primary key on `key` alone, the three columns, no

@@ -127,21 +127,25 @@ TEST(StoreDiskSpaceTest, ASetThatCannotFitIsReportedAndLaterSetsWork) {
   EXPECT_TRUE(store->HasKey("replay"));
 }
 
-// Without any limit, a long session keeps the log small rather than at its largest size until
-// a clean close.
-TEST(StoreDiskSpaceTest, TheLogStaysSmallInALongSession) {
+// Without any limit: an outsized write (a replay saved under a key, then removed) makes the log
+// large for a moment, but the session goes on with a log back to its usual size rather than
+// keeping the largest size until a clean close.
+TEST(StoreDiskSpaceTest, TheLogReturnsToItsUsualSizeAfterAnOutsizedWrite) {
   TempDir dir;
   auto store = OpenOrFail(dir.path());
   ASSERT_TRUE(store);
   PreloadLikeAGame(*store);
+  store->SetString("replay", std::string(6 << 20, 'r'));
+  store->DeleteKey("replay");
   fs::path wal = dir.path() / "prefs.sqlite3-wal";
+  std::error_code ec;
+  EXPECT_GT(fs::file_size(wal, ec), 6u << 20) << "the outsized write is meant to pass through the log";
   uintmax_t largest = 0;
-  for (int n = 0; n < 5000; ++n) {
+  for (int n = 0; n < 3000; ++n) {
     store->SetString("ZPTScore", std::to_string(n));
-    std::error_code ec;
-    if (n % 100 == 0) largest = std::max(largest, fs::file_size(wal, ec));
+    if (n >= 1500 && n % 50 == 0) largest = std::max(largest, fs::file_size(wal, ec));
   }
-  EXPECT_LE(largest, 512u * 1024) << "largest write-ahead log seen";
+  EXPECT_LE(largest, 2u << 20) << "largest write-ahead log in the second half of the session";
   EXPECT_GT(largest, 0u) << "the store is meant to run with a write-ahead log";
 }
 
