@@ -469,7 +469,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
   int lockFd = TakeLock(lockFile, lockError, heldByAnother);
   if (lockFd < 0) {
     if (heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError));
-    return report(CannotOpenMessage(dataDir, lockFile, lockError));
+    return report("Cannot open the lock file " + Quoted(lockFile) + ": " + lockError + ". Make " + Quoted(dataDir) +
+                  " writable, or start the game with --data-dir <a writable directory>.");
   }
   auto reportUnlocked = [&](std::string message) {
     ::close(lockFd);
