@@ -93,8 +93,11 @@ TEST(StoreDiskSpaceTest, AStoreOnASmallTmpfsKeepsEverySet) {
   if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "); the file-layer test covers the same";
   }
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }  // before the temporary directory goes
+  } unmount{mountPoint};
   PlayOnASmallDisk(mountPoint / "data");
-  ::umount2(mountPoint.c_str(), MNT_DETACH);
 }
 
 // A disk that is full for other reasons: the set that does not fit is reported with its key
