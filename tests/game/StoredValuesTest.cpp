@@ -52,8 +52,8 @@ const StoredCase kCases[] = {
     {"EffectVolumeMinusInfinite", "KAVSoundVolume",
      [](auto& s) { s.SetFloat("KAVSoundVolume", static_cast<float>(-kInf)); }, Effects, 0, "-inf"},
     {"EffectVolumeNaN", "KAVSoundVolume", [](auto& s) { s.SetFloat("KAVSoundVolume", kNaN); }, Effects, 1, "nan"},
-    {"HapticTwo", "KAVHaptic", [](auto& s) { s.SetInt("KAVHaptic", 2); }, Haptic, 1, "2"},
-    {"HapticMinusOne", "KAVHaptic", [](auto& s) { s.SetInt("KAVHaptic", -1); }, Haptic, 1, "-1"},
+    {"HapticTwo", "KAVHaptic", [](auto& s) { s.SetInt("KAVHaptic", 2); }, Haptic, 0, "2"},
+    {"HapticMinusOne", "KAVHaptic", [](auto& s) { s.SetInt("KAVHaptic", -1); }, Haptic, 0, "-1"},
     // Another kind than the game writes: used converted where nothing is lost.
     {"ScoreStoredAsInteger", "ZPTScore", [](auto& s) { s.SetInt("ZPTScore", 12345); }, Score, 12345, "12345"},
     {"PowerCountStoredAsText", "Cursor", [](auto& s) { s.SetString("Cursor", "3"); }, [] { return Count("Cursor"); },

@@ -38,14 +38,14 @@ TEST_F(KAVHapticTest, FirstRunIsOnAndAnnouncedOnceInStart) {
   EXPECT_EQ(log.Count("Vibrate 40 ms"), 1);
 }
 
-// 0 and 1 are the only values the game writes; any other reads as the default, on (reported by
-// the game-level stored-value tests).
+// 0 and 1 are the only values the game writes; the setting is on exactly when 1 is stored (any
+// other value is reported by the game-level stored-value tests).
 TEST_F(KAVHapticTest, StoredValuesReadAsTheSetting) {
   struct Case {
     int stored;
     bool on;
   };
-  for (Case c : {Case{1, true}, Case{0, false}, Case{2, true}, Case{-1, true}}) {
+  for (Case c : {Case{1, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
     SCOPED_TRACE(c.stored);
     prefs.SetInt("KAVHaptic", c.stored);
     KAVHapticManagement* h = Make();
