@@ -48,6 +48,8 @@ class KAVLiveData {
   // Tells every observer, in binding order, the value as it is when that observer is called.
   // An observer that sets the value again re-runs the whole list with the newer value first.
   // An observer removed during the walk is not called any more; the others keep their turn.
+  // The walk covers the observers bound when it began: one bound during it has already been
+  // told the value by Binding and is first notified by the next walk.
   void Notify() {
     Get();
     ++walking_;
@@ -57,7 +59,10 @@ class KAVLiveData {
         if (--d->walking_ == 0 && d->holes_) d->Compact();
       }
     } done{this};
-    for (size_t i = 0; i < callbacks.size(); ++i) {
+    // Removals during a walk leave holes instead of shifting, so the first `bound` slots are
+    // exactly the observers of the snapshot.
+    const size_t bound = callbacks.size();
+    for (size_t i = 0; i < bound && i < callbacks.size(); ++i) {
       Callback cb = callbacks[i];
       if (cb) cb(_value);
     }

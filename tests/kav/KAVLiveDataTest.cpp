@@ -225,6 +225,28 @@ TEST_F(KAVLiveDataObservers, ObserverRemovedDuringTheWalkDoesNotMakeTheNextOneMi
   EXPECT_EQ(calls, (std::vector<std::string>{"b=4", "c=4"}));
 }
 
+// An observer bound by another observer during a walk used to be called twice: once by
+// Binding and once more by the walk that reached its new slot.
+TEST_F(KAVLiveDataObservers, ObserverBoundDuringTheWalkIsToldOnceAndJoinsTheNextWalk) {
+  std::vector<std::string>* c = &calls;
+  KAVLiveData<int>* d = &data;
+  bool bound = false;
+  data.Binding([c, d, &bound, this](int v) {
+    c->push_back(Call("a", v));
+    if (!bound && v == 3) {
+      bound = true;
+      d->Binding(Observer("late"));
+    }
+  });
+  data.Binding(Observer("b"));
+  calls.clear();
+  data.Set(3, true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a=3", "late=3", "b=3"}));
+  calls.clear();
+  data.Notify();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a=3", "b=3", "late=3"}));
+}
+
 TEST_F(KAVLiveDataObservers, NullObserverIsNotBound) {
   data.Binding(nullptr);
   EXPECT_EQ(data.ObserverCount(), 0u);
