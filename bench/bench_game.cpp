@@ -4,11 +4,14 @@
 // of play at 60 fps with two taps a second, as a multiple of real time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "apps/sim/Simulator.h"
@@ -98,6 +101,58 @@ void BM_TapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TapFrame)->Unit(benchmark::kMicrosecond);
 
+// A tap from rest (every effect and text parked) against taps sustained at 10 a second, where a
+// dozen floating texts and effects are in flight. Each figure is the median of many taps; the
+// sustained one covers the whole cycle (the tap frame and the five frames after it), as a player
+// tapping at that rate costs it.
+double MedianMicros(std::vector<double>& v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2] * 1e6;
+}
+
+// This thread's CPU time: the machine's other load stays out of the figures.
+struct CpuClock {
+  using time_point = double;
+  static double now() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+};
+
+void TapComparison() {
+  using Clock = CpuClock;
+  Game g("compare");
+  for (int i = 0; i < 600; ++i) g.Frame(i % 6 == 0);  // warm the pool at the sustained rate
+
+  std::vector<double> rest;
+  long long restAllocs = 0;
+  for (int k = 0; k < 200; ++k) {
+    for (int i = 0; i < 90; ++i) g.Frame(false);  // 1.5 s: every text and effect parks again
+    long long before = g_allocations.load();
+    auto t0 = Clock::now();
+    g.Frame(true);
+    rest.push_back(Clock::now() - t0);
+    restAllocs += g_allocations.load() - before;
+  }
+
+  for (int i = 0; i < 120; ++i) g.Frame(i % 6 == 0);  // back to the sustained rate
+  std::vector<double> sustained;
+  long long sustainedAllocs = 0;
+  for (int k = 0; k < 1200; ++k) {
+    long long before = g_allocations.load();
+    auto t0 = Clock::now();
+    for (int i = 0; i < 6; ++i) g.Frame(i == 0);
+    sustained.push_back(Clock::now() - t0);
+    sustainedAllocs += g_allocations.load() - before;
+  }
+  const double r = MedianMicros(rest), s = MedianMicros(sustained);
+  std::printf("tap from rest: %.2f us median, %.2f allocations per tap\n", r, static_cast<double>(restAllocs) / 200);
+  std::printf("sustained tap at 10/s: %.2f us median per tap (its frame and the 5 after it), %.2f allocations per tap\n",
+              s, static_cast<double>(sustainedAllocs) / 1200);
+  std::printf("sustained / from rest: %.2fx (target: within 1.2x, 0 allocations)\n", s / r);
+}
+
 // One hour of game time at 60 fps with a tap every 30 frames, timed once.
 void SimulatorHour() {
   Game g("hour");
@@ -140,6 +195,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  TapComparison();
   SimulatorHour();
   SimulatorScriptHour();
   return 0;
