@@ -17,6 +17,7 @@
 #include "apps/sim/Simulator.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/ui/EventSystem.h"
 #include "game/GameHost.h"
 #include "platform/SqlitePreferenceStore.h"
 
@@ -101,56 +102,73 @@ void BM_TapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TapFrame)->Unit(benchmark::kMicrosecond);
 
-// A tap from rest (every effect and text parked) against taps sustained at 10 a second, where a
-// dozen floating texts and effects are in flight. Each figure is the median of many taps; the
-// sustained one covers the whole cycle (the tap frame and the five frames after it), as a player
-// tapping at that rate costs it.
+// A tap from rest (every effect and text parked) against taps sustained at 10 a second, where
+// about six floating texts and effects are in flight. Each figure is the median of many taps in
+// thread CPU time. The tap frame is what the target compares; the whole cycle (the tap frame
+// and the five frames after it) is printed beside it, since the texts in flight also cost their
+// own animation on every frame.
 double MedianMicros(std::vector<double>& v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2] * 1e6;
 }
 
 // This thread's CPU time: the machine's other load stays out of the figures.
-struct CpuClock {
-  using time_point = double;
-  static double now() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-  }
-};
+double CpuNow() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 void TapComparison() {
-  using Clock = CpuClock;
   Game g("compare");
   for (int i = 0; i < 600; ++i) g.Frame(i % 6 == 0);  // warm the pool at the sustained rate
 
-  std::vector<double> rest;
+  const int restTaps = 200, sustainedTaps = 1200;
+  // The UI hit test alone, as the input step and the game's "over UI" check make it (and as
+  // the simulator makes it many times over to find the play area).
+  engine::EventSystem* events = engine::EventSystem::current();
+  std::vector<engine::GameObject*> hits;
+  auto hitTest = [&] {
+    double t0 = CpuNow();
+    for (int i = 0; i < 10; ++i) events->RaycastAll({540, 960}, hits);
+    return (CpuNow() - t0) / 10;
+  };
+
+  std::vector<double> rest, restHits;
   long long restAllocs = 0;
-  for (int k = 0; k < 200; ++k) {
+  for (int k = 0; k < restTaps; ++k) {
     for (int i = 0; i < 90; ++i) g.Frame(false);  // 1.5 s: every text and effect parks again
+    restHits.push_back(hitTest());
     long long before = g_allocations.load();
-    auto t0 = Clock::now();
+    double t0 = CpuNow();
     g.Frame(true);
-    rest.push_back(Clock::now() - t0);
+    rest.push_back(CpuNow() - t0);
     restAllocs += g_allocations.load() - before;
   }
 
   for (int i = 0; i < 120; ++i) g.Frame(i % 6 == 0);  // back to the sustained rate
-  std::vector<double> sustained;
+  std::vector<double> tapFrame, cycle, sustainedHits;
   long long sustainedAllocs = 0;
-  for (int k = 0; k < 1200; ++k) {
+  for (int k = 0; k < sustainedTaps; ++k) {
     long long before = g_allocations.load();
-    auto t0 = Clock::now();
-    for (int i = 0; i < 6; ++i) g.Frame(i == 0);
-    sustained.push_back(Clock::now() - t0);
+    double t0 = CpuNow();
+    g.Frame(true);
+    double t1 = CpuNow();
+    for (int i = 0; i < 5; ++i) g.Frame(false);
+    tapFrame.push_back(t1 - t0);
+    cycle.push_back(CpuNow() - t0);
     sustainedAllocs += g_allocations.load() - before;
+    if (k % 6 == 0) sustainedHits.push_back(hitTest());
   }
-  const double r = MedianMicros(rest), s = MedianMicros(sustained);
-  std::printf("tap from rest: %.2f us median, %.2f allocations per tap\n", r, static_cast<double>(restAllocs) / 200);
-  std::printf("sustained tap at 10/s: %.2f us median per tap (its frame and the 5 after it), %.2f allocations per tap\n",
-              s, static_cast<double>(sustainedAllocs) / 1200);
-  std::printf("sustained / from rest: %.2fx (target: within 1.2x, 0 allocations)\n", s / r);
+  const double r = MedianMicros(rest), s = MedianMicros(tapFrame), c = MedianMicros(cycle);
+  std::printf("tap from rest: %.2f us per tap frame (median), %.3f allocations per tap\n", r,
+              static_cast<double>(restAllocs) / restTaps);
+  std::printf("sustained tap at 10/s: %.2f us per tap frame, %.2f us per whole cycle of 6 frames (medians), "
+              "%.3f allocations per cycle\n",
+              s, c, static_cast<double>(sustainedAllocs) / sustainedTaps);
+  std::printf("sustained / from rest: %.2fx for the tap frame (target: within 1.2x, 0 allocations)\n", s / r);
+  std::printf("UI hit test at the tap point: %.3f us at rest, %.3f us with the texts of 10 taps a second in flight\n",
+              MedianMicros(restHits), MedianMicros(sustainedHits));
 }
 
 // One hour of game time at 60 fps with a tap every 30 frames, timed once.

@@ -11,6 +11,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/MemoryPreferenceStore.h"
+#include "engine/TreeBuilder.h"
 #include "engine/World.h"
 #include "kav/KAVPoolingGameItem.h"
 #include "kav/KAVPoolingGameManager.h"
@@ -93,16 +94,15 @@ struct Scene {
   KAVPoolingGameManager* pool = nullptr;
 
   Scene() {
-    engine::GameObject* root = world.NewUnplaced("TextAddScore", true);
+    engine::TreeBuilder builder(world);
+    engine::GameObject* root = builder.NewObject("TextAddScore", true);
     root->AddComponent<FloatingLabel>();
     root->AddComponent<Fader>();
-    engine::GameObject* shadow = world.NewUnplaced("Shadow", true);
+    engine::GameObject* shadow = builder.NewObject("Shadow", true, root);
     shadow->AddComponent<FloatingLabel>()->color = {0, 0, 0, 0.5f};
-    world.SetParentUnplaced(shadow, root);
-    engine::GameObject* icon = world.NewUnplaced("Icon", true);
+    engine::GameObject* icon = builder.NewObject("Icon", true, root);
     icon->AddComponent<Fader>();
-    world.SetParentUnplaced(icon, root);
-    world.MarkTemplate(root);
+    builder.MarkTemplate(root);
     tmpl = root;
     canvas = world.CreateGameObject("Canvas", nullptr, true)->transform();
     pool = world.CreateGameObject("Pool")->AddComponent<KAVPoolingGameManager>();

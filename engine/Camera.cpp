@@ -3,39 +3,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
 namespace engine {
-namespace {
-// Enabled cameras of every live world, in enable order; dead entries are dropped on the way.
-std::vector<Ref<Camera>>& Enabled() {
-  static std::vector<Ref<Camera>> list;
-  return list;
-}
-}  // namespace
 
-void Camera::OnEnable() {
-  std::erase_if(Enabled(), [](const Ref<Camera>& r) { return !r; });  // cameras of ended worlds
-  Enabled().push_back(this);
-}
+void Camera::OnEnable() { world().cameras().Add(this); }
+void Camera::OnDisable() { world().cameras().Remove(this); }
 
-void Camera::OnDisable() {
-  std::erase_if(Enabled(), [this](const Ref<Camera>& r) { return !r || r.get() == this; });
+Camera* Camera::main(const World& world) {
+  for (Camera* c : world.cameras().items())
+    if (c->gameObject()->CompareTag("MainCamera")) return c;
+  return nullptr;
 }
 
 Camera* Camera::main() {
   World* w = World::Current();
-  if (!w) return nullptr;
-  for (const Ref<Camera>& r : Enabled()) {
-    Camera* c = r.get();
-    if (c && &c->world() == w && c->enabled() && c->gameObject()->activeInHierarchy() &&
-        c->gameObject()->CompareTag("MainCamera"))
-      return c;
-  }
-  return nullptr;
+  return w ? main(*w) : nullptr;
 }
 
 float Camera::HalfHeightAt(float distance) const {

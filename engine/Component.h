@@ -9,6 +9,8 @@
 //   Update / FixedUpdate (every 0.02 s of game time) / LateUpdate while enabled and active;
 //   OnDisable  when disabled or its object deactivated; OnDestroy once, when destroyed.
 // Routines started on a component end when it is destroyed or its object is deactivated.
+// Every hook runs through the world's guard: an exception of any type becomes an error line
+// naming the hook, the type and the object's path, and the frame goes on.
 #pragma once
 
 #include <string>
@@ -52,6 +54,9 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // After the object, or an object above it, got a new parent while this component stays
+  // enabled and active.
+  virtual void OnTransformParentChanged() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
 

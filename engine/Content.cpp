@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/TreeBuilder.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -89,8 +90,10 @@ void JsonReader::CheckUnknown(const std::vector<std::string>& allowed, const std
     const std::string& key = it.key();
     if (std::find(f.asked.begin(), f.asked.end(), key) != f.asked.end()) continue;
     if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
+    std::vector<std::string> known = f.asked;
+    known.insert(known.end(), allowed.begin(), allowed.end());
     Fail(f.path + "." + key, "unknown field \"" + key + "\" of " + owner +
-                                 (f.asked.empty() ? " (it has no fields)" : " (known fields: " + Join(f.asked) + ")"));
+                                 (known.empty() ? " (it has no fields)" : " (known fields: " + Join(known) + ")"));
   }
 }
 
@@ -341,39 +344,19 @@ class FileLoader {
       Fail(path, "expected an object, got " + Describe(node));
       return nullptr;
     }
-    static const std::vector<std::string> keys = {"name", "tag", "active", "hidden", "transform", "rect", "components", "children"};
-    for (auto it = node.begin(); it != node.end(); ++it)
-      if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
-        Fail(path + "." + it.key(), "unknown key \"" + it.key() + "\" of an object (known: " + Join(keys) + ")");
-    auto str = [&](const char* key, std::string def) {
-      auto it = node.find(key);
-      if (it == node.end()) return def;
-      if (!it->is_string()) {
-        Fail(path + "." + key, "expected a string, got " + Describe(*it));
-        return def;
-      }
-      return it->get<std::string>();
-    };
-    auto flag = [&](const char* key, bool def) {
-      auto it = node.find(key);
-      if (it == node.end()) return def;
-      if (!it->is_boolean()) {
-        Fail(path + "." + key, "expected true or false, got " + Describe(*it));
-        return def;
-      }
-      return it->get<bool>();
-    };
-    std::string name = str("name", "");
-    if (name.empty()) Fail(path + ".name", "every object needs a name");
-    if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
-      Fail(path + ".name", "an object name may not contain '/' or '#'");
     bool rect = node.contains("rect");
     if (rect && node.contains("transform")) Fail(path, "an object has either \"transform\" or \"rect\", not both");
-    GameObject* go = world_.NewUnplaced(name, rect);
-    if (parent) world_.SetParentUnplaced(go, parent);
-    go->tag = str("tag", "Untagged");
-    go->hidden = flag("hidden", false);
-    world_.SetActive(go, flag("active", true));
+    GameObject* go = TreeBuilder(world_).NewObject("", rect, parent);
+    {
+      JsonReader own(world_, node, file_, path, nullptr, errors_);
+      const size_t before = errors_->size();
+      go->OwnFields(own);
+      own.CheckUnknown({"transform", "rect", "components", "children"}, "an object");
+      failures_ += static_cast<int>(errors_->size() - before);
+    }
+    if (go->name.empty()) Fail(path + ".name", "every object needs a name");
+    if (go->name.find('/') != std::string::npos || go->name.find('#') != std::string::npos)
+      Fail(path + ".name", "an object name may not contain '/' or '#'");
     const char* tkey = rect ? "rect" : "transform";
     if (auto it = node.find(tkey); it != node.end())
       pending_.push_back({go->transform(), &*it, path + "." + tkey, true});
@@ -537,7 +520,7 @@ bool LoadContentFile(World& world, const std::filesystem::path& file, bool isTem
     loader.failures_ += static_cast<int>(errs->size() - before);
   }
   if (loader.failures_ > 0) {
-    for (GameObject* r : loader.roots_) world.DiscardUnplaced(r);
+    for (GameObject* r : loader.roots_) TreeBuilder(world).Discard(r);
     return false;
   }
   if (roots) *roots = loader.roots_;
@@ -559,12 +542,15 @@ GameObject* CloneTree(World& world, GameObject* original) {
 
   std::vector<GameObject*> dst;
   std::unordered_map<const GameObject*, GameObject*> cloneOf;
+  std::vector<std::string> errors;
+  TreeBuilder builder(world);
   for (GameObject* s : src) {
-    GameObject* d = world.NewUnplaced(s->name, s->rectTransform() != nullptr);
-    d->tag = s->tag;
-    d->hidden = s->hidden;
-    world.SetActive(d, s->activeSelf());
-    if (s != original) world.SetParentUnplaced(d, cloneOf.at(s->transform()->parent()->gameObject()));
+    GameObject* d = builder.NewObject("", s->rectTransform() != nullptr,
+                                      s == original ? nullptr : cloneOf.at(s->transform()->parent()->gameObject()));
+    JsonWriter own(nullptr);
+    s->OwnFields(own);
+    JsonReader copy(world, own.result(), "clone of " + original->name, "$", nullptr, &errors);
+    d->OwnFields(copy);
     for (size_t i = 1; i < s->components().size(); ++i) {
       Component* sc = s->components()[i].get();
       Component* dc = d->AddComponentOfType(sc->GetType());
@@ -590,7 +576,6 @@ GameObject* CloneTree(World& world, GameObject* original) {
     *why = "component missing in clone";
     return nullptr;
   };
-  std::vector<std::string> errors;
   for (size_t k = 0; k < src.size(); ++k) {
     auto& sc = src[k]->components();
     auto& dc = dst[k]->components();

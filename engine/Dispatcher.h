@@ -1,10 +1,14 @@
 // Work that finishes on another thread and must continue on the main thread is posted here;
-// the world runs it at the start of the next frame, in posting order.
+// the world runs it at the start of the next frame, in posting order. Work that throws is
+// logged and the rest still runs.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <mutex>
 #include <vector>
+
+#include "engine/Guard.h"
 
 namespace engine {
 
@@ -22,7 +26,7 @@ class Dispatcher {
       if (queue_.empty()) return;
       running_.swap(queue_);
     }
-    for (auto& w : running_) w();
+    for (auto& w : running_) RunGuarded(w, [] { return std::string("Posted work"); });
     running_.clear();
   }
 

@@ -1,5 +1,6 @@
 // Scene objects: a name, a tag, activation, a transform (always the first component) and an
-// ordered list of further components. Objects are owned by their world.
+// ordered list of further components. Objects are owned by their world (see World.h for how
+// long a raw pointer to one stays valid).
 #pragma once
 
 #include <memory>
@@ -33,7 +34,8 @@ class GameObject : public Object {
   // Null when the object has a plain transform.
   RectTransform* rectTransform() const { return As<RectTransform>(transform()); }
 
-  // Adds a component; on an active object its Awake and OnEnable run before this returns.
+  // Adds a component; on an active object its Awake and OnEnable run before this returns. The
+  // component is owned by the object and lives as long as it, or until destroyed on its own.
   template <class T>
   T* AddComponent() {
     auto c = std::make_unique<T>();
@@ -66,6 +68,11 @@ class GameObject : public Object {
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // The object's own fields (name, tag, active, hidden): the one list that content loading
+  // and cloning read and write. Visited only on objects being built (see TreeBuilder), where
+  // setting "active" runs no lifecycle.
+  void OwnFields(FieldVisitor& v);
 
   // "Parent/Child" path from the root of its scene or template.
   std::string Path() const;

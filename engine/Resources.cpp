@@ -7,6 +7,7 @@
 #include "engine/Content.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/TreeBuilder.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -165,7 +166,7 @@ GameObject* Resources::LoadTemplate(std::string_view address, std::vector<std::s
       for (auto& e : local) Log::Error(e);
     return nullptr;
   }
-  world_.MarkTemplate(roots.front());
+  TreeBuilder(world_).MarkTemplate(roots.front());
   templates_.emplace(std::string(address), roots.front());
   return roots.front();
 }

@@ -25,6 +25,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  gameObject()->world().SiblingOrderChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

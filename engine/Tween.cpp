@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/GameObject.h"
+#include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 
@@ -112,8 +114,9 @@ void Tweens::Kill(TweenHandle h, bool complete) {
     }
     done = r->onComplete;
   }
+  Ref<Transform> target = r->target;
   Free(h.index);
-  if (done) done();
+  if (done) RunGuarded(done, [&target] { return DescribeCall("Completion of a killed tween", target ? target->gameObject() : nullptr); });
 }
 
 int Tweens::KillTarget(const Transform* target, bool complete) {
@@ -152,7 +155,7 @@ void Tweens::Step(float dt, float unscaledDt) {
     if (r.isCall) {
       Delegate<void()> action = r.onComplete;
       Free(i);
-      if (action) action();
+      if (action) RunGuarded(action, [] { return std::string("Delayed call"); });
       continue;
     }
     if (!r.begun) {
@@ -163,8 +166,9 @@ void Tweens::Step(float dt, float unscaledDt) {
     Apply(records_[i], progress);
     if (progress >= 1) {
       Delegate<void()> done = records_[i].onComplete;
+      Ref<Transform> target = records_[i].target;
       Free(i);
-      if (done) done();
+      if (done) RunGuarded(done, [&target] { return DescribeCall("Completion of a scale tween", target ? target->gameObject() : nullptr); });
     }
   }
   stepping_ = false;

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 
 #include "engine/AudioBackend.h"
+#include "engine/Guard.h"
 #include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/NullAudioBackend.h"
@@ -22,67 +22,10 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
-uint64_t g_nextObjectId = 1;
-// Timed routine waits end on the frame whose time reaches the deadline; the tolerance keeps a
-// frame rate that divides the wait exactly from slipping a frame through rounding.
-constexpr double kWaitEpsilon = 1e-6;
+// Fixed steps and due destroys end on the frame whose time reaches theirs; the tolerance keeps
+// a frame rate that divides the step exactly from slipping a frame through rounding.
+constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
-
-// ---------------------------------------------------------------- Object, Component, GameObject
-
-Object::Object() : id_(g_nextObjectId++), slot_(std::make_shared<ObjectSlot>()) { slot_->object = this; }
-Object::~Object() { slot_->object = nullptr; }
-
-TypeRegistry& TypeRegistry::Instance() {
-  static TypeRegistry registry;
-  return registry;
-}
-
-const TypeInfo& Component::StaticType() {
-  static const TypeInfo info = [] {
-    TypeInfo t;
-    t.name = "Component";
-    return t;
-  }();
-  return info;
-}
-
-Transform* Component::transform() const { return gameObject_->transform(); }
-RectTransform* Component::rectTransform() const { return gameObject_->rectTransform(); }
-World& Component::world() const { return gameObject_->world(); }
-const std::string& Component::name() const { return gameObject_->name; }
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
-void Component::SetEnabled(bool e) { world().EnableComponent(this, e); }
-RoutineHandle Component::StartRoutine(Routine r) { return world().StartRoutine(this, std::move(r)); }
-void Component::StopRoutine(RoutineHandle h) { world().StopRoutine(this, h); }
-void Component::StopAllRoutines() { world().StopAllRoutines(this); }
-
-void GameObject::SetActive(bool active) { world_->SetActive(this, active); }
-
-Component* GameObject::AddComponentInstance(std::unique_ptr<Component> c) {
-  Component* raw = c.get();
-  raw->gameObject_ = this;
-  components_.push_back(std::move(c));
-  world_->ComponentAdded(raw);
-  return raw;
-}
-
-Component* GameObject::AddComponentOfType(const TypeInfo& type) {
-  if (!type.create) return nullptr;
-  return AddComponentInstance(type.create());
-}
-
-Component* GameObject::GetComponentOfType(const TypeInfo& type) const {
-  for (auto& c : components_)
-    if (!c->destroyed_ && c->GetType().IsA(type)) return c.get();
-  return nullptr;
-}
-
-std::string GameObject::Path() const {
-  std::string p = name;
-  for (Transform* t = transform()->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
-  return p;
-}
 
 // ---------------------------------------------------------------- World
 
@@ -125,9 +68,7 @@ World::~World() {
     while (go->transform()->parent()) go = go->transform()->parent()->gameObject();
     DestroyGameObjectNow(go);
   }
-  for (auto& e : routines_)
-    if (e.handle) e.handle.destroy();
-  routines_.clear();
+  routines_.Clear();
   graveyard_.clear();
   componentGraveyard_.clear();
   resources_.reset();
@@ -145,14 +86,15 @@ PreferenceStore& World::prefs() {
 }
 
 template <class F>
-void World::Guard(Component* c, const char* step, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(step) + " of " + c->GetType().name + " on \"" + c->gameObject()->name + "\" failed: " + e.what());
-  } catch (...) {
-    Log::Error(std::string(step) + " of " + c->GetType().name + " on \"" + c->gameObject()->name + "\" failed");
-  }
+void World::Call(Component* c, const char* step, F&& f) {
+  ++callDepth_;
+  RunGuarded(std::forward<F>(f), [c, step] { return DescribeCall(step, c); });
+  if (--callDepth_ == 0 && !inFrame_) ReleaseGraveyard();
+}
+
+void World::ReleaseGraveyard() {
+  graveyard_.clear();
+  componentGraveyard_.clear();
 }
 
 GameObject* World::NewUnplaced(std::string name, bool rect) {
@@ -200,7 +142,6 @@ void World::Place(GameObject* root, Transform* parent, Scene* scene) {
   }
 }
 
-void World::MarkTemplate(GameObject* root) { Settle(root, nullptr, true); }
 
 void World::DiscardUnplaced(GameObject* root) {
   std::erase(unplacedRoots_, root->transform());
@@ -310,7 +251,7 @@ void World::Activate(GameObject* go) {
     if (c->destroyed_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
-      Guard(c, "Awake", [&] { c->Awake(); });
+      Call(c, "Awake", [&] { c->Awake(); });
       if (!go->activeInHierarchy_) return;  // Awake deactivated its own object
     }
     if (c->enabled_ && !c->enabledCalled_) CallEnable(c);
@@ -327,7 +268,7 @@ void World::Deactivate(GameObject* go) {
   for (size_t i = 0; i < go->components_.size(); ++i) {
     Component* c = go->components_[i].get();
     if (c->enabledCalled_) CallDisable(c);
-    StopAllRoutines(c);
+    routines_.StopAll(c);
   }
   ChildSnapshot children(*this, go->transform()->children_);
   for (Transform* child : children.list()) Deactivate(child->gameObject());
@@ -340,13 +281,13 @@ void World::CallEnable(Component* c) {
     c->startQueued_ = true;
     startQueue_.push_back(c);
   }
-  Guard(c, "OnEnable", [&] { c->OnEnable(); });
+  Call(c, "OnEnable", [&] { c->OnEnable(); });
 }
 
 void World::CallDisable(Component* c) {
   c->enabledCalled_ = false;
   RemoveFromPhases(c);
-  Guard(c, "OnDisable", [&] { c->OnDisable(); });
+  Call(c, "OnDisable", [&] { c->OnDisable(); });
 }
 
 void World::EnableComponent(Component* c, bool enabled) {
@@ -362,7 +303,7 @@ void World::ComponentAdded(Component* c) {
   GameObject* go = c->gameObject_;
   if (go->building_ || go->isTemplate_ || !go->activeInHierarchy_) return;
   c->awoken_ = true;
-  Guard(c, "Awake", [&] { c->Awake(); });
+  Call(c, "Awake", [&] { c->Awake(); });
   if (c->enabled_ && !c->enabledCalled_ && go->activeInHierarchy_ && !c->destroyed_) CallEnable(c);
 }
 
@@ -435,10 +376,23 @@ void World::Reparent(GameObject* go, GameObject* parentObject, bool worldPositio
     t->SetPosition(wp);
   }
 
+  ++hierarchyVersion_;
   if (go->building_) return;
   bool nowActive = go->activeSelf_ && !newTemplate && (parent ? parent->gameObject()->activeInHierarchy_ : true);
   if (wasActive && !nowActive) Deactivate(go);
   if (!wasActive && nowActive) Activate(go);
+  if (wasActive && nowActive) NotifyParentChanged(t);
+}
+
+void World::NotifyParentChanged(Transform* t) {
+  GameObject* go = t->gameObject();
+  for (size_t i = 0; i < go->components_.size() && go->activeInHierarchy_; ++i) {
+    Component* c = go->components_[i].get();
+    if (c->enabledCalled_ && !c->destroyed_) Call(c, "OnTransformParentChanged", [c] { c->OnTransformParentChanged(); });
+  }
+  ChildSnapshot children(*this, t->children_);
+  for (Transform* child : children.list())
+    if (child->gameObject()->activeInHierarchy_) NotifyParentChanged(child);
 }
 
 // ---------------------------------------------------------------- destruction
@@ -477,9 +431,9 @@ void World::DestroyGameObjectNow(GameObject* go) {
   for (size_t i = go->components_.size(); i-- > 0;) {
     Component* c = go->components_[i].get();
     if (c->destroyed_) continue;
-    StopAllRoutines(c);
-    if (c->awoken_ && !dynamic_cast<Transform*>(c)) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
-    StopAllRoutines(c);  // OnDestroy may have started one
+    routines_.StopAll(c);
+    if (c->awoken_ && !dynamic_cast<Transform*>(c)) Call(c, "OnDestroy", [&] { c->OnDestroy(); });
+    routines_.StopAll(c);  // OnDestroy may have started one
     c->destroyed_ = true;
     c->Kill();
   }
@@ -506,17 +460,17 @@ void World::ReleaseObject(GameObject* go) {
     objects_[idx]->index_ = idx;
   }
   objects_.pop_back();
-  // Memory stays until the frame ends, so that walks in progress never touch freed objects.
-  if (inFrame_)
-    graveyard_.push_back(std::move(owned));
+  // Memory stays until the frame (or the outermost hook) ends, so that walks in progress and the
+  // guard's error line never touch freed objects.
+  if (inFrame_ || callDepth_ > 0) graveyard_.push_back(std::move(owned));
 }
 
 void World::DestroyComponentNow(Component* c) {
   if (c->destroyed_) return;
   if (c->enabledCalled_) CallDisable(c);
-  StopAllRoutines(c);
-  if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
-  StopAllRoutines(c);
+  routines_.StopAll(c);
+  if (c->awoken_) Call(c, "OnDestroy", [&] { c->OnDestroy(); });
+  routines_.StopAll(c);
   c->destroyed_ = true;
   c->Kill();
   auto& list = c->gameObject_->components_;
@@ -524,7 +478,7 @@ void World::DestroyComponentNow(Component* c) {
     if (it->get() == c) {
       std::unique_ptr<Component> owned = std::move(*it);
       list.erase(it);
-      if (inFrame_) componentGraveyard_.push_back(std::move(owned));
+      if (inFrame_ || callDepth_ > 0) componentGraveyard_.push_back(std::move(owned));
       break;
     }
 }
@@ -557,136 +511,73 @@ bool World::UnloadScene(std::string_view name) {
   return false;
 }
 
-// ---------------------------------------------------------------- routines
-
-RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
-  if (!routine) return {};
-  if (!owner->gameObject_->activeInHierarchy_ || owner->destroyed_) {
-    Log::Error("Routine of " + owner->GetType().name + " on \"" + owner->gameObject_->name +
-               "\" could not start because the object is inactive");
-    return {};
-  }
-  RoutineEntry e{nextRoutineId_++, owner, routine.Release(), time_.frameCount, true, false};
-  routines_.push_back(e);
-  size_t index = routines_.size() - 1;
-  uint64_t id = e.id;
-  e.handle.resume();
-  // The vector may have grown while the routine ran; find the entry again.
-  if (routines_[index].id != id) {
-    for (index = 0; index < routines_.size() && routines_[index].id != id; ++index) {
-    }
-  }
-  RoutineEntry& entry = routines_[index];
-  entry.running = false;
-  if (entry.dead || entry.handle.done()) {
-    FinishRoutine(entry);
-    return {id};
-  }
-  ArmWait(entry);
-  return {id};
-}
-
-void World::FinishRoutine(RoutineEntry& e) {
-  if (e.handle) {
-    auto& p = e.handle.promise();
-    if (p.error) {
-      try {
-        std::rethrow_exception(p.error);
-      } catch (const std::exception& ex) {
-        Log::Error("Routine of " + e.owner->GetType().name + " failed: " + ex.what());
-      } catch (...) {
-        Log::Error("Routine of " + e.owner->GetType().name + " failed");
-      }
-    }
-    e.handle.destroy();
-    e.handle = nullptr;
-  }
-  e.dead = true;
-}
-
-void World::ArmWait(RoutineEntry& e) {
-  auto& p = e.handle.promise();
-  e.armedFrame = time_.frameCount;
-  if (p.armed) return;
-  p.armed = true;
-  if (p.wait.kind == WaitKind::GameSeconds) p.wait.seconds += time_.time;
-  if (p.wait.kind == WaitKind::RealSeconds) p.wait.seconds += time_.unscaledTime;
-}
-
-bool World::WaitOver(const RoutineEntry& e) {
-  if (time_.frameCount <= e.armedFrame) return false;
-  auto& w = e.handle.promise().wait;
-  switch (w.kind) {
-    case WaitKind::None:
-    case WaitKind::NextFrame: return true;
-    case WaitKind::GameSeconds: return time_.time + kWaitEpsilon >= w.seconds;
-    case WaitKind::RealSeconds: return time_.unscaledTime + kWaitEpsilon >= w.seconds;
-    case WaitKind::Until: return !w.predicate || w.predicate();
-    case WaitKind::While: return !w.predicate || !w.predicate();
-  }
-  return true;
-}
-
-void World::RunRoutines() {
-  const size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (routines_[i].dead || routines_[i].running) continue;
-    bool over;
-    try {
-      over = WaitOver(routines_[i]);
-    } catch (...) {
-      over = true;
-    }
-    if (!over) continue;
-    if (routines_[i].dead) continue;  // the predicate stopped it
-    routines_[i].running = true;
-    routines_[i].handle.resume();
-    RoutineEntry& e = routines_[i];
-    e.running = false;
-    if (e.dead || e.handle.done())
-      FinishRoutine(e);
-    else
-      ArmWait(e);
-  }
-  std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.handle; });
-}
-
-void World::StopRoutine(Component* owner, RoutineHandle h) {
-  if (!h) return;
-  for (auto& e : routines_)
-    if (e.id == h.id && e.owner == owner && !e.dead) {
-      e.dead = true;
-      if (!e.running) FinishRoutine(e);
-      return;
-    }
-}
-
-void World::StopAllRoutines(Component* owner) {
-  for (auto& e : routines_)
-    if (e.owner == owner && !e.dead) {
-      e.dead = true;
-      if (!e.running) FinishRoutine(e);
-    }
-}
-
-size_t World::RoutineCount() const {
-  size_t n = 0;
-  for (auto& e : routines_) n += !e.dead;
-  return n;
-}
-
 // ---------------------------------------------------------------- frames
 
-void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)()) {
+// Keeps the frame's bookkeeping right whatever happens inside it.
+class World::FrameScope {
+ public:
+  FrameScope(World& world, double dt) : world_(world), dt_(dt) { world_.inFrame_ = true; }
+  ~FrameScope() { world_.EndFrame(dt_); }
+  FrameScope(const FrameScope&) = delete;
+  FrameScope& operator=(const FrameScope&) = delete;
+
+ private:
+  World& world_;
+  double dt_;
+};
+
+void World::RunFrame(double dt) {
+  if (inFrame_) {
+    Log::Error("RunFrame was called from inside a frame; the call is ignored");
+    return;
+  }
+  FrameScope frame(*this, dt);
+  AdvanceTime(dt);
+  RunPostedWork();
+  RunInput();
+  RunFixedSteps();
+  RunPendingStarts();
+  RunPhase(updateList_, &Component::Update, "Update");
+  routines_.Step();
+  tweens_.Step(time_.deltaTime, time_.unscaledDeltaTime);
+  RunPhase(lateList_, &Component::LateUpdate, "LateUpdate");
+  RunDueDestroys();
+}
+
+void World::AdvanceTime(double dt) {
+  time_.unscaledDeltaTime = static_cast<float>(dt);
+  time_.deltaTime = static_cast<float>(dt * time_.timeScale);
+  time_.time += dt * time_.timeScale;
+  time_.unscaledTime += dt;
+  ++time_.frameCount;
+}
+
+void World::RunPostedWork() { dispatcher_.Drain(); }
+
+void World::RunInput() {
+  // Each processor guards its own handlers; this catches what escapes a processor itself.
+  RunGuarded([this] { inputProcessors_.Invoke(); }, [] { return std::string("An input processor"); });
+}
+
+void World::RunFixedSteps() {
+  if (time_.fixedDeltaTime <= 0) return;
+  const float frameDelta = time_.deltaTime;
+  time_.inFixedStep = true;
+  time_.deltaTime = time_.fixedDeltaTime;
+  while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kTimeEpsilon) {
+    time_.fixedTime += time_.fixedDeltaTime;
+    RunPhase(fixedList_, &Component::FixedUpdate, "FixedUpdate");
+  }
+  time_.inFixedStep = false;
+  time_.deltaTime = frameDelta;
+}
+
+void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)(), const char* step) {
   scratch_.assign(list.begin(), list.end());
   for (size_t i = 0; i < scratch_.size(); ++i) {
     Component* c = scratch_[i];
     if (c->destroyed_ || !c->enabledCalled_ || !c->started_) continue;
-    try {
-      (c->*hook)();
-    } catch (const std::exception& e) {
-      Log::Error("Frame step of " + c->GetType().name + " on \"" + c->gameObject_->name + "\" failed: " + e.what());
-    }
+    Call(c, step, [c, hook] { (c->*hook)(); });
   }
 }
 
@@ -700,54 +591,33 @@ void World::RunPendingStarts() {
       c->startQueued_ = false;
       if (c->started_ || !c->enabledCalled_ || c->destroyed_) continue;
       c->started_ = true;
-      Guard(c, "Start", [&] { c->Start(); });
+      Call(c, "Start", [c] { c->Start(); });
     }
     startScratch_.clear();
   }
 }
 
-void World::RunFrame(double dt) {
-  inFrame_ = true;
-  time_.unscaledDeltaTime = static_cast<float>(dt);
-  time_.deltaTime = static_cast<float>(dt * time_.timeScale);
-  time_.time += dt * time_.timeScale;
-  time_.unscaledTime += dt;
-  ++time_.frameCount;
-
-  dispatcher_.Drain();
-  inputProcessors_.Invoke();
-
-  if (time_.fixedDeltaTime > 0) {
-    float frameDelta = time_.deltaTime;
-    time_.inFixedStep = true;
-    time_.deltaTime = time_.fixedDeltaTime;
-    while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kWaitEpsilon) {
-      time_.fixedTime += time_.fixedDeltaTime;
-      RunPhase(fixedList_, &Component::FixedUpdate);
-    }
-    time_.inFixedStep = false;
-    time_.deltaTime = frameDelta;
+void World::RunDueDestroys() {
+  if (pendingDestroys_.empty()) return;
+  // Split in place into due (moved out, in request order) and later (kept, in order); both
+  // lists keep their capacity, so a frame with a destroy pending allocates nothing.
+  size_t kept = 0;
+  for (size_t i = 0; i < pendingDestroys_.size(); ++i) {
+    PendingDestroy& p = pendingDestroys_[i];
+    if (p.at <= time_.time + kTimeEpsilon)
+      dueDestroys_.push_back(std::move(p));
+    else if (kept++ != i)
+      pendingDestroys_[kept - 1] = std::move(p);
   }
+  pendingDestroys_.resize(kept);
+  for (auto& p : dueDestroys_) DestroyImmediate(p.object.get());  // may request more destroys
+  dueDestroys_.clear();
+}
 
-  RunPendingStarts();
-  RunPhase(updateList_, &Component::Update);
-  RunRoutines();
-  tweens_.Step(time_.deltaTime, time_.unscaledDeltaTime);
-  RunPhase(lateList_, &Component::LateUpdate);
-
-  // Deferred destroys whose time has come, in request order.
-  if (!pendingDestroys_.empty()) {
-    std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
-    for (auto& p : pendingDestroys_) (p.at <= time_.time + kWaitEpsilon ? due : later).push_back(std::move(p));
-    pendingDestroys_ = std::move(later);
-    for (auto& p : due) DestroyImmediate(p.object.get());
-  }
+void World::EndFrame(double dt) {
   inFrame_ = false;
-  graveyard_.clear();
-  componentGraveyard_.clear();
-
-  audio_->Advance(dt);
+  ReleaseGraveyard();
+  RunGuarded([&] { audio_->Advance(dt); }, [] { return std::string("Audio playback"); });
   input_.EndFrame();
 }
 
@@ -755,7 +625,7 @@ void World::BroadcastApplication(const char* step, void (Component::*hook)(bool)
   // A copy, not the shared scratch list: a handler may run a whole frame's worth of code.
   std::vector<Component*> list = enabledList_;
   for (Component* c : list)
-    if (!c->destroyed_ && c->enabledCalled_) Guard(c, step, [&] { (c->*hook)(value); });
+    if (!c->destroyed_ && c->enabledCalled_) Call(c, step, [c, hook, value] { (c->*hook)(value); });
 }
 
 void World::SetApplicationFocus(bool focused) {

@@ -1,15 +1,29 @@
 // The world: owns scene objects, runs frames, and holds the services the game sees.
 //
 // One frame (RunFrame), in this order:
-//   1. time advances by the frame's duration (scaled and unscaled);
-//   2. work posted to the dispatcher runs; input processors (the UI event system) run;
-//   3. fixed steps: zero or more FixedUpdate rounds, one per 0.02 s of game time;
-//   4. pending Starts, in the order the components were enabled (repeated until none is left);
-//   5. Update; 6. routines; 7. tweens; 8. LateUpdate;
-//   9. deferred destroys, then the memory of destroyed objects is released;
-//  10. audio playback advances; the input's per-frame flags are cleared.
+//   1. advance time: game time by the frame's duration times the time scale, real time by it;
+//   2. posted work: what other threads posted to the dispatcher runs;
+//   3. input: the input processors run (the UI event system's pointer dispatch);
+//   4. fixed steps: zero or more FixedUpdate rounds, one per 0.02 s of game time;
+//   5. pending Starts, in the order the components were enabled (repeated until none is left);
+//   6. Update; 7. routines; 8. tweens; 9. LateUpdate;
+//  10. due destroys, in request order;
+//  11. end of frame: the memory of objects destroyed during the frame is released, audio
+//      playback advances and the input's per-frame flags are cleared.
 // Every list is walked over a snapshot: what is added during a walk waits for the next frame.
-// No exception leaves a lifecycle call: it becomes an error line naming the component.
+// Every call into game code (each step above, and Awake, OnEnable, OnDisable, OnDestroy, focus
+// and pause wherever they run) goes through one guard: an exception of any type becomes an error
+// line naming the step, the component's type and its object's path, and the frame goes on.
+//
+// Pointers. Objects and components are owned by the world. A raw pointer the world returns
+// (CreateGameObject, Instantiate, Find, FindObjectOfType, AllObjects) stays valid until that
+// object is destroyed; an object destroyed during a frame keeps its memory until the frame
+// ends, so code running in the same frame may still test it with IsAlive(). Keep a Ref<T> to
+// hold an object across frames: it reads null once the object is gone.
+//
+// During a frame (from lifecycle steps, routines, tweens, handlers) everything here may be
+// called, including Destroy, DestroyImmediate, Instantiate, SetActive and scene loads, except
+// RunFrame itself (refused with an error line) and the world's destruction.
 #pragma once
 
 #include <deque>
@@ -24,6 +38,8 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/Routines.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 
@@ -34,6 +50,9 @@ class AudioBackend;
 class Haptics;
 class Resources;
 class Reachability;
+class Camera;
+class Canvas;
+class EventSystem;
 
 struct Scene {
   std::string name;
@@ -60,7 +79,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world most recently created and not yet destroyed.
+  // The world most recently created and not yet destroyed. Static helpers that have no world
+  // at hand (Camera::main(), EventSystem::current()) read it.
   static World* Current();
 
   // --- services
@@ -70,6 +90,7 @@ class World {
   Input& input() { return input_; }
   Random& random() { return random_; }
   Tweens& tweens() { return tweens_; }
+  Routines& routines() { return routines_; }
   Dispatcher& dispatcher() { return dispatcher_; }
   PreferenceStore& prefs();
   AudioBackend& audio() { return *audio_; }
@@ -78,13 +99,21 @@ class World {
   Reachability& reachability() { return *reachability_; }
   const WorldConfig& config() const { return config_; }
 
+  // The enabled cameras, canvases and event systems of this world (never of another).
+  Registry<Camera>& cameras() { return cameras_; }
+  Registry<Canvas>& canvases() { return canvases_; }
+  Registry<EventSystem>& eventSystems() { return eventSystems_; }
+  const Registry<Camera>& cameras() const { return cameras_; }
+
   // --- objects
-  // A new active object in the active scene (or under `parent`).
+  // A new active object in the active scene (or under `parent`). Owned by the world; see
+  // "Pointers" above.
   GameObject* CreateGameObject(std::string name, Transform* parent = nullptr, bool rect = false);
   // Clones `original` (a scene object or a template) with fresh components and copied fields;
   // references inside the cloned tree point into the clone. The clone is placed under `parent`
   // (or made a root) keeping the original's local placement; if it ends up active in the
-  // hierarchy, its Awake and OnEnable steps run before this returns.
+  // hierarchy, its Awake and OnEnable steps run before this returns. Owned by the world; null
+  // (with an error line) when `original` is missing or destroyed.
   GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
   template <class T>
   T* Instantiate(T* original, Transform* parent = nullptr) {
@@ -96,6 +125,8 @@ class World {
   void DestroyImmediate(Object* object);
   void DontDestroyOnLoad(GameObject* object);
 
+  // The first component of type T on a live scene object, or null; templates, hidden objects
+  // and objects awaiting destruction are left out.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (auto& o : objects_) {
@@ -105,7 +136,8 @@ class World {
     }
     return nullptr;
   }
-  // The first live object (in hierarchy order) at a '/'-separated path from a scene root.
+  // The first live object (in hierarchy order) at a '/'-separated path from a scene root, or
+  // null.
   GameObject* Find(std::string_view path) const;
   // Every live scene object in hierarchy order (templates excluded).
   std::vector<GameObject*> AllObjects(bool includeHidden = false) const;
@@ -123,67 +155,72 @@ class World {
   Event<Scene*> sceneLoaded;
 
   // --- frames
+  // One frame of `unscaledDeltaTime` real seconds, in the order at the top of this file.
   void RunFrame(double unscaledDeltaTime);
+  // True while RunFrame runs.
+  bool InFrame() const { return inFrame_; }
   void SetApplicationFocus(bool focused);
   void SetApplicationPause(bool paused);
-  // Called in step 2 of every frame (the UI event system registers here).
+  // Called in the input step of every frame (the UI event system registers here).
   void AddInputProcessor(Delegate<void()> processor) { inputProcessors_ += std::move(processor); }
   void RemoveInputProcessor(const Delegate<void()>& processor) { inputProcessors_ -= processor; }
+  // Changes whenever an object gets a new parent or its sibling order changes.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
-  // --- used by the engine's own classes
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class Transform;
+  friend class TreeBuilder;
+
+  struct PendingDestroy {
+    Ref<Object> object;
+    double at;
+  };
+
+  // The frame's steps, in order.
+  void AdvanceTime(double dt);
+  void RunPostedWork();
+  void RunInput();
+  void RunFixedSteps();
+  void RunPendingStarts();
+  void RunPhase(std::vector<Component*>& list, void (Component::*hook)(), const char* step);
+  void RunDueDestroys();
+  void EndFrame(double dt);
+  class FrameScope;
+
+  // Calls one hook of `c` through the guard, keeping the memory of anything destroyed inside it
+  // until the outermost call returns.
+  template <class F>
+  void Call(Component* c, const char* step, F&& f);
+  void ReleaseGraveyard();
+
+  // Object bookkeeping for Transform, GameObject and Component.
   void Reparent(GameObject* object, GameObject* parent, bool worldPositionStays);
   std::vector<Transform*>& RootTransformsOf(GameObject* object);
   void SetActive(GameObject* object, bool active);
   void EnableComponent(Component* c, bool enabled);
   void ComponentAdded(Component* c);
-  RoutineHandle StartRoutine(Component* owner, Routine routine);
-  void StopRoutine(Component* owner, RoutineHandle handle);
-  void StopAllRoutines(Component* owner);
-  size_t RoutineCount() const;
+  void SiblingOrderChanged() { ++hierarchyVersion_; }
 
-  // Creation of objects that are placed later (content loading, cloning): no lifecycle runs
-  // until Place() puts the tree into a scene or under a parent.
+  // Trees built outside every scene (TreeBuilder).
   GameObject* NewUnplaced(std::string name, bool rect);
   void SetParentUnplaced(GameObject* child, GameObject* parent);
   void Place(GameObject* root, Transform* parent, Scene* scene);
-  void MarkTemplate(GameObject* root);
-  // Frees a tree that never ran any lifecycle (a failed load).
+  void Settle(GameObject* root, Scene* scene, bool isTemplate);
   void DiscardUnplaced(GameObject* root);
   Component* CorrespondingComponent(Component* original, GameObject* clone) const;
   Scene* PersistentScene();
 
- private:
-  struct RoutineEntry {
-    uint64_t id;
-    Component* owner;
-    Routine::Handle handle;
-    int64_t armedFrame;
-    bool running;
-    bool dead;
-  };
-  struct PendingDestroy {
-    Ref<Object> object;  // Ref<Object> through RefBase
-    double at;
-  };
-
-  // Ends the building state of a tree and assigns it to `scene` (null for a template).
-  void Settle(GameObject* root, Scene* scene, bool isTemplate);
   void Activate(GameObject* go);
   void Deactivate(GameObject* go);
   void CallEnable(Component* c);
   void CallDisable(Component* c);
+  void NotifyParentChanged(Transform* t);
   void DestroyGameObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void ReleaseObject(GameObject* go);
-  void ArmWait(RoutineEntry& e);
-  bool WaitOver(const RoutineEntry& e);
-  void FinishRoutine(RoutineEntry& e);
-  void RunRoutines();
-  void RunPendingStarts();
-  void RunPhase(std::vector<Component*>& list, void (Component::*hook)());
   void BroadcastApplication(const char* step, void (Component::*hook)(bool), bool value);
-  template <class F>
-  void Guard(Component* c, const char* step, F&& f);
   void AddToPhases(Component* c);
   void RemoveFromPhases(Component* c);
   void CollectHierarchy(Transform* t, std::vector<GameObject*>& out, bool includeHidden) const;
@@ -194,7 +231,11 @@ class World {
   Input input_;
   Random random_;
   Tweens tweens_;
+  Routines routines_{time_};
   Dispatcher dispatcher_;
+  Registry<Camera> cameras_;
+  Registry<Canvas> canvases_;
+  Registry<EventSystem> eventSystems_;
   std::unique_ptr<AudioBackend> ownedAudio_;
   std::unique_ptr<Haptics> ownedHaptics_;
   AudioBackend* audio_ = nullptr;
@@ -218,12 +259,13 @@ class World {
   size_t childSnapshotDepth_ = 0;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startScratch_;
-  std::vector<RoutineEntry> routines_;
-  uint64_t nextRoutineId_ = 1;
   std::vector<PendingDestroy> pendingDestroys_;
+  std::vector<PendingDestroy> dueDestroys_;  // kept between frames: the step allocates nothing
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   Event<> inputProcessors_;
+  uint64_t hierarchyVersion_ = 0;
+  int callDepth_ = 0;
   bool inFrame_ = false;
   bool tearingDown_ = false;
 };

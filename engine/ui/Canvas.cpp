@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -48,26 +49,60 @@ Canvas* Canvas::FindRootCanvas(Transform* t) {
   return nullptr;
 }
 
-Camera* Canvas::eventCamera() const { return worldCamera ? worldCamera.get() : Camera::main(); }
+Camera* Canvas::eventCamera() const { return worldCamera ? worldCamera.get() : Camera::main(world()); }
 
-namespace {
-std::vector<Ref<Canvas>>& EnabledCanvases() {
-  static std::vector<Ref<Canvas>> list;
-  return list;
+Canvas* Canvas::NearestLive(Transform* t) {
+  for (; t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->live_) return c;
+  return nullptr;
 }
-}  // namespace
 
-const std::vector<Ref<Canvas>>& Canvas::Enabled() { return EnabledCanvases(); }
+Canvas* Canvas::RootLive() {
+  Canvas* root = live_ ? this : nullptr;
+  for (Transform* t = transform()->parent(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->live_) root = c;
+  return root;
+}
+
+void Canvas::List(Graphic* g) {
+  g->canvas_ = this;
+  g->slot_ = graphics_.size();
+  graphics_.push_back(g);
+  world().canvases().Touch();
+}
+
+void Canvas::Unlist(Graphic* g) {
+  Graphic* last = graphics_.back();
+  graphics_[g->slot_] = last;
+  last->slot_ = g->slot_;
+  graphics_.pop_back();
+  g->canvas_ = nullptr;
+  world().canvases().Touch();
+}
+
+void Canvas::ReclaimBelow(Transform* t) {
+  GameObject* go = t->gameObject();
+  if (!go->activeInHierarchy()) return;
+  if (t != transform())
+    if (auto* c = go->GetComponent<Canvas>(); c && c->live_) return;  // that canvas keeps its own
+  for (auto& comp : go->components())
+    if (comp->GetType().IsA(Graphic::StaticType())) static_cast<Graphic*>(comp.get())->FindCanvas();
+  for (Transform* child : t->children()) ReclaimBelow(child);
+}
 
 void Canvas::OnEnable() {
-  // The event system walks this list instead of the whole scene to find what can be hit.
-  std::erase_if(EnabledCanvases(), [](const Ref<Canvas>& r) { return !r; });
-  EnabledCanvases().push_back(this);
+  // The event system looks only at the world's enabled canvases and the graphics they list.
+  live_ = true;
+  world().canvases().Add(this);
+  ReclaimBelow(transform());
   Refresh();
 }
 
 void Canvas::OnDisable() {
-  std::erase_if(EnabledCanvases(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; });
+  live_ = false;
+  world().canvases().Remove(this);
+  // Each listed graphic moves to the next enabled canvas above, or to none.
+  while (!graphics_.empty()) graphics_.back()->FindCanvas();
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Graphic;
+
 class Canvas : public Component {
   ENGINE_COMPONENT(Canvas, Component)
 
@@ -33,11 +35,19 @@ class Canvas : public Component {
   // The camera that converts screen points for this canvas: worldCamera, else the main camera.
   Camera* eventCamera() const;
 
+  // The nearest canvas at or above `t` that is enabled on an active object, or null.
+  static Canvas* NearestLive(Transform* t);
+  // The topmost canvas at or above this one that is enabled on an active object: the root
+  // whose sorting order and place in the draw order apply to everything below it.
+  Canvas* RootLive();
+  // The graphics that take the pointer and have this as their nearest enabled canvas, in no
+  // particular order. Kept up to date as graphics and canvases are enabled, disabled and
+  // re-parented, and as raycastTarget changes.
+  const std::vector<Graphic*>& raycastGraphics() const { return graphics_; }
+
   void Awake() override { Refresh(); }
   void OnEnable() override;
   void OnDisable() override;
-  // Every enabled canvas of every world, in the order they were enabled (null entries skipped).
-  static const std::vector<Ref<Canvas>>& Enabled();
   void LateUpdate() override;
   void Fields(FieldVisitor& v) override {
     v("renderMode", renderMode);
@@ -47,6 +57,13 @@ class Canvas : public Component {
   }
 
  private:
+  friend class Graphic;
+  void List(Graphic* g);
+  void Unlist(Graphic* g);
+  // Lets every enabled graphic below (down to the next enabled canvas) find its canvas again.
+  void ReclaimBelow(Transform* t);
+  std::vector<Graphic*> graphics_;
+  bool live_ = false;  // between OnEnable and OnDisable
   float scaleFactor_ = 1;
   int laidWidth_ = 0, laidHeight_ = 0;
 };

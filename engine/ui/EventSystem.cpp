@@ -2,11 +2,11 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
@@ -14,11 +14,6 @@
 
 namespace engine {
 namespace {
-
-std::vector<Ref<EventSystem>>& Enabled() {
-  static std::vector<Ref<EventSystem>> list;
-  return list;
-}
 
 template <class H>
 bool HasHandler(GameObject* go) {
@@ -41,7 +36,7 @@ GameObject* FirstUp(GameObject* hit, Pred pred) {
 // Calls `call` on every enabled H of `target`, re-checking after each one: a handler may
 // destroy or deactivate objects, or add and remove components.
 template <class H, class Call>
-void Send(const Ref<GameObject>& target, Call call) {
+void Send(const Ref<GameObject>& target, uint64_t& runs, Call call) {
   for (size_t i = 0;; ++i) {
     GameObject* go = target.get();
     if (!go || i >= go->components().size()) return;
@@ -49,100 +44,111 @@ void Send(const Ref<GameObject>& target, Call call) {
     if (!c->IsAlive() || !c->enabled()) continue;
     auto* h = dynamic_cast<H*>(c);
     if (!h) continue;
-    // Listener code runs here (click handlers): a failure is logged, the frame goes on.
-    const std::string& type = c->GetType().name;  // type records outlive components
-    try {
-      call(*h);
-    } catch (const std::exception& ex) {
-      Log::Error("EventSystem: pointer handler " + type + " failed: " + ex.what());
-    } catch (...) {
-      Log::Error("EventSystem: pointer handler " + type + " failed");
-    }
+    ++runs;  // what the handler does may change what lies under the pointer
+    // The memory of anything the handler destroys stays until the frame ends.
+    RunGuarded([&] { call(*h); }, [c] { return DescribeCall("Pointer handler", c); });
   }
+}
+
+int Depth(const Transform* t) {
+  int d = 0;
+  for (; t->parent(); t = t->parent()) ++d;
+  return d;
+}
+
+// Whether `a` comes before `b` in depth-first hierarchy order (a parent before its children).
+bool HierarchyBefore(const Transform* a, const Transform* b) {
+  if (a == b) return false;
+  int da = Depth(a), db = Depth(b);
+  const Transform* x = a;
+  const Transform* y = b;
+  for (; da > db; --da) x = x->parent();
+  for (; db > da; --db) y = y->parent();
+  if (x == y) return Depth(a) < Depth(b);  // one is the other's ancestor
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
+  }
+  return x->GetSiblingIndex() < y->GetSiblingIndex();
 }
 
 }  // namespace
 
+EventSystem* EventSystem::current(const World& world) {
+  auto& list = const_cast<World&>(world).eventSystems().items();
+  return list.empty() ? nullptr : list.back();
+}
+
 EventSystem* EventSystem::current() {
-  auto& list = Enabled();
-  while (!list.empty() && !list.back()) list.pop_back();
-  return list.empty() ? nullptr : list.back().get();
+  World* w = World::Current();
+  return w ? current(*w) : nullptr;
 }
 
 void EventSystem::OnEnable() {
-  std::erase_if(Enabled(), [](const Ref<EventSystem>& r) { return !r; });  // systems of ended worlds
-  Enabled().push_back(this);
+  world().eventSystems().Add(this);
   world().AddInputProcessor(Bind(this, &EventSystem::Process));
 }
 
 void EventSystem::OnDisable() {
-  std::erase_if(Enabled(), [this](const Ref<EventSystem>& r) { return !r || r.get() == this; });
+  world().eventSystems().Remove(this);
   world().RemoveInputProcessor(Bind(this, &EventSystem::Process));
 }
 
-void EventSystem::CollectGraphics(Transform* t, int sortingOrder, int canvasIndex, Vec3 point, bool blocked, int& order) {
-  GameObject* go = t->gameObject();
-  if (!go->activeInHierarchy()) return;
-  // One pass over the components finds both a blocking group and a graphic that takes the pointer.
-  Graphic* target = nullptr;
-  for (auto& c : go->components()) {
-    if (!c->enabled()) continue;
-    const TypeInfo& type = c->GetType();
-    if (type.IsA(CanvasGroup::StaticType())) {
-      if (!static_cast<CanvasGroup*>(c.get())->blocksRaycasts) blocked = true;
-    } else if (!target && type.IsA(Graphic::StaticType()) && static_cast<Graphic*>(c.get())->raycastTarget) {
-      target = static_cast<Graphic*>(c.get());
-    }
+void EventSystem::CollectCanvas(Canvas* canvas, Canvas* root, int canvasIndex, Vec2 p) {
+  Vec3 point{p.x, p.y, 0};
+  if (root->renderMode == Canvas::RenderMode::WorldSpace) {
+    Camera* cam = root->eventCamera();
+    if (!cam) return;
+    const float planeZ = root->transform()->position().z;
+    point = cam->ScreenToWorldPoint({p.x, p.y, planeZ - cam->transform()->position().z});
   }
-  RectTransform* rt = !blocked && target ? go->rectTransform() : nullptr;
-  if (rt) {
+  for (Graphic* g : canvas->raycastGraphics()) {
+    RectTransform* rt = g->rectTransform();
+    if (!rt) continue;
     // In the rect's own space, so rotated rects hit where they are drawn; a zero scale (a
     // popup scaled in from nothing) covers no area.
     const Vec3 s = rt->lossyScale();
-    if (s.x != 0 && s.y != 0) {
-      const Vec3 local = rt->InverseTransformPoint(point);
-      if (rt->rect().Contains({local.x, local.y})) hits_.push_back({go, sortingOrder, canvasIndex, order});
-    }
+    if (s.x == 0 || s.y == 0) continue;
+    const Vec3 local = rt->InverseTransformPoint(point);
+    if (!rt->rect().Contains({local.x, local.y})) continue;
+    // Groups gate only what is under the point, so the walk up is paid for hits alone.
+    if (CanvasGroup::RaycastsBlockedAbove(rt)) continue;
+    hits_.push_back({g->gameObject(), root->sortingOrder, canvasIndex});
   }
-  ++order;
-  for (Transform* child : t->children()) CollectGraphics(child, sortingOrder, canvasIndex, point, blocked, order);
-}
-
-void EventSystem::CollectCanvas(Canvas* canvas, int canvasIndex, Vec2 p) {
-  Vec3 point{p.x, p.y, 0};
-  if (canvas->renderMode == Canvas::RenderMode::WorldSpace) {
-    Camera* cam = canvas->eventCamera();
-    if (!cam) return;
-    const float planeZ = canvas->transform()->position().z;
-    point = cam->ScreenToWorldPoint({p.x, p.y, planeZ - cam->transform()->position().z});
-  }
-  // A group above the canvas gates it too.
-  const bool blocked = CanvasGroup::RaycastsBlockedAbove(canvas->transform()->parent());
-  int order = 0;
-  CollectGraphics(canvas->transform(), canvas->sortingOrder, canvasIndex, point, blocked, order);
 }
 
 void EventSystem::RaycastAll(Vec2 point, std::vector<GameObject*>& out) {
+  World& w = world();
+  const CacheKey key{w.time().frameCount, point, w.canvases().version(), w.hierarchyVersion(), handlerRuns_};
+  if (w.InFrame() && key == cacheKey_) {
+    out.assign(cached_.begin(), cached_.end());
+    return;
+  }
   out.clear();
   hits_.clear();
-  // Root canvases in the order they were enabled: for a scene, its hierarchy order.
-  int canvasIndex = 0;
-  for (const Ref<Canvas>& ref : Canvas::Enabled()) {
-    Canvas* c = ref.get();
-    if (!c || &c->world() != &world() || !c->gameObject()->activeInHierarchy() || c->gameObject()->isTemplate()) continue;
-    if (Transform* parent = c->transform()->parent(); parent && Canvas::FindRootCanvas(parent)) continue;  // nested
-    CollectCanvas(c, canvasIndex++, point);
+  const std::vector<Canvas*>& canvases = w.canvases().items();
+  for (Canvas* c : canvases) {
+    if (c->raycastGraphics().empty() || c->gameObject()->isTemplate()) continue;
+    Canvas* root = c->RootLive();
+    if (!root) continue;
+    // Root canvases in the order they were enabled: for a scene, its hierarchy order.
+    const int canvasIndex = static_cast<int>(std::find(canvases.begin(), canvases.end(), root) - canvases.begin());
+    CollectCanvas(c, root, canvasIndex, point);
   }
   std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
-    return a.order > b.order;
+    return HierarchyBefore(b.object->transform(), a.object->transform());
   });
-  for (const Hit& h : hits_) out.push_back(h.object);
+  // An object with two graphics is one hit.
+  for (const Hit& h : hits_)
+    if (out.empty() || out.back() != h.object) out.push_back(h.object);
+  cached_.assign(out.begin(), out.end());
+  cacheKey_ = key;
 }
 
 void EventSystem::Process() {
-  if (current() != this) return;
+  if (current(world()) != this) return;
   Input& input = world().input();
   const Vec2 pos = input.mousePosition;
   if (input.GetMouseButtonDown(0)) {
@@ -151,7 +157,7 @@ void EventSystem::Process() {
     pressed_ = FirstUp(top, HasAnyHandler);
     downTarget_ = FirstUp(top, HasHandler<IPointerDownHandler>);
     PointerEventData e{pos, 0, pressed_.get(), top};
-    Send<IPointerDownHandler>(downTarget_, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    Send<IPointerDownHandler>(downTarget_, handlerRuns_, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
   }
   if (input.GetMouseButtonUp(0)) {
     Ref<GameObject> pressed = pressed_, down = downTarget_;
@@ -159,15 +165,15 @@ void EventSystem::Process() {
     downTarget_ = nullptr;
     if (!pressed && !down) return;
     PointerEventData e{pos, 0, pressed.get(), nullptr};
-    Send<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-    if (down && down != pressed) Send<IPointerUpHandler>(down, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    Send<IPointerUpHandler>(pressed, handlerRuns_, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    if (down && down != pressed) Send<IPointerUpHandler>(down, handlerRuns_, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     // The up handlers may have moved or removed things: hit-test the release afterwards.
     if (!pressed) return;
     RaycastAll(pos, processHits_);
     GameObject* top = processHits_.empty() ? nullptr : processHits_.front();
     e.pointerCurrentRaycast = top;
     if (top && pressed && top->transform()->IsChildOf(pressed->transform()))
-      Send<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+      Send<IPointerClickHandler>(pressed, handlerRuns_, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
   }
 }
 

@@ -3,6 +3,7 @@
 // click events.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.h"
@@ -11,22 +12,31 @@
 namespace engine {
 
 class Canvas;
+class World;
 
 class EventSystem : public Component {
   ENGINE_COMPONENT(EventSystem, Component)
 
  public:
-  // The most recently enabled live event system, or null. Only that one dispatches pointer
-  // events, so a second event system in a scene never doubles a click.
+  // The most recently enabled event system of `world` (or of the current world), or null.
+  // Only that one dispatches pointer events, so a second event system in a scene never
+  // doubles a click.
+  static EventSystem* current(const World& world);
   static EventSystem* current();
 
   // The objects of every hit graphic under `screenPoint` (pixels, origin bottom-left), topmost
-  // first. A graphic is hit when it and its object are enabled and active, raycastTarget is
-  // set, no enabled canvas group at or above it has blocksRaycasts off, and the point lies in
-  // its rect (edges included; alpha does not matter). Order: root canvases by sortingOrder
-  // (higher first; equal orders: later in the hierarchy first), then within a canvas later in
-  // depth-first hierarchy order first (nested canvases draw as part of their parent).
-  // Screen-space canvases are hit in screen pixels; world-space ones through their camera.
+  // first. A graphic is hit when it and its object are enabled and active, it takes the
+  // pointer (raycastTarget), no enabled canvas group at or above it has blocksRaycasts off,
+  // and the point lies in its rect (edges included; alpha does not matter). Order: root
+  // canvases by sortingOrder (higher first; equal orders: the later enabled first), then
+  // within a canvas later in depth-first hierarchy order first (nested canvases draw as part
+  // of their parent). Screen-space canvases are hit in screen pixels; world-space ones through
+  // their camera. Only the graphics the canvases list are tested (see Canvas), never the
+  // whole scene.
+  // During a frame, the hits of one point are worked out once and shared by every caller of
+  // that frame until a graphic or canvas is enabled, disabled or re-parented, a sibling order
+  // changes or a pointer handler runs; a rect that code moves in between is seen from the next
+  // frame on. Outside frames every call tests afresh.
   // Clears `out` first; no heap allocation once `out` and the internal buffers have grown.
   void RaycastAll(Vec2 screenPoint, std::vector<GameObject*>& out);
 
@@ -38,7 +48,8 @@ class EventSystem : public Component {
   // pointer handler. On a release: pointer-up goes to the press target (and to the object that
   // got pointer-down, if another); then, if the topmost hit under the release point is the
   // press target or inside it, its click handlers run. A press and release fed in one frame
-  // make a tap: down, then up, in the same call. Handlers run synchronously, in component order.
+  // make a tap: down, then up, in the same call. Handlers run synchronously, in component
+  // order, each through the world's guard.
   void Process();
 
  private:
@@ -46,11 +57,18 @@ class EventSystem : public Component {
     GameObject* object;
     int sortingOrder;
     int canvasIndex;
-    int order;
   };
-  void CollectCanvas(Canvas* canvas, int canvasIndex, Vec2 screenPoint);
-  void CollectGraphics(Transform* t, int sortingOrder, int canvasIndex, Vec3 point, bool blocked, int& order);
+  struct CacheKey {
+    int64_t frame = -1;
+    Vec2 point;
+    uint64_t canvases = 0, hierarchy = 0, handlers = 0;
+    bool operator==(const CacheKey&) const = default;
+  };
+  void CollectCanvas(Canvas* canvas, Canvas* root, int canvasIndex, Vec2 screenPoint);
   std::vector<Hit> hits_;
+  std::vector<GameObject*> cached_;
+  CacheKey cacheKey_;
+  uint64_t handlerRuns_ = 0;
   std::vector<GameObject*> processHits_;
   Ref<GameObject> pressed_;
   Ref<GameObject> downTarget_;

@@ -5,8 +5,33 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
+
+void Graphic::SetRaycastTarget(bool on) {
+  if (raycastTarget_ == on) return;
+  raycastTarget_ = on;
+  FindCanvas();
+}
+
+void Graphic::OnEnable() {
+  live_ = true;
+  FindCanvas();
+}
+
+void Graphic::OnDisable() {
+  live_ = false;
+  FindCanvas();
+}
+
+void Graphic::FindCanvas() {
+  Canvas* target = live_ && raycastTarget_ ? Canvas::NearestLive(transform()) : nullptr;
+  if (target == canvas_) return;
+  if (canvas_) canvas_->Unlist(this);
+  if (target) target->List(this);
+}
 
 float Graphic::EffectiveAlpha() const {
   float a = color.a;

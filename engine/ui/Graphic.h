@@ -10,20 +10,43 @@
 
 namespace engine {
 
+class Canvas;
+
 // Base of the drawable UI elements; only the concrete kinds are registered for content.
+// While enabled and active, a graphic that takes the pointer is listed by its nearest enabled
+// canvas, which is all the hit test looks at. Subclasses that override OnEnable, OnDisable or
+// OnTransformParentChanged call this class's version.
 class Graphic : public Component {
   ENGINE_COMPONENT(Graphic, Component)
 
  public:
   Color color{};
-  bool raycastTarget = true;  // whether the pointer hits it (text labels included; content may turn it off)
+
+  // Whether the pointer hits it (text labels included; content may turn it off).
+  bool raycastTarget() const { return raycastTarget_; }
+  void SetRaycastTarget(bool on);
+  // The canvas that lists this graphic for hit tests, or null (disabled, not a raycast target,
+  // or no enabled canvas above).
+  Canvas* raycastCanvas() const { return canvas_; }
 
   // color.a times the alpha of every enabled canvas group above (itself included).
   float EffectiveAlpha() const;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnTransformParentChanged() override { FindCanvas(); }
   void Fields(FieldVisitor& v) override {
     v("color", color);
-    v("raycastTarget", raycastTarget);
+    v("raycastTarget", raycastTarget_);
   }
+
+ private:
+  friend class Canvas;
+  // Moves the graphic to the list of the canvas it belongs to now (or to none).
+  void FindCanvas();
+  bool raycastTarget_ = true;
+  bool live_ = false;  // between OnEnable and OnDisable
+  Canvas* canvas_ = nullptr;
+  size_t slot_ = 0;  // index in canvas_'s list
 };
 
 class Image : public Graphic {

@@ -15,26 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/PreferenceStore.h"
 #include "platform/SqlitePreferenceStore.h"
-
-// Counts every operator new in this test program, so a test can show that a call allocates
-// nothing. Only one such replacement can exist per program: reuse this counter rather than
-// adding another.
-namespace {
-std::atomic<uint64_t> g_operatorNewCalls{0};
-}  // namespace
-
-// Out of line, or GCC inlines the free() and then warns that it meets a pointer from new.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  g_operatorNewCalls.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -338,13 +323,13 @@ TYPED_TEST(PreferenceStoreTest, OverwritingAnExistingKeyDoesNotAllocate) {
   s.SetFloat("f", 2.0f);
   s.SetString("s", longer);
 
-  uint64_t before = g_operatorNewCalls.load();
+  uint64_t before = testing_alloc::OperatorNewCalls();
   for (int n = 0; n < 100; ++n) {
     s.SetInt("i", n);
     s.SetFloat("f", static_cast<float>(n) * 0.5f);
     s.SetString("s", (n % 2) ? shorter : longer);
   }
-  uint64_t allocations = g_operatorNewCalls.load() - before;
+  uint64_t allocations = testing_alloc::OperatorNewCalls() - before;
   EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(s.GetInt("i"), 99);
   EXPECT_EQ(s.GetFloat("f"), 49.5f);

@@ -226,7 +226,7 @@ TEST_F(UiTest, RaycastOrdersCanvasesBySortingOrder) {
 TEST_F(UiTest, RaycastSkipsWhatCannotReceiveThePointer) {
   GameObject* shown = Box("Shown", {0, 0, 100, 100});
   GameObject* noTarget = Box("NoTarget", {0, 0, 100, 100});
-  noTarget->GetComponent<Image>()->raycastTarget = false;
+  noTarget->GetComponent<Image>()->SetRaycastTarget(false);
   GameObject* hiddenParent = Box("HiddenParent", {0, 0, 100, 100});
   Box("UnderHidden", {0, 0, 100, 100}, hiddenParent->transform());
   hiddenParent->SetActive(false);
@@ -244,6 +244,132 @@ TEST_F(UiTest, RaycastSkipsWhatCannotReceiveThePointer) {
 
   EXPECT_EQ(HitNames({50, 50}), (Names{"Plain", "Faded", "Shown"}));
   (void)shown;
+}
+
+// Hit tests look only at the graphics each canvas lists; the lists must follow every way a
+// graphic can come, go or move.
+TEST_F(UiTest, CanvasListsOfRaycastGraphicsFollowEnablingReparentingAndCanvases) {
+  GameObject* a = Box("A", {0, 0, 100, 100});
+  Image* aImage = a->GetComponent<Image>();
+  GameObject* otherGo = world.CreateGameObject("Other", nullptr, true);
+  Canvas* other = otherGo->AddComponent<Canvas>();
+  other->sortingOrder = 5;
+  GameObject* b = Box("B", {0, 0, 100, 100}, otherGo->transform());
+  GameObject* label = Box("Label", {0, 0, 100, 100});
+  label->GetComponent<Image>()->SetRaycastTarget(false);  // as floating texts are
+  EXPECT_EQ(aImage->raycastCanvas(), canvas);
+  EXPECT_EQ(canvas->raycastGraphics().size(), 1u) << "a graphic that does not take the pointer is not listed";
+  EXPECT_EQ(HitNames({10, 10}), (Names{"B", "A"}));
+
+  a->transform()->SetParent(b->transform(), false);  // active all along
+  EXPECT_EQ(aImage->raycastCanvas(), other);
+  EXPECT_EQ(HitNames({10, 10}), (Names{"A", "B"}));
+  a->transform()->SetParent(canvasGo->transform(), false);
+  EXPECT_EQ(HitNames({10, 10}), (Names{"B", "A"}));
+
+  other->SetEnabled(false);  // no enabled canvas above B any more
+  EXPECT_EQ(HitNames({10, 10}), (Names{"A"}));
+  other->SetEnabled(true);
+  EXPECT_EQ(HitNames({10, 10}), (Names{"B", "A"}));
+
+  // A nested canvas lists its own graphics; when it goes, the canvas above takes them.
+  GameObject* nestedGo = MakeRect("Nested", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->gameObject();
+  Canvas* nested = nestedGo->AddComponent<Canvas>();
+  GameObject* c = Box("C", {0, 0, 100, 100}, nestedGo->transform());
+  EXPECT_EQ(c->GetComponent<Image>()->raycastCanvas(), nested);
+  EXPECT_EQ(HitNames({10, 10}), (Names{"B", "C", "A"})) << "nested canvases sort within their parent";
+  nested->SetEnabled(false);
+  EXPECT_EQ(c->GetComponent<Image>()->raycastCanvas(), canvas);
+  EXPECT_EQ(HitNames({10, 10}), (Names{"B", "C", "A"}));
+  nested->SetEnabled(true);
+  EXPECT_EQ(c->GetComponent<Image>()->raycastCanvas(), nested);
+
+  aImage->SetRaycastTarget(false);
+  EXPECT_EQ(HitNames({10, 10}), (Names{"B", "C"}));
+  aImage->SetRaycastTarget(true);
+  a->SetActive(false);
+  EXPECT_EQ(aImage->raycastCanvas(), nullptr);
+  EXPECT_EQ(HitNames({10, 10}), (Names{"B", "C"}));
+  a->SetActive(true);
+  world.DestroyImmediate(nestedGo);
+  world.DestroyImmediate(otherGo);
+  EXPECT_EQ(HitNames({10, 10}), (Names{"A"}));
+  EXPECT_EQ(canvas->raycastGraphics().size(), 1u);
+}
+
+// One hit test serves every caller of a frame, but never a stale answer after something that
+// takes the pointer came or went.
+class HitTwice : public Component {
+  ENGINE_COMPONENT(HitTwice, Component)
+ public:
+  EventSystem* events = nullptr;
+  GameObject* hide = nullptr;
+  std::vector<size_t> counts;
+  void Update() override {
+    std::vector<GameObject*> hits;
+    events->RaycastAll({10, 10}, hits);
+    counts.push_back(hits.size());
+    events->RaycastAll({10, 10}, hits);
+    counts.push_back(hits.size());
+    hide->SetActive(false);
+    events->RaycastAll({10, 10}, hits);
+    counts.push_back(hits.size());
+  }
+};
+
+TEST_F(UiTest, HitsSharedWithinAFrameFollowWhatCameOrWent) {
+  Box("Under", {0, 0, 100, 100});
+  GameObject* top = Box("Top", {0, 0, 100, 100});
+  auto* probe = world.CreateGameObject("Probe")->AddComponent<HitTwice>();
+  probe->events = eventSystem;
+  probe->hide = top;
+  world.RunFrame(kFrame);
+  EXPECT_EQ(probe->counts, (std::vector<size_t>{2, 2, 1}));
+}
+
+TEST(UiWorlds, TwoWorldsInOneProcessDoNotSeeEachOther) {
+  MemoryPreferenceStore prefs;
+  struct Side {
+    World world;
+    Camera* camera;
+    EventSystem* events;
+    int clicks = 0;
+    explicit Side(PreferenceStore* p) : world(WorldConfig{p}) {
+      GameObject* cam = world.CreateGameObject("Camera");
+      cam->tag = "MainCamera";
+      camera = cam->AddComponent<Camera>();
+      events = world.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+      GameObject* canvasGo = world.CreateGameObject("Canvas", nullptr, true);
+      canvasGo->AddComponent<Canvas>();
+      GameObject* button = world.CreateGameObject("Button", canvasGo->transform(), true);
+      button->AddComponent<Image>();
+      button->AddComponent<Button>()->onClick += [this] { ++clicks; };
+    }
+  };
+  Side first(&prefs);
+  Side second(&prefs);  // the current world from here on
+  EXPECT_EQ(Camera::main(first.world), first.camera);
+  EXPECT_EQ(Camera::main(second.world), second.camera);
+  EXPECT_EQ(Camera::main(), second.camera);
+  EXPECT_EQ(EventSystem::current(first.world), first.events);
+  EXPECT_EQ(EventSystem::current(second.world), second.events);
+  EXPECT_EQ(first.world.canvases().items().size(), 1u);
+
+  std::vector<GameObject*> hits;
+  first.events->RaycastAll({540, 960}, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(&hits[0]->world(), &first.world);
+
+  second.world.input().PointerDown({540, 960});
+  second.world.input().PointerUp({540, 960});
+  second.world.RunFrame(kFrame);
+  first.world.RunFrame(kFrame);
+  EXPECT_EQ(first.clicks, 0);
+  EXPECT_EQ(second.clicks, 1);
+
+  second.camera->SetEnabled(false);
+  EXPECT_EQ(Camera::main(second.world), nullptr);
+  EXPECT_EQ(Camera::main(first.world), first.camera);
 }
 
 TEST_F(UiTest, RaycastHitsRotatedRectsWhereTheyAre) {

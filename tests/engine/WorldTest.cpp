@@ -108,7 +108,7 @@ TEST_F(WorldTest, RoutinesResumeAfterUpdateAndEndWithDeactivation) {
   Frames(3);
   EXPECT_EQ(t->steps, 3);
   EXPECT_FALSE(t->finished);
-  EXPECT_EQ(world.RoutineCount(), 0u);
+  EXPECT_EQ(world.routines().Count(), 0u);
 }
 
 TEST_F(WorldTest, RoutinesResumeAfterEveryUpdateOfTheFrame) {

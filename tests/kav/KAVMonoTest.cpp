@@ -71,7 +71,7 @@ TEST_F(KAVMonoTest, DeactivatingBeforeTheWaitEndsCancelsTheAction) {
   mono->gameObject()->SetActive(true);
   Frames(120);
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(world.RoutineCount(), 0u);
+  EXPECT_EQ(world.routines().Count(), 0u);
 }
 
 TEST_F(KAVMonoTest, DestroyEventRunsHandlersInOrderWhenDestroyed) {

@@ -11,6 +11,7 @@
 
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
+#include "engine/TreeBuilder.h"
 #include "engine/World.h"
 #include "kav/KAVPoolingGameItem.h"
 
@@ -52,13 +53,13 @@ class PoolTest : public ::testing::Test {
   // A template (not in any scene) with a Probe on its root and on one child; the root sits away
   // from the origin so that placement resets are visible.
   GameObject* MakeTemplate(const std::string& name) {
-    GameObject* root = world.NewUnplaced(name, false);
+    engine::TreeBuilder builder(world);
+    GameObject* root = builder.NewObject(name, false);
     root->AddComponent<Probe>()->label = name;
     root->transform()->SetLocalPosition({5, 6, 0});
-    GameObject* child = world.NewUnplaced("child", false);
+    GameObject* child = builder.NewObject("child", false, root);
     child->AddComponent<Probe>()->label = name + ".child";
-    world.SetParentUnplaced(child, root);
-    world.MarkTemplate(root);
+    builder.MarkTemplate(root);
     return root;
   }
   void Frames(int n) {

@@ -1,0 +1,18 @@
+// The narrow door through which loading and cloning build objects in a world.
+#include "engine/TreeBuilder.h"
+
+#include "engine/World.h"
+
+namespace engine {
+
+GameObject* TreeBuilder::NewObject(std::string name, bool rect, GameObject* parent) {
+  GameObject* go = world_.NewUnplaced(std::move(name), rect);
+  if (parent) world_.SetParentUnplaced(go, parent);
+  return go;
+}
+
+void TreeBuilder::Place(GameObject* root, Transform* parent, Scene* scene) { world_.Place(root, parent, scene); }
+void TreeBuilder::MarkTemplate(GameObject* root) { world_.Settle(root, nullptr, true); }
+void TreeBuilder::Discard(GameObject* root) { world_.DiscardUnplaced(root); }
+
+}  // namespace engine
