@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -53,6 +54,88 @@ std::string Join(const std::vector<std::string>& v) {
   std::string s;
   for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + v[i];
   return s;
+}
+
+// Builds the document like the library's own parser (iterative, so depth costs no stack) and
+// keeps where it is, so that an error of the JSON itself (bad syntax, a number out of range,
+// nesting too deep) names a JSON path.
+class TrackingParser {
+ public:
+  explicit TrackingParser(Json& doc) : dom_(doc, true) {}
+
+  bool null() { return Value(), dom_.null(); }
+  bool boolean(bool v) { return Value(), dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return Value(), dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Value(), dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& text) { return Value(), dom_.number_float(v, text); }
+  bool string(Json::string_t& v) { return Value(), dom_.string(v); }
+  bool binary(Json::binary_t& v) { return Value(), dom_.binary(v); }
+  bool start_object(std::size_t n) { return Open(false), dom_.start_object(n); }
+  bool key(Json::string_t& k) {
+    levels_.back().key = k;
+    return dom_.key(k);
+  }
+  bool end_object() { return Close(), dom_.end_object(); }
+  bool start_array(std::size_t n) { return Open(true), dom_.start_array(n); }
+  bool end_array() { return Close(), dom_.end_array(); }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+    return dom_.parse_error(position, token, e);  // throws
+  }
+
+  // The path of what was being read: the last key of each object, the element being read of
+  // each list.
+  std::string Path() const {
+    std::string p = "$";
+    for (size_t i = 0; i < levels_.size(); ++i) {
+      const Level& l = levels_[i];
+      const bool innermost = i + 1 == levels_.size();
+      if (l.array)
+        p += "[" + std::to_string(innermost || l.count == 0 ? l.count : l.count - 1) + "]";
+      else if (!l.key.empty())
+        p += "." + l.key;
+    }
+    return p;
+  }
+
+ private:
+  struct Level {
+    bool array;
+    size_t count;     // elements started so far (lists)
+    std::string key;  // the last key read (objects)
+  };
+  void Value() {
+    if (!levels_.empty() && levels_.back().array) ++levels_.back().count;
+  }
+  void Open(bool array) {
+    Value();
+    if (levels_.size() >= kMaxContentDepth)
+      throw ContentLimitError("nested deeper than " + std::to_string(kMaxContentDepth) +
+                              " levels, the limit of one content file; flatten the tree or split it into templates");
+    levels_.push_back({array, 0, {}});
+  }
+  void Close() {
+    if (!levels_.empty()) levels_.pop_back();
+  }
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::vector<Level> levels_;
+};
+
+// nlohmann's message without its "[json.exception.parse_error.101] " prefix.
+std::string PlainJsonMessage(const char* what) {
+  std::string m = what;
+  if (!m.empty() && m[0] == '[')
+    if (size_t end = m.find("] "); end != std::string::npos) m.erase(0, end + 2);
+  return m;
+}
+
+// The value as a float, or false when it lies outside the float range (a double would turn into
+// an infinity there).
+bool ToFloat(const Json& j, float& out) {
+  const double d = j.get<double>();
+  if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
 }
 
 }  // namespace
@@ -120,7 +203,14 @@ bool JsonReader::Number(const char* name, T& v, bool integral) {
     Fail(path, "expected a number, got " + Describe(*j));
     return false;
   }
-  v = static_cast<T>(j->get<double>());
+  if constexpr (std::is_same_v<T, float>) {
+    if (!ToFloat(*j, v)) {
+      Fail(path, "number " + j->dump() + " is out of range for this field (it holds up to about ±3.4e38)");
+      return false;
+    }
+  } else {
+    v = static_cast<T>(j->get<double>());
+  }
   return true;
 }
 
@@ -144,12 +234,11 @@ void JsonReader::String(const char* name, std::string& v) {
   v = j->get<std::string>();
 }
 
+// Numbers outside the float range are refused like any other wrong element.
 static bool ReadFloats(const Json& j, size_t min, size_t max, float* out) {
   if (!j.is_array() || j.size() < min || j.size() > max) return false;
-  for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+  for (size_t i = 0; i < j.size(); ++i)
+    if (!j[i].is_number() || !ToFloat(j[i], out[i])) return false;
   return true;
 }
 
@@ -344,9 +433,16 @@ class FileLoader {
       Fail(path, "expected an object, got " + Describe(node));
       return nullptr;
     }
+    if (++objects_ > kMaxContentObjects) {
+      if (objects_ == kMaxContentObjects + 1)
+        Fail(path, "more than " + std::to_string(kMaxContentObjects) +
+                       " objects in one file, the limit; split the file into templates");
+      return nullptr;
+    }
     bool rect = node.contains("rect");
     if (rect && node.contains("transform")) Fail(path, "an object has either \"transform\" or \"rect\", not both");
     GameObject* go = TreeBuilder(world_).NewObject("", rect, parent);
+    if (!parent) roots_.push_back(go);  // at once, so that a failure further in still frees it
     {
       JsonReader own(world_, node, file_, path, nullptr, errors_);
       const size_t before = errors_->size();
@@ -368,6 +464,12 @@ class FileLoader {
         for (size_t i = 0; i < it->size(); ++i) {
           const Json& cj = (*it)[i];
           std::string cpath = path + ".components[" + std::to_string(i) + "]";
+          if (++components_ > kMaxContentComponents) {
+            if (components_ == kMaxContentComponents + 1)
+              Fail(cpath, "more than " + std::to_string(kMaxContentComponents) +
+                              " components in one file, the limit; split the file into templates");
+            break;
+          }
           if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
             Fail(cpath, "a component needs a \"type\"");
             continue;
@@ -473,8 +575,14 @@ class FileLoader {
   std::vector<GameObject*> roots_;
   std::vector<PendingFields> pending_;
   int failures_ = 0;
+  size_t objects_ = 0, components_ = 0;
 };
 
+}  // namespace
+
+namespace {
+bool LoadParsed(World& world, FileLoader& loader, Json& doc, bool isTemplate, std::vector<GameObject*>* roots,
+                const LoadChecks* checks);
 }  // namespace
 
 bool LoadContentFile(World& world, const std::filesystem::path& file, bool isTemplate, std::vector<GameObject*>* roots,
@@ -490,13 +598,39 @@ bool LoadContentFile(World& world, const std::filesystem::path& file, bool isTem
     return false;
   }
   Json doc;
+  TrackingParser where(doc);
   try {
-    doc = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    errs->push_back(name + ": not valid JSON: " + e.what());
+    Json::sax_parse(in, &where);
+  } catch (const ContentLimitError& e) {
+    errs->push_back(name + ": " + where.Path() + ": " + e.what());
+    return false;
+  } catch (const Json::out_of_range& e) {
+    // The only range error of the parser: a number beyond the double range, such as 1e400.
+    errs->push_back(name + ": " + where.Path() + ": not valid JSON: " + PlainJsonMessage(e.what()) +
+                    " (numbers must lie within about ±1.8e308)");
+    return false;
+  } catch (const Json::exception& e) {
+    errs->push_back(name + ": " + where.Path() + ": not valid JSON: " + PlainJsonMessage(e.what()));
     return false;
   }
   FileLoader loader(world, name, errs);
+  // Whatever the tree holds, a failure to read it is a content error of this file, never an
+  // abort of the program; what was built of it goes.
+  try {
+    return LoadParsed(world, loader, doc, isTemplate, roots, checks);
+  } catch (const std::exception& e) {
+    errs->push_back(name + ": $: the file could not be loaded: " + PlainJsonMessage(e.what()));
+    for (GameObject* r : loader.roots_) TreeBuilder(world).Discard(r);
+    return false;
+  }
+}
+
+namespace {
+
+bool LoadParsed(World& world, FileLoader& loader, Json& doc, bool isTemplate, std::vector<GameObject*>* roots,
+                const LoadChecks* checks) {
+  const std::string& name = loader.file_;
+  std::vector<std::string>* errs = loader.errors_;
   const char* key = isTemplate ? "object" : "objects";
   if (!doc.is_object() || !doc.contains(key)) {
     errs->push_back(name + ": $: expected {\"" + std::string(key) + "\": ...}");
@@ -505,12 +639,12 @@ bool LoadContentFile(World& world, const std::filesystem::path& file, bool isTem
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != key) loader.Fail("$." + it.key(), "unknown key \"" + it.key() + "\" (a " + (isTemplate ? "template" : "scene") + " file holds \"" + key + "\")");
   if (isTemplate) {
-    if (GameObject* r = loader.Build(doc[key], "$.object", nullptr)) loader.roots_.push_back(r);
+    loader.Build(doc[key], "$.object", nullptr);
   } else if (!doc[key].is_array()) {
     loader.Fail("$.objects", "expected a list of objects");
   } else {
     for (size_t i = 0; i < doc[key].size(); ++i)
-      if (GameObject* r = loader.Build(doc[key][i], "$.objects[" + std::to_string(i) + "]", nullptr)) loader.roots_.push_back(r);
+      loader.Build(doc[key][i], "$.objects[" + std::to_string(i) + "]", nullptr);
   }
   // Fields are read even after a structural error, so one run reports every problem.
   loader.ReadFields();
@@ -526,6 +660,8 @@ bool LoadContentFile(World& world, const std::filesystem::path& file, bool isTem
   if (roots) *roots = loader.roots_;
   return true;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- cloning
 

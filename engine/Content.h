@@ -11,11 +11,16 @@
 // A reference field holds a path of object names from a root of the same file ("Canvas/HUD"),
 // or "@<template address>" for a template root, or "@<address>#<path inside it>"; the component
 // the field needs is taken from the object found. Asset fields hold an address.
-// Every error names the file and the JSON path ("$.objects[2].components[0].speed").
+// Every error names the file and the JSON path ("$.objects[2].components[0].speed"), errors of
+// the JSON itself included (bad syntax, a number beyond the double range such as 1e400).
+// One file may nest at most kMaxContentDepth levels of JSON and hold at most
+// kMaxContentObjects objects and kMaxContentComponents components; a file beyond a limit is
+// refused with an error naming it.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,16 @@ class GameObject;
 class Component;
 
 using Json = nlohmann::json;
+
+inline constexpr size_t kMaxContentDepth = 100;  // JSON levels: an object level takes two ("children": [{...}])
+inline constexpr size_t kMaxContentObjects = 10000;
+inline constexpr size_t kMaxContentComponents = 50000;
+
+// A content file beyond one of the limits above.
+class ContentLimitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Turns a reference value (anything but null) into an object, or explains why not.
 using RefResolver = std::function<Object*(const Json& value, std::string* error)>;

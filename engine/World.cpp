@@ -108,18 +108,43 @@ GameObject* World::NewUnplaced(std::string name, bool rect) {
   go->index_ = objects_.size();
   GameObject* raw = go.get();
   objects_.push_back(std::move(go));
-  unplacedRoots_.push_back(raw->transform());
+  AddUnplacedRoot(raw->transform());
   return raw;
 }
 
+void World::AddUnplacedRoot(Transform* t) {
+  t->gameObject()->unplacedSlot_ = unplacedRoots_.size();
+  unplacedRoots_.push_back(t);
+}
+
+// By the slot the object keeps, so that building a file of many roots stays linear.
+void World::RemoveUnplacedRoot(Transform* t) {
+  size_t i = t->gameObject()->unplacedSlot_;
+  if (i >= unplacedRoots_.size() || unplacedRoots_[i] != t) {  // reordered, or not a root
+    auto it = std::find(unplacedRoots_.begin(), unplacedRoots_.end(), t);
+    if (it == unplacedRoots_.end()) return;
+    i = static_cast<size_t>(it - unplacedRoots_.begin());
+  }
+  unplacedRoots_[i] = unplacedRoots_.back();
+  unplacedRoots_[i]->gameObject()->unplacedSlot_ = i;
+  unplacedRoots_.pop_back();
+}
+
+void World::DetachFromRoots(Transform* t) {
+  if (Scene* scene = t->gameObject()->scene_)
+    std::erase(scene->roots, t);
+  else
+    RemoveUnplacedRoot(t);
+}
+
 void World::SetParentUnplaced(GameObject* child, GameObject* parent) {
-  std::erase(unplacedRoots_, child->transform());
+  RemoveUnplacedRoot(child->transform());
   child->transform()->parent_ = parent->transform();
   parent->transform()->children_.push_back(child->transform());
 }
 
 void World::Settle(GameObject* root, Scene* scene, bool isTemplate) {
-  std::erase(unplacedRoots_, root->transform());
+  RemoveUnplacedRoot(root->transform());
   std::vector<GameObject*> tree;
   CollectHierarchy(root->transform(), tree, true);
   for (GameObject* g : tree) {
@@ -144,7 +169,7 @@ void World::Place(GameObject* root, Transform* parent, Scene* scene) {
 
 
 void World::DiscardUnplaced(GameObject* root) {
-  std::erase(unplacedRoots_, root->transform());
+  RemoveUnplacedRoot(root->transform());
   std::vector<GameObject*> tree;
   CollectHierarchy(root->transform(), tree, true);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) ReleaseObject(*it);
@@ -346,7 +371,7 @@ void World::Reparent(GameObject* go, GameObject* parentObject, bool worldPositio
   if (t->parent_)
     std::erase(t->parent_->children_, t);
   else
-    std::erase(RootTransformsOf(go), t);
+    DetachFromRoots(t);
 
   // Attach.
   t->parent_ = parent;
@@ -355,7 +380,7 @@ void World::Reparent(GameObject* go, GameObject* parentObject, bool worldPositio
   if (parent)
     parent->children_.push_back(t);
   else if (go->building_)
-    unplacedRoots_.push_back(t);
+    AddUnplacedRoot(t);
   else
     newScene->roots.push_back(t);
   if (!go->building_) {
@@ -441,7 +466,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
   if (t->parent_)
     std::erase(t->parent_->children_, t);
   else
-    std::erase(RootTransformsOf(go), t);
+    DetachFromRoots(t);
   t->parent_ = nullptr;
   ReleaseObject(go);
 }

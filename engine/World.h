@@ -206,6 +206,9 @@ class World {
   // Trees built outside every scene (TreeBuilder).
   GameObject* NewUnplaced(std::string name, bool rect);
   void SetParentUnplaced(GameObject* child, GameObject* parent);
+  void AddUnplacedRoot(Transform* t);
+  void RemoveUnplacedRoot(Transform* t);
+  void DetachFromRoots(Transform* t);
   void Place(GameObject* root, Transform* parent, Scene* scene);
   void Settle(GameObject* root, Scene* scene, bool isTemplate);
   void DiscardUnplaced(GameObject* root);

@@ -142,12 +142,89 @@ TEST_F(ContentTest, EveryProblemOfAFileIsReported) {
   EXPECT_EQ(errors.size(), 3u);
 }
 
-TEST_F(ContentTest, BrokenJsonIsReportedWithTheFile) {
-  Write("Scenes/S.json", "{\"objects\": [");
-  std::vector<std::string> errors;
-  EXPECT_FALSE(world->LoadScene("S", &errors));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("content/Scenes/S.json: not valid JSON", 0), 0u) << errors[0];
+// Errors of the JSON itself are content errors too, with the file and the JSON path of what
+// was being read; a number beyond the double range used to abort the program.
+TEST_F(ContentTest, EveryJsonErrorIsAContentErrorWithFileAndPath) {
+  struct Case {
+    std::string text;
+    const char* error;  // the start of the one error
+  };
+  const std::string object = R"({"objects": [{"name": "A", "components": [{"type": "Mover", )";
+  const Case cases[] = {
+      {"{\"objects\": [", "content/Scenes/S.json: $.objects[0]: not valid JSON: parse error"},
+      {R"({"objects": [{"name": "A"} {"name": "B"}]})", "content/Scenes/S.json: $.objects[1]: not valid JSON: parse error"},
+      {object + R"("speed": 1e400}]}]})", "content/Scenes/S.json: $.objects[0].components[0].speed: not valid JSON: number overflow"},
+      {R"({"objects": [{"name": "A", "rect": {"size": [10, -1e400]}}]})",
+       "content/Scenes/S.json: $.objects[0].rect.size[1]: not valid JSON: number overflow"},
+      {object + "\"label\": \"caf\xe9\"}]}]}", "content/Scenes/S.json: $.objects[0].components[0].label: not valid JSON: parse error"},
+      {R"({"objects": []} trailing)", "content/Scenes/S.json: $: not valid JSON: parse error"},
+      // Valid JSON, but beyond what a float field holds.
+      {object + R"("speed": 1e39}]}]})", "content/Scenes/S.json: $.objects[0].components[0].speed: number 1e+39 is out of range"},
+      {R"({"objects": [{"name": "A", "rect": {"size": [1e39, 1]}}]})", "content/Scenes/S.json: $.objects[0].rect.size: expected [x, y]"},
+  };
+  const size_t before = world->ObjectCount();
+  for (const Case& c : cases) {
+    Write("Scenes/S.json", c.text);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(world->LoadScene("S", &errors)) << c.text;
+    ASSERT_EQ(errors.size(), 1u) << c.text;
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    EXPECT_EQ(world->Find("A"), nullptr);
+    EXPECT_EQ(world->ObjectCount(), before) << c.text;
+  }
+}
+
+// Hostile sizes: a few thousand levels of nesting used to overflow the stack; the limits are
+// named in the error, and a file within them loads.
+TEST_F(ContentTest, NestingObjectsAndComponentsBeyondTheLimitsAreRefused) {
+  auto nested = [](size_t levels) {
+    std::string open, close;
+    for (size_t i = 0; i < levels; ++i) {
+      open += R"({"name": "n", "children": [)";
+      close += "]}";
+    }
+    return R"({"objects": [)" + open + R"({"name": "leaf"})" + close + "]}";
+  };
+  auto many = [](size_t n, const std::string& item) {
+    std::string list;
+    for (size_t i = 0; i < n; ++i) list += (i ? "," : "") + item;
+    return list;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* error;  // null: loads
+  };
+  const Case cases[] = {
+      {"40 levels of objects", nested(40), nullptr},
+      {"3000 levels of objects", nested(3000), "levels, the limit of one content file"},
+      {"100000 levels of lists in a field",
+       R"({"objects": [{"name": "A", "components": [{"type": "Mover", "steps": )" + std::string(100000, '[') +
+           std::string(100000, ']') + "}]}]}",
+       "nested deeper than 100 levels"},
+      {"10000 objects", R"({"objects": [)" + many(10000, R"({"name": "o"})") + "]}", nullptr},
+      {"10001 objects", R"({"objects": [)" + many(10001, R"({"name": "o"})") + "]}",
+       "content/Scenes/S.json: $.objects[10000]: more than 10000 objects in one file, the limit"},
+      {"50001 components", R"({"objects": [{"name": "A", "components": [)" + many(50001, R"({"type": "Mover"})") + "]}]}",
+       "content/Scenes/S.json: $.objects[0].components[50000]: more than 50000 components in one file, the limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world->UnloadAllScenes(false);
+    const size_t before = world->ObjectCount();
+    Write("Scenes/S.json", c.text);
+    std::vector<std::string> errors;
+    const bool loaded = world->LoadScene("S", &errors);
+    if (!c.error) {
+      EXPECT_TRUE(loaded) << (errors.empty() ? "" : errors[0]);
+      continue;
+    }
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0].substr(0, 300);
+    EXPECT_EQ(errors[0].rfind("content/Scenes/S.json: $", 0), 0u);
+    EXPECT_EQ(world->ObjectCount(), before);
+  }
 }
 
 }  // namespace
