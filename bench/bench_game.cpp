@@ -142,8 +142,9 @@ void TapComparison() {
     long long before = g_allocations.load();
     double t0 = CpuNow();
     g.Frame(true);
-    rest.push_back(CpuNow() - t0);
+    double t1 = CpuNow();
     restAllocs += g_allocations.load() - before;
+    rest.push_back(t1 - t0);
   }
 
   for (int i = 0; i < 120; ++i) g.Frame(i % 6 == 0);  // back to the sustained rate
@@ -155,9 +156,10 @@ void TapComparison() {
     g.Frame(true);
     double t1 = CpuNow();
     for (int i = 0; i < 5; ++i) g.Frame(false);
-    tapFrame.push_back(t1 - t0);
-    cycle.push_back(CpuNow() - t0);
+    double t2 = CpuNow();
     sustainedAllocs += g_allocations.load() - before;
+    tapFrame.push_back(t1 - t0);
+    cycle.push_back(t2 - t0);
     if (k % 6 == 0) sustainedHits.push_back(hitTest());
   }
   const double r = MedianMicros(rest), s = MedianMicros(tapFrame), c = MedianMicros(cycle);
