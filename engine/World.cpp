@@ -85,11 +85,26 @@ PreferenceStore& World::prefs() {
   return *config_.prefs;
 }
 
+// While one lives, objects destroyed keep their memory (see ReleaseObject); the outermost one
+// outside a frame lets it go. Walks over snapshots of child and component lists hold one, so a
+// hook that destroys an object the walk has yet to visit never leaves it a freed pointer.
+class World::KeepMemory {
+ public:
+  explicit KeepMemory(World& world) : world_(world) { ++world_.callDepth_; }
+  ~KeepMemory() {
+    if (--world_.callDepth_ == 0 && !world_.inFrame_) world_.ReleaseGraveyard();
+  }
+  KeepMemory(const KeepMemory&) = delete;
+  KeepMemory& operator=(const KeepMemory&) = delete;
+
+ private:
+  World& world_;
+};
+
 template <class F>
 void World::Call(Component* c, const char* step, F&& f) {
-  ++callDepth_;
+  KeepMemory keep(*this);
   RunGuarded(std::forward<F>(f), [c, step] { return DescribeCall(step, c); });
-  if (--callDepth_ == 0 && !inFrame_) ReleaseGraveyard();
 }
 
 void World::ReleaseGraveyard() {
@@ -269,6 +284,7 @@ class World::ChildSnapshot {
 };
 
 void World::Activate(GameObject* go) {
+  KeepMemory keep(*this);
   if (go->activeInHierarchy_ || go->pendingDestroy_) return;
   go->activeInHierarchy_ = true;
   for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -288,6 +304,7 @@ void World::Activate(GameObject* go) {
 }
 
 void World::Deactivate(GameObject* go) {
+  KeepMemory keep(*this);
   if (!go->activeInHierarchy_) return;
   go->activeInHierarchy_ = false;
   for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -410,6 +427,7 @@ void World::Reparent(GameObject* go, GameObject* parentObject, bool worldPositio
 }
 
 void World::NotifyParentChanged(Transform* t) {
+  KeepMemory keep(*this);
   GameObject* go = t->gameObject();
   for (size_t i = 0; i < go->components_.size() && go->activeInHierarchy_; ++i) {
     Component* c = go->components_[i].get();
@@ -448,6 +466,7 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::DestroyGameObjectNow(GameObject* go) {
+  KeepMemory keep(*this);
   if (!go->IsAlive()) return;
   if (go->activeInHierarchy_) Deactivate(go);
   // Children first.
@@ -485,8 +504,8 @@ void World::ReleaseObject(GameObject* go) {
     objects_[idx]->index_ = idx;
   }
   objects_.pop_back();
-  // Memory stays until the frame (or the outermost hook) ends, so that walks in progress and the
-  // guard's error line never touch freed objects.
+  // Memory stays until the frame (or the outermost KeepMemory scope) ends, so that walks in
+  // progress and the guard's error line never touch freed objects.
   if (inFrame_ || callDepth_ > 0) graveyard_.push_back(std::move(owned));
 }
 
@@ -509,6 +528,7 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::UnloadAllScenes(bool includePersistent) {
+  KeepMemory keep(*this);
   for (auto& s : scenes_) {
     if (s->persistent && !includePersistent) continue;
     std::vector<Transform*> roots = s->roots;
@@ -518,6 +538,7 @@ void World::UnloadAllScenes(bool includePersistent) {
 }
 
 bool World::UnloadScene(std::string_view name) {
+  KeepMemory keep(*this);
   for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
     if ((*it)->name != name || (*it)->persistent) continue;
     std::vector<Transform*> roots = (*it)->roots;
@@ -647,6 +668,7 @@ void World::EndFrame(double dt) {
 }
 
 void World::BroadcastApplication(const char* step, void (Component::*hook)(bool), bool value) {
+  KeepMemory keep(*this);
   // A copy, not the shared scratch list: a handler may run a whole frame's worth of code.
   std::vector<Component*> list = enabledList_;
   for (Component* c : list)

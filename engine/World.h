@@ -193,6 +193,7 @@ class World {
   // until the outermost call returns.
   template <class F>
   void Call(Component* c, const char* step, F&& f);
+  class KeepMemory;
   void ReleaseGraveyard();
 
   // Object bookkeeping for Transform, GameObject and Component.
@@ -268,7 +269,7 @@ class World {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   Event<> inputProcessors_;
   uint64_t hierarchyVersion_ = 0;
-  int callDepth_ = 0;
+  int callDepth_ = 0;  // KeepMemory scopes alive
   bool inFrame_ = false;
   bool tearingDown_ = false;
 };

@@ -190,6 +190,31 @@ TEST_F(WorldTest, CloneRemapsReferencesInsideTheTree) {
   EXPECT_EQ(copy->speed, 7);
 }
 
+// Outside a frame a destroyed object used to be freed at once, under the activation walk that
+// still held it in its snapshot of the parent's children (the sanitizer build caught the read).
+class SiblingDestroyer : public Component {
+  ENGINE_COMPONENT(SiblingDestroyer, Component)
+ public:
+  GameObject* victim = nullptr;
+  void Awake() override {
+    if (victim) world().DestroyImmediate(victim);
+  }
+};
+
+TEST_F(WorldTest, AHookThatDestroysWhatTheWalkHasYetToVisitIsSafeOutsideAFrame) {
+  GameObject* parent = world.CreateGameObject("parent");
+  parent->SetActive(false);
+  GameObject* first = world.CreateGameObject("first", parent->transform());
+  GameObject* second = world.CreateGameObject("second", parent->transform());
+  second->AddComponent<Recorder>()->label = "second";
+  first->AddComponent<SiblingDestroyer>()->victim = second;
+  Ref<GameObject> watch = second;
+  parent->SetActive(true);  // first's Awake destroys second before the walk reaches it
+  EXPECT_FALSE(watch);
+  EXPECT_EQ(parent->transform()->childCount(), 1);
+  EXPECT_EQ(journal, std::vector<std::string>{});  // second never woke
+}
+
 TEST_F(WorldTest, DelegatesCompareByObjectAndMethod) {
   GameObject* go = world.CreateGameObject("x");
   auto* a = go->AddComponent<Recorder>();
