@@ -40,6 +40,7 @@
 #include "engine/Random.h"
 #include "engine/Registry.h"
 #include "engine/Routines.h"
+#include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 
@@ -70,6 +71,7 @@ struct WorldConfig {
   double startTime = 0;               // game time at frame 0 (a restarted world goes on counting)
   double startRealTime = -1;          // real time at frame 0; negative: the same as startTime
   Reachability* reachability = nullptr;  // null: always reachable
+  Services services;                  // further backends by interface (HTTP, device, ads)
 };
 
 class World {
@@ -97,6 +99,7 @@ class World {
   Haptics& haptics() { return *haptics_; }
   Resources& resources() { return *resources_; }
   Reachability& reachability() { return *reachability_; }
+  Services& services() { return config_.services; }
   const WorldConfig& config() const { return config_; }
 
   // The enabled cameras, canvases and event systems of this world (never of another).

@@ -1,0 +1,235 @@
+// Ad orchestration and pacing.
+#include "ads/AdAssignment.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "ads/AdMediation.h"
+#include "ads/AdServices.h"
+#include "ads/DeviceChecker.h"
+#include "ads/FirebaseInit.h"
+#include "ads/KAVAdaptiveBanner.h"
+#include "ads/KAVGoogleMobileAds.h"
+#include "ads/KAVInterstitialImage.h"
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/World.h"
+
+engine::Ref<AdAssignment> AdAssignment::Instance;
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+}  // namespace
+
+std::string AdAssignment::FormatLocalTime(double localSeconds) {
+  using namespace std::chrono;
+  int64_t whole = static_cast<int64_t>(std::floor(localSeconds));
+  int64_t days = whole >= 0 ? whole / kSecondsPerDay : -((-whole + kSecondsPerDay - 1) / kSecondsPerDay);
+  int64_t rest = whole - days * kSecondsPerDay;
+  year_month_day ymd{sys_days{std::chrono::days{days}}};
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                static_cast<int>(rest % 60));
+  return buf;
+}
+
+bool AdAssignment::ParseLocalTime(const std::string& text, double& localSeconds) {
+  using namespace std::chrono;
+  int y, mo, d, h, mi, s, n = 0;
+  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &n) != 6 || n != 19)
+    return false;
+  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') return false;
+  year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (y < 1 || !ymd.ok() || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) return false;
+  int64_t days = sys_days{ymd}.time_since_epoch().count();
+  localSeconds = static_cast<double>(days * kSecondsPerDay + h * 3600 + mi * 60 + s);
+  return true;
+}
+
+double AdAssignment::EarliestLocalTime() {
+  double t = 0;
+  ParseLocalTime("0001-01-01T00:00:00", t);
+  return t;
+}
+
+double AdAssignment::NowLocal() const {
+  auto local = engine::Clock::Current().NowLocal().time_since_epoch();
+  return std::chrono::duration<double>(local).count();
+}
+
+void AdAssignment::Awake() {
+  if (!Instance) Instance = this;
+}
+
+void AdAssignment::Start() {
+  ads::AdServices& services = ads::AdServices::Of(world());
+  network_ = &services.network();
+  engine::Ref<AdAssignment> self(this);
+  services.mediation().Initialize([self] {
+    if (AdAssignment* a = self.get()) a->OnMediationInitialized();
+  });
+  std::string text = world().prefs().GetString(kLastTimeShowInterKey, FormatLocalTime(NowLocal()));
+  if (!ParseLocalTime(text, lastTimeShowInter)) {
+    engine::Log::Error("AdAssignment: the stored \"LastTimeShowInter\" \"" + text +
+                       "\" is not a local date and time (YYYY-MM-DDTHH:MM:SS); counting the last full-screen ad as never shown");
+    lastTimeShowInter = EarliestLocalTime();
+  }
+}
+
+void AdAssignment::OnDestroy() {
+  if (subscribed_ && network_) network_->AppStateChanged -= engine::Bind(this, &AdAssignment::OnAppStateChanged);
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void AdAssignment::OnMediationInitialized() {
+  if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance.get()) holder->Init();
+  engine::Log::Info("Init");
+  if (!subscribed_) {
+    network_->AppStateChanged += engine::Bind(this, &AdAssignment::OnAppStateChanged);
+    subscribed_ = true;
+  }
+}
+
+bool AdAssignment::MediationReady() const { return ads::AdServices::Of(world()).mediation().IsInitialized(); }
+
+bool AdAssignment::IsEmulator() const { return deviceChecker && deviceChecker->IsEmulator(); }
+
+bool AdAssignment::IsDue() const { return NowLocal() - lastTimeShowInter >= static_cast<double>(adInterval); }
+
+void AdAssignment::ShowInterstitial(const std::string& where, Callback onComplete) {
+  if (!IsDue()) {
+    if (onComplete) onComplete();
+    return;
+  }
+  engine::Log::Info("Show interstitial: " + where);
+  ads::AdMediation& mediation = ads::AdServices::Of(world()).mediation();
+  if (mediation.IsInitialized() && mediation.IsInterstitialAvailable()) {
+    engine::Ref<AdAssignment> self(this);
+    mediation.ShowInterstitial([self, onComplete] {
+      if (AdAssignment* a = self.get()) a->SaveLastTimeShowInter();
+      if (onComplete) onComplete();
+    });
+    return;
+  }
+  if (onComplete) onComplete();
+}
+
+void AdAssignment::ShowInterstitialImage(Callback onComplete) {
+  if (FirebaseInit::IsReviewMode() || IsEmulator() || !IsDue()) {
+    if (onComplete) onComplete();
+    return;
+  }
+  KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance.get();
+  if (!holder || !holder->adsInterImage) {
+    if (onComplete) onComplete();
+    return;
+  }
+  holder->adsInterImage->ShowInterstitialAd([onComplete] {
+    if (onComplete) onComplete();
+  });
+}
+
+void AdAssignment::ShowRewardedVideo(Callback onComplete, Callback onFail, const std::string& where) {
+  ads::AdMediation& mediation = ads::AdServices::Of(world()).mediation();
+  if (!mediation.IsInitialized()) {
+    if (onComplete) onComplete();
+    return;
+  }
+  engine::Log::Info("Show rewardedVideo - " + where);
+  engine::Ref<AdAssignment> self(this);
+  if (mediation.IsRewardedVideoAvailable()) {
+    mediation.ShowRewardedVideo([self, onComplete, onFail](bool success) {
+      if (success) {
+        if (onComplete) onComplete();
+        if (AdAssignment* a = self.get()) a->SaveLastTimeShowInter();
+        engine::Log::Info("Show rewardedVideo success");
+      } else {
+        if (onFail) onFail();
+        engine::Log::Info("Show rewardedVideo failed");
+      }
+    });
+  } else if (mediation.IsInterstitialAvailable()) {
+    mediation.ShowInterstitial([self, onComplete] {
+      if (onComplete) onComplete();
+      if (AdAssignment* a = self.get()) a->SaveLastTimeShowInter();
+    });
+  } else {
+    if (onFail) onFail();
+  }
+}
+
+void AdAssignment::SaveLastTimeShowInter() {
+  engine::Log::Info("Save last time show inter");
+  lastTimeShowInter = NowLocal();
+  world().prefs().SetString(kLastTimeShowInterKey, FormatLocalTime(lastTimeShowInter));
+}
+
+bool AdAssignment::IsInterstitialAdReady() const { return ads::AdServices::Of(world()).mediation().IsInterstitialAvailable(); }
+
+bool AdAssignment::IsRewardedAdReady() const { return ads::AdServices::Of(world()).mediation().IsRewardedVideoAvailable(); }
+
+void AdAssignment::ShowLoadingInterstitialAds(Callback onComplete) {
+  if (obj_LoadingAds) obj_LoadingAds->SetActive(true);
+  StopRoutine(loadingRoutine_);
+  loadingRoutine_ = StartRoutine(IEnumShowLoadingAds(std::move(onComplete)));
+}
+
+void AdAssignment::ShowLoadingInterstitialImageAds(Callback onComplete) {
+  if (obj_LoadingAds) obj_LoadingAds->SetActive(true);
+  StopRoutine(loadingImageRoutine_);
+  loadingImageRoutine_ = StartRoutine(IEnumShowLoadingImageAds(std::move(onComplete)));
+}
+
+engine::Routine AdAssignment::IEnumShowLoadingAds(Callback onComplete) {
+  co_await engine::WaitSeconds(2);
+  if (obj_LoadingAds) obj_LoadingAds->SetActive(false);
+  ShowInterstitial("", onComplete);
+}
+
+engine::Routine AdAssignment::IEnumShowLoadingImageAds(Callback onComplete) {
+  co_await engine::WaitSeconds(2);
+  if (obj_LoadingAds) obj_LoadingAds->SetActive(false);
+  ShowInterstitialImage(onComplete);
+}
+
+void AdAssignment::ShowBanner() {
+  StopRoutine(bannerLoop_);
+  bannerLoop_ = StartRoutine(LoopShowBanner());
+}
+
+engine::Routine AdAssignment::LoopShowBanner() {
+  auto banner = [] { return KAVGoogleMobileAds::Instance ? KAVGoogleMobileAds::Instance->adaptiveBanner.get() : nullptr; };
+  co_await engine::WaitSeconds(3);
+  if (KAVAdaptiveBanner* b = banner()) b->ActiveBannerAdaptive(true);
+  engine::Log::Info("ShowBanner");
+  const engine::WaitSeconds period(timeShowBanner), settle(0.5f);
+  for (;;) {
+    co_await period;
+    co_await engine::WaitUntil(engine::Bind(this, &AdAssignment::CollapseBannerGone));
+    co_await settle;
+    if (KAVAdaptiveBanner* b = banner()) b->ActiveBannerAdaptive(true);
+  }
+}
+
+void AdAssignment::OnAppStateChanged(ads::AppState state) {
+  if (state != ads::AppState::Foreground) return;
+  if (FirebaseInit::IsReviewMode()) return;
+  if (IsEmulator()) return;
+  ads::AdMediation& mediation = ads::AdServices::Of(world()).mediation();
+  if (!mediation.IsInitialized()) return;
+  KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance.get();
+  if (holder && holder->adsInterImage && holder->adsInterImage->isInterOpen) return;
+  mediation.ShowAppOpenAd();
+}
+
+void AdAssignment::Fields(engine::FieldVisitor& v) {
+  v("deviceChecker", deviceChecker);
+  v("IsTesting", IsTesting);
+  v("obj_LoadingAds", obj_LoadingAds);
+}

@@ -1,0 +1,69 @@
+// Ad orchestration: starts the mediation package and then the game's own ad components, shows
+// paced interstitials (mediation and image) behind a 2-second loading overlay, rewarded videos
+// with their fallbacks, keeps the adaptive banner on screen with a loop, and shows an app-open
+// ad on returning to the foreground. Persists the time of the last counted full-screen ad.
+#pragma once
+
+#include <string>
+
+#include "ads/AdNetwork.h"
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+
+class DeviceChecker;
+
+class AdAssignment : public engine::Component {
+  ENGINE_COMPONENT(AdAssignment, engine::Component)
+
+ public:
+  using Callback = engine::Delegate<void()>;
+  static constexpr const char* kLastTimeShowInterKey = "LastTimeShowInter";
+  static engine::Ref<AdAssignment> Instance;
+
+  // Local wall-clock time, seconds since 1970-01-01 00:00:00 of the local calendar.
+  double lastTimeShowInter = 0;
+  int adInterval = 2;
+  bool isShowCollapseBanner = false;
+  engine::Ref<DeviceChecker> deviceChecker;
+  bool IsTesting = false;
+  float timeShowBanner = 60;
+  engine::Ref<engine::GameObject> obj_LoadingAds;
+
+  void ShowInterstitial(const std::string& where, Callback onComplete);
+  void ShowRewardedVideo(Callback onComplete, Callback onFail, const std::string& where);
+  void ShowInterstitialImage(Callback onComplete);
+  void ShowLoadingInterstitialAds(Callback onComplete);
+  void ShowLoadingInterstitialImageAds(Callback onComplete);
+  void ShowBanner();
+  void SaveLastTimeShowInter();
+  bool IsInterstitialAdReady() const;
+  bool IsRewardedAdReady() const;
+  void OnAppStateChanged(ads::AppState state);
+  // Whether the emulator test of `deviceChecker` holds (false when there is none).
+  bool IsEmulator() const;
+  bool MediationReady() const;
+
+  // The stored text form of a local time: ISO 8601, whole seconds ("2026-12-23T12:04:41").
+  static std::string FormatLocalTime(double localSeconds);
+  static bool ParseLocalTime(const std::string& text, double& localSeconds);
+  // The earliest date the text form holds (0001-01-01T00:00:00).
+  static double EarliestLocalTime();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void Fields(engine::FieldVisitor& v) override;
+
+ private:
+  bool IsDue() const;
+  double NowLocal() const;
+  void OnMediationInitialized();
+  engine::Routine IEnumShowLoadingAds(Callback onComplete);
+  engine::Routine IEnumShowLoadingImageAds(Callback onComplete);
+  engine::Routine LoopShowBanner();
+  bool CollapseBannerGone() const { return !isShowCollapseBanner; }
+
+  engine::RoutineHandle bannerLoop_, loadingRoutine_, loadingImageRoutine_;
+  bool subscribed_ = false;
+  ads::AdNetwork* network_ = nullptr;
+};

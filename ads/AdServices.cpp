@@ -1,0 +1,57 @@
+// Per-world wiring of the ad layer's backends.
+#include "ads/AdServices.h"
+
+#include "ads/Deliveries.h"
+#include "ads/HttpAppServices.h"
+#include "engine/DeviceProperties.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace ads {
+
+AdServices& AdServices::Of(engine::World& world) {
+  if (AdServices* s = world.services().Get<AdServices>()) return *s;
+  return *world.services().Own(std::make_shared<AdServices>(world));
+}
+
+AdServices::AdServices(engine::World& world) : world_(world) {
+  AdConfig config;
+  if (const AdConfig* given = world.services().Get<AdConfig>()) config = *given;
+  std::vector<std::string> errors;
+  settings_ = AdSettings::Load(world.config().contentDir, &errors);
+  for (auto& e : errors) engine::Log::Error(e);
+
+  engine::HttpClient* http = world.services().Get<engine::HttpClient>();
+  if (!http) {
+    ownedHttp_ = std::make_unique<engine::FileHttpClient>();
+    http = ownedHttp_.get();
+  }
+  deliveries_ = std::make_unique<Deliveries>(world, http);
+  deliveries_->deterministic.store(config.deterministic);
+
+  if (config.network && config.mediation) {
+    network_ = config.network;
+    mediation_ = config.mediation;
+  } else {
+    ownedNetwork_ = std::make_unique<SimulatedAdNetwork>(*deliveries_);
+    ownedNetwork_->script = config.networkScript;
+    network_ = ownedNetwork_.get();
+    mediation_ = ownedNetwork_.get();
+  }
+  if (config.appServices) {
+    appServices_ = config.appServices;
+  } else {
+    std::string url = config.remoteConfigUrl.empty() ? settings_.remoteConfigUrl : config.remoteConfigUrl;
+    ownedRemote_ = std::make_unique<HttpAppServices>(*deliveries_, *http, url);
+    ownedRemote_->latency.store(config.remoteLatency);
+    ownedRemote_->timeoutSeconds = config.remoteTimeout;
+    appServices_ = ownedRemote_.get();
+  }
+}
+
+AdServices::~AdServices() = default;
+
+const engine::DeviceProperties* AdServices::device() const { return world_.services().Get<engine::DeviceProperties>(); }
+
+}  // namespace ads

@@ -1,0 +1,71 @@
+// The backends of the ad layer for one world, found through the world's services: the ad SDK,
+// the mediation package, the app-services SDK, the device properties and the delivery of
+// asynchronous completions. What the application does not hand in (AdConfig) is made here: the
+// simulated network for both ad interfaces, and remote configuration over the world's
+// HttpClient (else a disk-only client) from the URL of the ad settings.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ads/AdSettings.h"
+#include "ads/SimulatedAdNetwork.h"
+
+namespace engine {
+class World;
+class DeviceProperties;
+class HttpClient;
+}  // namespace engine
+
+namespace ads {
+
+class AdNetwork;
+class AdMediation;
+class AppServices;
+class Deliveries;
+class HttpAppServices;
+
+// What an application may hand in through the world's services; every field is optional.
+struct AdConfig {
+  AdNetwork* network = nullptr;          // with `mediation`: a real SDK pair
+  AdMediation* mediation = nullptr;
+  AppServices* appServices = nullptr;
+  std::string remoteConfigUrl;           // overrides the settings' URL
+  bool deterministic = false;            // wait for outside work at frame boundaries (simulator)
+  SimulatedAdNetwork::Script networkScript;
+  double remoteLatency = 0;
+  double remoteTimeout = 10;             // real seconds for a whole fetch
+};
+
+class AdServices {
+ public:
+  // The services of `world`, made on first use.
+  static AdServices& Of(engine::World& world);
+
+  AdNetwork& network() { return *network_; }
+  AdMediation& mediation() { return *mediation_; }
+  AppServices& appServices() { return *appServices_; }
+  Deliveries& deliveries() { return *deliveries_; }
+  // Null when the world has no device properties (they cannot be read).
+  const engine::DeviceProperties* device() const;
+  const AdSettings& settings() const { return settings_; }
+  // The simulated backends when they are the ones in use, else null.
+  SimulatedAdNetwork* simulated() { return ownedNetwork_.get(); }
+  HttpAppServices* remote() { return ownedRemote_.get(); }
+
+  explicit AdServices(engine::World& world);
+  ~AdServices();
+
+ private:
+  engine::World& world_;
+  AdSettings settings_;
+  std::unique_ptr<engine::HttpClient> ownedHttp_;
+  std::unique_ptr<Deliveries> deliveries_;
+  std::unique_ptr<SimulatedAdNetwork> ownedNetwork_;
+  std::unique_ptr<HttpAppServices> ownedRemote_;
+  AdNetwork* network_ = nullptr;
+  AdMediation* mediation_ = nullptr;
+  AppServices* appServices_ = nullptr;
+};
+
+}  // namespace ads

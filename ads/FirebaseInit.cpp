@@ -1,0 +1,209 @@
+// Remote configuration.
+#include "ads/FirebaseInit.h"
+
+#include <limits>
+#include <string>
+
+#include "ads/AdAssignment.h"
+#include "ads/AdServices.h"
+#include "ads/InternetChecker.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+engine::Ref<FirebaseInit> FirebaseInit::Instance;
+
+namespace {
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+}  // namespace
+
+bool FirebaseInit::IsReviewMode() {
+  FirebaseInit* f = Instance.get();
+  return !f || f->isReviewApp;
+}
+
+void FirebaseInit::Awake() {
+  if (FirebaseInit* first = Instance.get(); first && first != this) {
+    world().Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  mainThread_ = std::this_thread::get_id();
+  services_ = &ads::AdServices::Of(world()).appServices();
+  if (!transform()->parent()) world().DontDestroyOnLoad(gameObject());
+}
+
+void FirebaseInit::Start() {
+  if (Instance.get() != this) return;
+  if (InternetChecker* gate = InternetChecker::Instance.get()) {
+    gate->OnHasInternet += engine::Bind(this, &FirebaseInit::InitFirebase);
+    subscribed_ = true;
+  }
+}
+
+void FirebaseInit::OnDestroy() {
+  if (subscribed_)
+    if (InternetChecker* gate = InternetChecker::Instance.get()) gate->OnHasInternet -= engine::Bind(this, &FirebaseInit::InitFirebase);
+  // A continuation still running on its worker would write into this component.
+  if (services_) services_->WaitForWorkers();
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+ads::AppServices& FirebaseInit::Services() { return *services_; }
+
+void FirebaseInit::InitFirebase() {
+  if (isInitializing.load()) return;
+  isInitializing.store(true);
+  Services().CheckAndFixDependencies([this](ads::DependencyStatus status) { OnDependencies(status); });
+}
+
+void FirebaseInit::OnDependencies(ads::DependencyStatus status) {
+  dependencyStatus.store(static_cast<int>(status));
+  if (status != ads::DependencyStatus::Available) {
+    engine::Log::Info(std::string("[Firebase] Could not resolve dependencies: ") + ads::DependencyStatusName(status));
+    isFirebaseReady.store(false);
+    isInitializing.store(false);
+    return;
+  }
+  std::string error;
+  bool exists = false;
+  auto fail = [&] {
+    engine::Log::Info("[Firebase] Firebase initialization error: " + error);
+    isFirebaseReady.store(false);
+    isInitializing.store(false);
+  };
+  if (!Services().DefaultAppExists(exists, &error)) return fail();
+  if (!exists) {
+    engine::Log::Info("[Firebase] Could not create Firebase App.");
+    isFirebaseReady.store(false);
+    return;
+  }
+  engine::Log::Info("[Firebase] Firebase dependencies are available.");
+  if (!Services().SetAnalyticsCollectionEnabled(true, &error)) return fail();
+  if (!Services().SetCrashCollection(true, true, &error)) return fail();
+  InitializeRemoteConfig();
+  isInitializing.store(false);
+}
+
+void FirebaseInit::InitializeRemoteConfig() {
+  ads::ConfigDefaults defaults = {
+      {kAdIntervalKey, int64_t{60}}, {kReviewModeKey, true}, {kInterRuntimeIntervalKey, int64_t{60}}};
+  std::string error;
+  engine::Ref<FirebaseInit> self(this);
+  bool started = Services().SetDefaults(
+      defaults,
+      [self](const ads::TaskResult& r) {
+        if (FirebaseInit* f = self.get()) f->OnDefaults(r);
+      },
+      &error);
+  if (!started) {
+    engine::Log::Warning("[Firebase] Remote Config initialization error: " + error);
+    SetDefaultValuesOnMainThread();
+  }
+}
+
+void FirebaseInit::SetDefaultValuesOnMainThread() {
+  if (std::this_thread::get_id() == mainThread_) {
+    SetDefaultValues();
+    return;
+  }
+  engine::Ref<FirebaseInit> self(this);
+  world().dispatcher().Post([self] {
+    if (FirebaseInit* f = self.get()) f->SetDefaultValues();
+  });
+}
+
+void FirebaseInit::OnDefaults(const ads::TaskResult& result) {
+  if (result.faulted) {
+    engine::Log::Warning("[Firebase] Remote Config defaults error: " + result.error);
+    SetDefaultValues();
+    return;
+  }
+  engine::Log::Info("[Firebase] Remote Config defaults set.");
+  FetchRemoteConfig();
+}
+
+void FirebaseInit::FetchRemoteConfig() {
+  std::string error;
+  engine::Ref<FirebaseInit> self(this);
+  bool started = Services().Fetch(
+      kCacheExpirationSeconds,
+      [self](const ads::TaskResult& r) {
+        if (FirebaseInit* f = self.get()) f->OnFetched(r);
+      },
+      &error);
+  if (!started) {
+    engine::Log::Warning("[Firebase] Remote Config fetch error: " + error);
+    SetDefaultValues();
+  }
+}
+
+void FirebaseInit::OnFetched(const ads::TaskResult& result) {
+  if (result.faulted) {
+    engine::Log::Warning("[Firebase] Remote Config fetch failed: " + result.error);
+    SetDefaultValues();
+    return;
+  }
+  std::string error;
+  engine::Ref<FirebaseInit> self(this);
+  bool started = Services().Activate(
+      [self](const ads::TaskResult& r) {
+        if (FirebaseInit* f = self.get()) f->OnActivated(r);
+      },
+      &error);
+  if (!started) OnActivated(ads::TaskResult{true, error});
+}
+
+void FirebaseInit::OnActivated(const ads::TaskResult& result) {
+  if (result.faulted) {
+    engine::Log::Warning("[Firebase] Remote Config activation failed: " + result.error);
+    SetDefaultValues();
+    return;
+  }
+  // A value outside 1 .. 2^31-1 does not fit the 32-bit interval and keeps the default.
+  auto accept = [](int64_t v) { return v >= 1 && v <= std::numeric_limits<int32_t>::max(); };
+  std::string error;
+  auto failed = [&] {
+    engine::Log::Warning("[Firebase] Error getting Remote Config values: " + error);
+    SetDefaultValues();
+  };
+  int64_t value = 0;
+  if (!Services().GetLong(kAdIntervalKey, value, &error)) return failed();
+  if (!accept(value))
+    engine::Log::Warning("[Firebase] Invalid adInterval value from Remote Config, using default value: " + std::to_string(adInterval));
+  else
+    adInterval = static_cast<int>(value);
+
+  bool review = false;
+  std::string boolError;
+  if (Services().GetBool(kReviewModeKey, review, &boolError))
+    isReviewApp = review;
+  else
+    engine::Log::Warning(std::string("[Firebase] Invalid isReviewApp value from Remote Config, using default value: ") + TrueFalse(isReviewApp));
+
+  if (AdAssignment* ads = AdAssignment::Instance.get())
+    ads->adInterval = adInterval;
+  else
+    engine::Log::Warning("[Firebase] AdAssignment.Instance is null");
+
+  if (!Services().GetLong(kInterRuntimeIntervalKey, value, &error)) return failed();
+  if (!accept(value))
+    engine::Log::Warning("[Firebase] Invalid interRuntimeInterval value from Remote Config, using default value: " +
+                         std::to_string(interRuntimeInterval));
+  else
+    interRuntimeInterval = static_cast<int>(value);
+
+  engine::Log::Info("[Firebase] Remote Config activated - Ad interval: " + std::to_string(adInterval) +
+                    ", Is review app: " + TrueFalse(isReviewApp));
+  isFirebaseReady.store(true);
+  OnFirebaseReady.Invoke();
+}
+
+void FirebaseInit::SetDefaultValues() {
+  adInterval = 60;
+  interRuntimeInterval = 60;
+  isReviewApp = true;
+  if (AdAssignment* ads = AdAssignment::Instance.get()) ads->adInterval = 60;
+  isFirebaseReady.store(true);
+  OnFirebaseReady.Invoke();
+}

@@ -1,0 +1,67 @@
+// Remote configuration: once the connectivity gate first sees a network, checks the app-services
+// SDK, registers defaults, fetches and activates the remote values, publishes the ad interval,
+// the idle interval and review mode, and raises OnFirebaseReady (also after the fallback that
+// every failure past the dependency check ends in).
+//
+// Threads: the dependency check continues on a worker thread; what it writes is atomic, and the
+// one step it may end in on the main thread's side (the fallback) is posted to the dispatcher.
+// Every later step runs on the main thread, so the values the game reads and the ready event are
+// written and raised there.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "ads/AppServices.h"
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+
+class FirebaseInit : public engine::Component {
+  ENGINE_COMPONENT(FirebaseInit, engine::Component)
+
+ public:
+  static constexpr const char* kAdIntervalKey = "bop_tapper_ad_interval";
+  static constexpr const char* kReviewModeKey = "bop_tapper_is_review_mode";
+  static constexpr const char* kInterRuntimeIntervalKey = "bop_tapper_inter_runtime_interval";
+  static constexpr double kCacheExpirationSeconds = 10;
+
+  static engine::Ref<FirebaseInit> Instance;
+  // Review mode as every ad decision asks it: on while no configuration component exists.
+  static bool IsReviewMode();
+
+  int adInterval = 60;
+  int interRuntimeInterval = 60;
+  bool isReviewApp = true;
+  std::atomic<bool> isFirebaseReady{false};
+  // The status of the last dependency check, -1 before the first.
+  std::atomic<int> dependencyStatus{-1};
+  std::atomic<bool> isInitializing{false};
+  engine::Event<> OnFirebaseReady;
+
+  bool IsFirebaseReady() const { return isFirebaseReady.load(); }
+  void InitFirebase();
+  void InitializeRemoteConfig();
+  void FetchRemoteConfig();
+  void SetDefaultValues();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void Fields(engine::FieldVisitor& v) override {
+    v("interRuntimeInterval", interRuntimeInterval);
+    v("isReviewApp", isReviewApp);
+  }
+
+ private:
+  ads::AppServices& Services();
+  void OnDependencies(ads::DependencyStatus status);  // worker thread
+  void OnDefaults(const ads::TaskResult& result);
+  void OnFetched(const ads::TaskResult& result);
+  void OnActivated(const ads::TaskResult& result);
+  // Runs the fallback on the main thread: now when called there, else at the next frame.
+  void SetDefaultValuesOnMainThread();
+
+  ads::AppServices* services_ = nullptr;  // set at creation, read by the worker
+  std::thread::id mainThread_;
+  bool subscribed_ = false;
+};

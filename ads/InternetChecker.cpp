@@ -1,0 +1,71 @@
+// The connectivity gate.
+#include "ads/InternetChecker.h"
+
+#include "ads/IdleCountdown.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Reachability.h"
+#include "engine/World.h"
+
+engine::Ref<InternetChecker> InternetChecker::Instance;
+
+void InternetChecker::Awake() {
+  // A later gate replaces the earlier one; the older component goes, its object stays.
+  if (InternetChecker* old = Instance.get(); old && old != this) world().Destroy(old);
+  Instance = this;
+}
+
+void InternetChecker::Start() {
+  SetPanel(false);
+  StartRoutine(WaitForInternet());
+}
+
+bool InternetChecker::IsHasInternet() const { return world().reachability().IsReachable(); }
+
+engine::Routine InternetChecker::WaitForInternet() {
+  co_await wait05_;
+  while (!IsHasInternet()) {
+    co_await wait1_;
+    engine::Log::Info("Waiting for internet connection");
+  }
+  OnHasInternet.Invoke();
+}
+
+void InternetChecker::FixedUpdate() {
+  if (IsHasInternet()) {
+    SetPanel(false);
+    if (checkNoInternet) {
+      checkHasInternet = true;
+      checkNoInternet = false;
+      SetCountDownFreeTime(true);
+      engine::Log::Info("Has Internet");
+    }
+  } else {
+    SetPanel(true);
+    SetCountDownFreeTime(false);
+    if (checkHasInternet) {
+      checkHasInternet = false;
+      checkNoInternet = true;
+      engine::Log::Info("No Internet");
+    }
+  }
+}
+
+void InternetChecker::CheckInternet(engine::Delegate<void(bool)> hasInternet) {
+  bool online = IsHasInternet();
+  SetPanel(!online);
+  if (hasInternet) hasInternet(online);
+}
+
+void InternetChecker::OpenWifiSettings() {
+  // The desktop has no settings screen to open; a phone backend starts the Wi-Fi settings intent.
+  engine::Log::Info("OpenWifiSettings: would open android.settings.WIFI_SETTINGS (no such screen on this platform)");
+}
+
+void InternetChecker::SetPanel(bool shown) {
+  if (InternetErrorPanel && InternetErrorPanel->activeSelf() != shown) InternetErrorPanel->SetActive(shown);
+}
+
+void InternetChecker::SetCountDownFreeTime(bool counting) {
+  if (auto* idle = world().services().Get<ads::IdleCountdown>()) idle->SetCountDownFreeTime(counting);
+}

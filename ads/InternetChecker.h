@@ -1,0 +1,34 @@
+// The connectivity gate: raises OnHasInternet once, when the network is first reachable; shows
+// the no-connection panel and pauses the idle countdown while it is not.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+
+class InternetChecker : public engine::Component {
+  ENGINE_COMPONENT(InternetChecker, engine::Component)
+
+ public:
+  static engine::Ref<InternetChecker> Instance;
+
+  bool checkHasInternet = true;
+  bool checkNoInternet = true;
+  engine::Event<> OnHasInternet;
+  engine::Ref<engine::GameObject> InternetErrorPanel;
+
+  bool IsHasInternet() const;
+  void CheckInternet(engine::Delegate<void(bool)> hasInternet);
+  void OpenWifiSettings();
+  void ButtonClose() {}
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void Fields(engine::FieldVisitor& v) override { v("InternetErrorPanel", InternetErrorPanel); }
+
+ private:
+  engine::Routine WaitForInternet();
+  void SetPanel(bool shown);
+  void SetCountDownFreeTime(bool counting);
+  const engine::WaitSeconds wait05_{0.5f}, wait1_{1.0f};
+};

@@ -1,0 +1,96 @@
+// The adaptive banner.
+#include "ads/KAVAdaptiveBanner.h"
+
+#include "ads/AdServices.h"
+#include "ads/FirebaseInit.h"
+#include "ads/KAVGoogleMobileAds.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+void KAVAdaptiveBanner::Awake() {
+  if (idBannerAdaptive.empty()) idBannerAdaptive = ads::AdServices::Of(world()).settings().Unit("KAVAdaptiveBanner");
+}
+
+void KAVAdaptiveBanner::Start() {
+  if (KAVGoogleMobileAds::Instance && KAVGoogleMobileAds::Instance->IsTest) idBannerAdaptive = kTestUnit;
+}
+
+void KAVAdaptiveBanner::OnDestroy() {
+  if (bannerAdaptive) Subscribe(false);
+}
+
+void KAVAdaptiveBanner::Subscribe(bool on) {
+  ads::BannerView& v = *bannerAdaptive;
+  if (on) {
+    v.OnBannerAdLoaded += engine::Bind(this, &KAVAdaptiveBanner::OnLoaded);
+    v.OnBannerAdLoadFailed += engine::Bind(this, &KAVAdaptiveBanner::OnLoadFailed);
+    v.OnAdFullScreenContentOpened += engine::Bind(this, &KAVAdaptiveBanner::OnOpened);
+    v.OnAdFullScreenContentClosed += engine::Bind(this, &KAVAdaptiveBanner::OnClosed);
+  } else {
+    v.OnBannerAdLoaded -= engine::Bind(this, &KAVAdaptiveBanner::OnLoaded);
+    v.OnBannerAdLoadFailed -= engine::Bind(this, &KAVAdaptiveBanner::OnLoadFailed);
+    v.OnAdFullScreenContentOpened -= engine::Bind(this, &KAVAdaptiveBanner::OnOpened);
+    v.OnAdFullScreenContentClosed -= engine::Bind(this, &KAVAdaptiveBanner::OnClosed);
+  }
+}
+
+void KAVAdaptiveBanner::LoadBannerAdaptive() {
+  ads::AdNetwork& network = ads::AdServices::Of(world()).network();
+  if (bannerAdaptive) bannerAdaptive->Destroy();
+  ads::AdSize size = ads::AdSize::AnchoredAdaptive(network.SafeAreaWidth());
+  bannerAdaptive = network.CreateBannerView(idBannerAdaptive, size, adPosition);
+  visible_ = true;  // a new banner view is on screen until hidden
+  Subscribe(true);
+  LoadBannerView();
+}
+
+void KAVAdaptiveBanner::LoadBannerView() {
+  if (FirebaseInit::IsReviewMode()) return;
+  bannerAdaptive->LoadAd(ads::AdRequest{});
+  bannerAdaptive->Hide();
+  visible_ = false;
+  engine::Log::Info("LoadBannerView");
+}
+
+void KAVAdaptiveBanner::OnLoaded() { engine::Log::Info("BannerAdaptive loaded"); }
+
+void KAVAdaptiveBanner::OnLoadFailed(const ads::AdError& error) {
+  engine::Log::Info("BannerAdaptive failed to load: " + error.ToString());
+}
+
+void KAVAdaptiveBanner::OnOpened() {
+  engine::Log::Info("BannerAdaptive opened");
+  LoadBannerAdaptive();
+}
+
+void KAVAdaptiveBanner::OnClosed() {
+  engine::Log::Info("BannerAdaptive closed");
+  LoadBannerAdaptive();
+}
+
+void KAVAdaptiveBanner::ActiveBannerAdaptive(bool active) {
+  if (active) {
+    if (bannerAdaptive) {
+      bannerAdaptive->Show();
+      visible_ = true;
+    } else {
+      LoadBannerAdaptive();
+    }
+  } else if (bannerAdaptive) {
+    bannerAdaptive->Hide();
+    visible_ = false;
+  }
+}
+
+void KAVAdaptiveBanner::DestroyBannerAdaptive() {
+  if (!bannerAdaptive) return;
+  Subscribe(false);
+  bannerAdaptive->Destroy();
+  bannerAdaptive.reset();
+  visible_ = false;
+}
+
+const char* KAVAdaptiveBanner::State() const {
+  if (!bannerAdaptive) return "none";
+  return visible_ ? "shown" : "hidden";
+}

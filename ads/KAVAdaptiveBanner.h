@@ -1,0 +1,41 @@
+// The anchored adaptive banner: loaded hidden when the ad components start, shown and re-shown
+// by the banner loop of AdAssignment, replaced by a new hidden view after the player taps it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ads/AdNetwork.h"
+#include "engine/Component.h"
+
+class KAVAdaptiveBanner : public engine::Component {
+  ENGINE_COMPONENT(KAVAdaptiveBanner, engine::Component)
+
+ public:
+  static constexpr const char* kTestUnit = "ca-app-pub-3940256099942544/6300978111";
+
+  std::shared_ptr<ads::BannerView> bannerAdaptive;
+  ads::AdPosition adPosition = ads::AdPosition::Bottom;
+  std::string idBannerAdaptive;  // the production unit of the ad settings, or the test unit
+
+  void Init() { LoadBannerAdaptive(); }
+  void LoadBannerAdaptive();
+  void ActiveBannerAdaptive(bool active);
+  void DestroyBannerAdaptive();
+  // "none", "hidden" or "shown": what the current view does on screen.
+  const char* State() const;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void Fields(engine::FieldVisitor& v) override { v("adPosition", adPosition); }
+
+ private:
+  void LoadBannerView();
+  void Subscribe(bool on);
+  void OnLoaded();
+  void OnLoadFailed(const ads::AdError& error);
+  void OnOpened();
+  void OnClosed();
+  bool visible_ = false;
+};

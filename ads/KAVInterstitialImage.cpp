@@ -1,0 +1,90 @@
+// The image interstitial.
+#include "ads/KAVInterstitialImage.h"
+
+#include "ads/AdAssignment.h"
+#include "ads/AdServices.h"
+#include "ads/FirebaseInit.h"
+#include "ads/KAVGoogleMobileAds.h"
+#include "engine/World.h"
+
+void KAVInterstitialImage::Awake() {
+  if (idInterstitialImage.empty()) idInterstitialImage = ads::AdServices::Of(world()).settings().Unit("KAVInterstitialImage");
+}
+
+void KAVInterstitialImage::Start() {
+  if (KAVGoogleMobileAds::Instance && KAVGoogleMobileAds::Instance->IsTest) idInterstitialImage = kTestUnit;
+}
+
+void KAVInterstitialImage::OnDestroy() {
+  if (interstitialAd) Subscribe(false);
+}
+
+void KAVInterstitialImage::Subscribe(bool on) {
+  ads::InterstitialAd& ad = *interstitialAd;
+  if (on) {
+    ad.OnAdClicked += engine::Bind(this, &KAVInterstitialImage::OnClicked);
+    ad.OnAdFullScreenContentClosed += engine::Bind(this, &KAVInterstitialImage::OnClosed);
+    ad.OnAdFullScreenContentFailed += engine::Bind(this, &KAVInterstitialImage::OnFailed);
+  } else {
+    ad.OnAdClicked -= engine::Bind(this, &KAVInterstitialImage::OnClicked);
+    ad.OnAdFullScreenContentClosed -= engine::Bind(this, &KAVInterstitialImage::OnClosed);
+    ad.OnAdFullScreenContentFailed -= engine::Bind(this, &KAVInterstitialImage::OnFailed);
+  }
+}
+
+void KAVInterstitialImage::LoadInterstitialAd() {
+  if (interstitialAd) {
+    Subscribe(false);
+    interstitialAd->Destroy();
+    interstitialAd.reset();
+  }
+  ads::AdRequest request;
+  request.keywords.push_back(kKeyword);
+  engine::Ref<KAVInterstitialImage> self(this);
+  ads::AdServices::Of(world()).network().LoadInterstitial(
+      idInterstitialImage, request, [self](std::shared_ptr<ads::InterstitialAd> ad, const ads::AdError* error) {
+        KAVInterstitialImage* c = self.get();
+        if (!c || !ad || error) return;  // a failed load is not retried
+        if (c->interstitialAd) {
+          c->Subscribe(false);
+          c->interstitialAd->Destroy();
+        }
+        c->interstitialAd = std::move(ad);
+        c->Subscribe(true);
+      });
+}
+
+bool KAVInterstitialImage::ShowInterstitialAd(engine::Delegate<void()> onComplete) {
+  AdAssignment* assignment = AdAssignment::Instance.get();
+  if (!FirebaseInit::IsReviewMode() && !(assignment && assignment->IsEmulator())) {
+    if (interstitialAd && interstitialAd->CanShowAd()) {
+      pendingOnComplete = std::move(onComplete);
+      interstitialAd->Show();
+      isInterOpen = true;
+      return true;
+    }
+    isInterOpen = false;
+  }
+  if (onComplete) onComplete();
+  return false;
+}
+
+void KAVInterstitialImage::OnClicked() { world().time().timeScale = 1; }
+
+void KAVInterstitialImage::Finish() {
+  engine::Delegate<void()> done = std::move(pendingOnComplete);
+  pendingOnComplete = nullptr;
+  if (done) done();
+  LoadInterstitialAd();
+  StopRoutine(openFlag_);
+  openFlag_ = StartRoutine(ClearOpenFlag());
+}
+
+void KAVInterstitialImage::OnClosed() { Finish(); }
+
+void KAVInterstitialImage::OnFailed(const ads::AdError&) { Finish(); }
+
+engine::Routine KAVInterstitialImage::ClearOpenFlag() {
+  co_await wait1_;
+  isInterOpen = false;
+}

@@ -1,0 +1,34 @@
+// A loading overlay that can precede an interstitial; a scene may wire its two entry points to
+// controls (the game itself uses AdAssignment's overlay).
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+
+class KAVLoadingAdsView : public engine::Component {
+  ENGINE_COMPONENT(KAVLoadingAdsView, engine::Component)
+
+ public:
+  using Callback = engine::Delegate<void()>;
+  static engine::Ref<KAVLoadingAdsView> Instance;
+  engine::Ref<engine::GameObject> obj_LoadingAds;
+
+  void Show(Callback callback_LoadingComplete, bool showInterstitialDefault);
+  void ShowLoadingViewAds(Callback callback_LoadingComplete, bool showInterstitialDefault);
+  void Hide();
+  bool Shown() const;
+
+  void Awake() override {
+    if (!Instance) Instance = this;
+  }
+  void Start() override { Hide(); }
+  void OnDestroy() override {
+    if (Instance.get() == this) Instance = nullptr;
+  }
+  void Fields(engine::FieldVisitor& v) override { v("obj_LoadingAds", obj_LoadingAds); }
+
+ private:
+  engine::Routine IEnumShow(Callback callback, bool showInterstitialDefault);
+  engine::Routine IEnumShowLoadingViewAds(Callback callback, bool showInterstitialDefault);
+  engine::RoutineHandle show_, showLoadingViewAds_;
+};

@@ -1,0 +1,6 @@
+// The ad layer's component types that content files may name.
+#pragma once
+
+namespace ads {
+void RegisterAdComponents();
+}

@@ -1,0 +1,335 @@
+// The connectivity gate, emulator detection, the image interstitial's open flag, the collapsible
+// banner and the loading overlay view.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AdsFixture.h"
+#include "platform/DevicePropertiesFile.h"
+
+namespace {
+
+using ads::AdFormat;
+
+TEST(InternetChecker, LaunchingOfflineShowsThePanelUntilTheNetworkReturns) {
+  AdsWorldOptions o;
+  o.online = false;
+  AdsWorld w(o);
+  int raised = 0;
+  w.gate->OnHasInternet += [&] { ++raised; };
+  w.Run(0.04);  // the first fixed step follows the start
+  EXPECT_TRUE(w.panel->activeSelf());
+  EXPECT_EQ(w.log.Count("No Internet"), 1);
+  EXPECT_FALSE(w.idle.value);
+  w.Run(3.56);
+  EXPECT_EQ(w.log.Count("No Internet"), 1) << "only changes are logged";
+  EXPECT_EQ(w.log.Count("Waiting for internet connection"), 3) << "every second after the first test at 0.5 s";
+  EXPECT_EQ(raised, 0);
+  w.idle.value = true;
+  w.Frame();
+  EXPECT_FALSE(w.idle.value) << "held off at every offline step";
+
+  w.net.reachable = true;
+  w.Frame();
+  EXPECT_FALSE(w.panel->activeSelf());
+  EXPECT_EQ(w.log.Count("Has Internet"), 1);
+  EXPECT_TRUE(w.idle.value) << "the idle countdown resumes";
+  w.Run(1.0);
+  EXPECT_EQ(raised, 1) << "within a second";
+
+  w.net.reachable = false;
+  w.Run(2);
+  EXPECT_TRUE(w.panel->activeSelf());
+  EXPECT_EQ(w.log.Count("No Internet"), 2);
+  w.net.reachable = true;
+  w.Run(3);
+  EXPECT_EQ(w.log.Count("Has Internet"), 2);
+  EXPECT_EQ(raised, 1) << "the event is one-shot";
+}
+
+TEST(InternetChecker, LaunchingOnlineReportsAtTheFirstStepAndRaisesAfterHalfASecond) {
+  AdsWorld w;
+  int raised = 0;
+  w.gate->OnHasInternet += [&] { ++raised; };
+  w.Run(0.04);
+  EXPECT_EQ(w.log.Count("Has Internet"), 1);
+  EXPECT_FALSE(w.panel->activeSelf());
+  EXPECT_TRUE(w.idle.value);
+  w.Run(0.41);
+  EXPECT_EQ(raised, 0);
+  w.Run(0.1);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(w.log.Count("Waiting for internet connection"), 0);
+
+  bool answer = false;
+  w.net.reachable = false;
+  w.gate->CheckInternet([&](bool has) { answer = !has; });
+  EXPECT_TRUE(answer);
+  EXPECT_TRUE(w.panel->activeSelf());
+}
+
+TEST(InternetChecker, ALaterGateReplacesTheFirst) {
+  AdsWorld w;
+  InternetChecker* first = w.gate;
+  engine::Ref<InternetChecker> firstRef(first);
+  engine::GameObject* other = w.world->CreateGameObject("Gate2");
+  InternetChecker* second = other->AddComponent<InternetChecker>();
+  EXPECT_EQ(InternetChecker::Instance.get(), second);
+  w.Frame();
+  EXPECT_FALSE(firstRef) << "the older component is destroyed";
+  EXPECT_NE(w.world->Find("InternetChecker"), nullptr) << "its object stays";
+}
+
+// Real-looking build properties and what the test of them says.
+struct Device {
+  const char* name;
+  const char* model;
+  const char* product;
+  const char* hardware;
+  const char* fingerprint;
+  const char* manufacturer;
+  const char* brand;
+  const char* device;
+  bool emulator;
+};
+
+class Emulator : public ::testing::TestWithParam<Device> {};
+
+TEST_P(Emulator, IsDetectedFromTheBuildFields) {
+  const Device& d = GetParam();
+  engine::ScriptedDeviceProperties props;
+  props.values = {{"MODEL", d.model}, {"PRODUCT", d.product}, {"HARDWARE", d.hardware}, {"FINGERPRINT", d.fingerprint},
+                  {"MANUFACTURER", d.manufacturer}, {"BRAND", d.brand}, {"DEVICE", d.device}};
+  AdsWorldOptions o;
+  o.withRemote = false;
+  o.device = &props;
+  AdsWorld w(o);
+  EXPECT_EQ(w.checker->IsEmulator(), d.emulator);
+  EXPECT_EQ(w.checker->CheckAndroidEmulator(), d.emulator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, Emulator,
+    ::testing::Values(
+        Device{"pixel7", "Pixel 7", "panther", "panther", "google/panther/panther:14/UQ1A.240205.004/11269751:user/release-keys", "Google", "google", "panther", false},
+        Device{"galaxyS23", "SM-S911B", "dm1qxxx", "qcom", "samsung/dm1qxxx/dm1q:14/UP1A.231005.007/S911BXXU3BWK5:user/release-keys", "samsung", "samsung", "dm1q", false},
+        Device{"redmiNote12", "23021RAAEG", "tapas_global", "qcom", "Redmi/tapas_global/tapas:13/TKQ1.221114.001/V14.0.5.0.TMGMIXM:user/release-keys", "Xiaomi", "Redmi", "tapas", false},
+        Device{"studioEmulator", "sdk_gphone64_x86_64", "sdk_gphone64_x86_64", "ranchu", "google/sdk_gphone64_x86_64/emu64xa:14/UE1A.230829.036/10774183:userdebug/dev-keys", "Google", "google", "emu64xa", true},
+        Device{"oldGenericFingerprint", "Nexus 5", "hammerhead", "hammerhead", "Generic/sdk/generic:4.4/KK/1:eng/test-keys", "LGE", "google", "hammerhead", true},
+        Device{"unknownFingerprint", "Pixel", "sailfish", "sailfish", "unknown", "Google", "google", "sailfish", true},
+        Device{"googleSdkModel", "google_sdk", "hammerhead", "hammerhead", "google/hammerhead/hammerhead:6.0/M/1:user/release-keys", "LGE", "google", "hammerhead", true},
+        Device{"x86Emulator", "Android SDK built for x86", "hammerhead", "hammerhead", "google/x/x:8/O/1:user/release-keys", "unknown", "google", "generic_x86", true},
+        Device{"genymotion", "Custom Phone", "vbox86p", "vbox86", "Android/vbox86p/vbox86p:9/PI/1:userdebug/test-keys", "Genymotion", "Android", "vbox86p", true},
+        Device{"genericBrandAndDevice", "Phone", "phone", "phone", "acme/phone/phone:12/S/1:user/release-keys", "Acme", "generic", "generic_arm64", true},
+        Device{"genericBrandOnly", "Phone", "phone", "phone", "acme/phone/phone:12/S/1:user/release-keys", "Acme", "generic", "phone", false},
+        Device{"goldfish", "Phone", "phone", "goldfish", "acme/phone/phone:12/S/1:user/release-keys", "Acme", "acme", "phone", true},
+        Device{"sdkInTheProduct", "Phone", "mysdkbuild", "phone", "acme/phone/phone:12/S/1:user/release-keys", "Acme", "acme", "phone", true},
+        Device{"upperCaseGeneric", "Phone", "phone", "phone", "GENERIC/phone/phone:12/S/1:user/release-keys", "Acme", "acme", "phone", true},
+        Device{"bluestacksSimulator", "Phone", "phone_simulator", "phone", "acme/phone/phone:12/S/1:user/release-keys", "Acme", "acme", "phone", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeviceChecker, WithoutPropertiesTheDeviceIsNoEmulator) {
+  AdsWorldOptions o;
+  o.withRemote = false;
+  AdsWorld w(o);
+  EXPECT_FALSE(w.checker->IsEmulator());
+  engine::ScriptedDeviceProperties unreadable;
+  unreadable.readable = false;
+  DeviceChecker::BuildFields fields;
+  EXPECT_FALSE(DeviceChecker::ReadBuildFields(unreadable, fields));
+}
+
+TEST(DevicePropertiesFile, ReadsTheSevenFieldsAndRejectsWhatItCannotRead) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tapfield-device-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return dir / name;
+  };
+  std::string error;
+  auto props = platform::DevicePropertiesFile::Load(
+      write("ok.props", "# a Pixel 7\nMODEL=Pixel 7\nPRODUCT=panther\nHARDWARE=panther\n\nFINGERPRINT=google/panther:14/user\n"
+                        "MANUFACTURER=Google\nBRAND=google\nDEVICE = panther \nro.extra=ignored\n"),
+      &error);
+  ASSERT_TRUE(props) << error;
+  std::string v;
+  ASSERT_TRUE(props->Read("DEVICE", v));
+  EXPECT_EQ(v, "panther");
+  ASSERT_TRUE(props->Read("MODEL", v));
+  EXPECT_EQ(v, "Pixel 7");
+
+  EXPECT_FALSE(platform::DevicePropertiesFile::Load(write("bad.props", "MODEL=Pixel\nthis line has no equals sign\n"), &error));
+  EXPECT_NE(error.find("bad.props:2: expected NAME=value"), std::string::npos) << error;
+  EXPECT_FALSE(platform::DevicePropertiesFile::Load(write("short.props", "MODEL=Pixel\nBRAND=google\n"), &error));
+  EXPECT_NE(error.find("PRODUCT, HARDWARE, FINGERPRINT, MANUFACTURER, DEVICE are missing"), std::string::npos) << error;
+  EXPECT_FALSE(platform::DevicePropertiesFile::Load(dir / "absent.props", &error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+struct ImageWorld : AdsWorld {
+  static AdsWorldOptions Options() {
+    AdsWorldOptions o;
+    o.withRemote = false;
+    return o;
+  }
+  ImageWorld() : AdsWorld(Options()) {
+    firebase = world->CreateGameObject("FirebaseInit")->AddComponent<FirebaseInit>();
+    firebase->isReviewApp = false;
+  }
+};
+
+TEST(KAVInterstitialImage, TheOpenFlagOutlastsTheAdByOneSecond) {
+  ImageWorld w;
+  w.Run(2.5);  // loaded
+  int done = 0;
+  EXPECT_TRUE(w.image->ShowInterstitialAd([&] { ++done; }));
+  EXPECT_TRUE(w.image->isInterOpen);
+  w.Run(3.05);  // closed by the player after 3 s
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(w.image->isInterOpen);
+  w.Run(0.9);
+  EXPECT_TRUE(w.image->isInterOpen);
+  w.Run(0.15);
+  EXPECT_FALSE(w.image->isInterOpen);
+  EXPECT_EQ(w.Requests(AdFormat::Image), 2) << "the next ad is loaded after the close";
+}
+
+TEST(KAVInterstitialImage, ASecondCloseWithinTheSecondRestartsTheWait) {
+  ImageWorld w;
+  w.network().script.latency = 0.1;
+  w.Run(2.5);
+  w.network().script.showFor = 0.5;
+  ASSERT_TRUE(w.image->ShowInterstitialAd({}));
+  w.Run(0.55);  // closed; the next ad loads in 0.1 s
+  w.Run(0.15);
+  ASSERT_TRUE(w.image->ShowInterstitialAd({}));
+  w.Run(0.55);  // second close, 0.7 s after the first
+  w.Run(0.6);
+  EXPECT_TRUE(w.image->isInterOpen) << "1 s counts from the second close";
+  w.Run(0.5);
+  EXPECT_FALSE(w.image->isInterOpen);
+}
+
+TEST(KAVInterstitialImage, WithoutAnAdOrOnAnEmulatorTheCallbackRunsAtOnce) {
+  engine::ScriptedDeviceProperties emulator;
+  emulator.values = {{"HARDWARE", "ranchu"}};
+  for (bool onEmulator : {false, true}) {
+    AdsWorldOptions o;
+    o.withRemote = false;
+    o.config.networkScript.fill[static_cast<size_t>(AdFormat::Image)] = onEmulator;  // no fill off the emulator
+    if (onEmulator) o.device = &emulator;
+    AdsWorld w(o);
+    w.firebase = w.world->CreateGameObject("FirebaseInit")->AddComponent<FirebaseInit>();
+    w.firebase->isReviewApp = false;
+    w.Run(2.5);
+    w.image->isInterOpen = true;
+    int done = 0;
+    EXPECT_FALSE(w.image->ShowInterstitialAd([&] { ++done; }));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(w.image->isInterOpen, onEmulator) << "an emulator leaves the flag as it was";
+    EXPECT_EQ(w.Displays(AdFormat::Image), 0);
+  }
+}
+
+TEST(KAVInterstitialImage, InitTwiceLoadsEverythingOnce) {
+  ImageWorld w;
+  w.Run(2.5);
+  int banner = w.Requests(AdFormat::Banner), image = w.Requests(AdFormat::Image), native = w.Requests(AdFormat::Native);
+  w.holder->Init();
+  EXPECT_EQ(w.Requests(AdFormat::Banner), banner);
+  EXPECT_EQ(w.Requests(AdFormat::Image), image);
+  EXPECT_EQ(w.Requests(AdFormat::Native), native);
+  EXPECT_EQ(image, 1);
+}
+
+TEST(KAVCollapseBanner, FailedLoadsAreRetriedEveryThirtySecondsWithAFreshView) {
+  ImageWorld w;
+  w.network().script.fill[static_cast<size_t>(AdFormat::Collapse)] = false;
+  w.collapse->Init();
+  auto firstView = w.collapse->collapseBanner;
+  w.Run(1.1);
+  EXPECT_EQ(w.log.Count(engine::LogLevel::Warning, "Collapse banner failed to load: No fill."), 1);
+  for (int retry = 1; retry <= 3; ++retry) {
+    w.Run(29.8);
+    EXPECT_EQ(w.Requests(AdFormat::Collapse), retry);
+    w.Run(0.2);
+    EXPECT_EQ(w.Requests(AdFormat::Collapse), retry + 1);
+    w.Run(1);
+  }
+  EXPECT_NE(w.collapse->collapseBanner, firstView);
+  EXPECT_EQ(w.log.Count(engine::LogLevel::Warning, "Collapse banner failed to load: No fill."), 4);
+  w.network().script.fill[static_cast<size_t>(AdFormat::Collapse)] = true;
+  w.Run(31);
+  EXPECT_EQ(w.log.Count("Collapse banner loaded"), 1);
+  EXPECT_STREQ(w.collapse->State(), "shown") << "not hidden: it shows as soon as its ad arrives";
+  EXPECT_EQ(w.Displays(AdFormat::Collapse), 1);
+}
+
+TEST(KAVCollapseBanner, TheFlagFollowsTheLastRequestExceptInReviewModeOrOnAnEmulator) {
+  ImageWorld w;
+  w.collapse->ActiveCollapseBannerView(true);
+  EXPECT_TRUE(w.assignment->isShowCollapseBanner) << "set before Init, with nothing on screen";
+  EXPECT_STREQ(w.collapse->State(), "none");
+  w.collapse->ActiveCollapseBannerView(false);
+  EXPECT_FALSE(w.assignment->isShowCollapseBanner);
+  w.collapse->Init();
+  w.firebase->isReviewApp = true;
+  w.collapse->ActiveCollapseBannerView(true);
+  EXPECT_FALSE(w.assignment->isShowCollapseBanner);
+  EXPECT_STREQ(w.collapse->State(), "hidden");
+}
+
+TEST(KAVLoadingAdsView, LogsWhetherTheNetworkIsThere) {
+  for (bool online : {true, false}) {
+    AdsWorldOptions o;
+    o.online = online;
+    AdsWorld w(o);
+    w.firebase->isReviewApp = false;
+    engine::GameObject* viewObject = w.world->CreateGameObject("LoadingAdsView");
+    engine::GameObject* overlay = w.world->CreateGameObject("obj_LoadingAds", viewObject->transform());
+    auto* view = viewObject->AddComponent<KAVLoadingAdsView>();
+    view->obj_LoadingAds = overlay;
+    w.Frame();
+    EXPECT_FALSE(overlay->activeSelf()) << "hidden before the first frame";
+    int done = 0;
+    view->ShowLoadingViewAds([&] { ++done; }, false);
+    if (online) {
+      EXPECT_EQ(w.log.Count("Nointer netTrue"), 1);
+      EXPECT_EQ(w.log.Count("Nointer net"), 0);
+    } else {
+      EXPECT_EQ(w.log.Count("Nointer netFalse"), 1);
+      EXPECT_EQ(w.log.Count("Nointer net"), 1);
+    }
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(overlay->activeSelf());
+  }
+}
+
+TEST(KAVLoadingAdsView, ShowWithTheDefaultInterstitialCallsBackOnceWhenTheFlowEnds) {
+  AdsWorld w;
+  w.Run(3);  // configured: review mode off
+  ASSERT_FALSE(w.firebase->isReviewApp);
+  engine::GameObject* viewObject = w.world->CreateGameObject("LoadingAdsView");
+  auto* view = viewObject->AddComponent<KAVLoadingAdsView>();
+  view->obj_LoadingAds = w.world->CreateGameObject("overlay", viewObject->transform());
+  w.Frame();
+  w.assignment->adInterval = 0;
+  int done = 0;
+  view->Show([&] { ++done; }, true);
+  EXPECT_TRUE(view->Shown());
+  w.Run(1.05);
+  EXPECT_FALSE(view->Shown());
+  EXPECT_EQ(done, 0);
+  w.Run(2.05);  // the orchestration's overlay, then the interstitial
+  EXPECT_EQ(w.Displays(AdFormat::Interstitial), 1);
+  EXPECT_EQ(done, 0);
+  w.Run(3.1);
+  EXPECT_EQ(done, 1);
+  w.Run(5);
+  EXPECT_EQ(done, 1);
+}
+
+}  // namespace
