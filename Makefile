@@ -1,5 +1,5 @@
 # The two commands a developer needs: `make test` and `make play`. Both set up a fresh machine.
-.PHONY: setup build build-asan test test-release test-asan play bench clean
+.PHONY: setup build build-asan build-tsan test test-release test-asan test-tsan play bench clean
 
 setup:
 	@bash scripts/setup
@@ -18,7 +18,15 @@ test-release: build
 test-asan: build-asan
 	ctest --preset asan
 
-test: test-release test-asan
+# ThreadSanitizer over the remote-configuration tests, the one place with a worker thread.
+build-tsan: setup
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan
+
+test-tsan: build-tsan
+	ctest --preset tsan
+
+test: test-release test-asan test-tsan
 
 play: build
 	./build/release/apps/tapfield play

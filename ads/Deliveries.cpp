@@ -40,10 +40,17 @@ void Deliveries::Poll() {
       now_.store(now, std::memory_order_release);
       return;
     }
-    // Due items leave the queue in (due, seq) order; the rest stay.
-    auto notDue = std::stable_partition(items_.begin(), items_.end(), [&](const Item& i) { return i.due <= now + kEpsilon; });
-    running_.assign(std::make_move_iterator(items_.begin()), std::make_move_iterator(notDue));
-    items_.erase(items_.begin(), notDue);
+    // Due items leave the queue; the rest stay, in order. Both lists keep their storage.
+    size_t kept = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (items_[i].due <= now + kEpsilon)
+        running_.push_back(std::move(items_[i]));
+      else if (kept != i)
+        items_[kept++] = std::move(items_[i]);
+      else
+        ++kept;
+    }
+    items_.resize(kept);
   }
   std::sort(running_.begin(), running_.end(), [](const Item& a, const Item& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   // Work queued while delivering counts from this boundary, so a zero delay means the next frame.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "ads/AdSettings.h"
+
 #include "engine/Content.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -104,6 +106,7 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
     std::vector<engine::GameObject*> roots;
     engine::LoadContentFile(world, contentDir / "Scenes" / "Game.json", false, &roots, &errors, &checks);
   }
+  for (std::string& e : ads::CheckAdContent(contentDir)) errors.push_back(std::move(e));
   std::sort(errors.begin(), errors.end());
   errors.erase(std::unique(errors.begin(), errors.end()), errors.end());
   if (warnings) {

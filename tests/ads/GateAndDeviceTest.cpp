@@ -333,3 +333,38 @@ TEST(KAVLoadingAdsView, ShowWithTheDefaultInterstitialCallsBackOnceWhenTheFlowEn
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdContent, MalformedUnitsAndDocumentsAreContentErrors) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tapfield-adcontent-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Data");
+  std::ofstream(dir / "Data" / "AdSettings.json") << R"({"remoteConfigUrl": "../secrets.json", "colour": 1,
+    "units": {"KAVAdaptiveBanner": "ca-app-pub-123/456", "KAVCollapseBanner": "ca-app-pub-7203961958341662/8190374512",
+              "KAVInterstitialImage": 42, "KAVBanner": "ca-app-pub-7203961958341662/8190374512"}})";
+  std::ofstream(dir / "Data" / "RemoteConfig.json") << "[1, 2]";
+  std::vector<std::string> errors = ads::CheckAdContent(dir);
+  auto has = [&](const std::string& part) {
+    for (auto& e : errors)
+      if (e.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("content/Data/AdSettings.json: $.units.KAVAdaptiveBanner: \"ca-app-pub-123/456\" is not an ad unit identifier; write ca-app-pub-<16 digits>/<10 digits>"));
+  EXPECT_TRUE(has("content/Data/AdSettings.json: $.units.KAVInterstitialImage: 42 is not an ad unit identifier"));
+  EXPECT_TRUE(has("content/Data/AdSettings.json: $.units.KAVBanner: no component by that name takes an ad unit"));
+  EXPECT_TRUE(has("content/Data/AdSettings.json: $.units: the unit of KAVNativeAdManager is missing"));
+  EXPECT_TRUE(has("content/Data/AdSettings.json: $.remoteConfigUrl: \"../secrets.json\" must name a file inside content/"));
+  EXPECT_TRUE(has("content/Data/AdSettings.json: $.colour: unknown setting"));
+  EXPECT_TRUE(has("content/Data/RemoteConfig.json: $: the document is one JSON object of keys and values"));
+  EXPECT_EQ(errors.size(), 7u);
+  for (const char* good : {"ca-app-pub-3940256099942544/6300978111", "ca-app-pub-0000000000000000/0000000000"})
+    EXPECT_TRUE(ads::IsAdUnitId(good)) << good;
+  for (const char* bad : {"ca-app-pub-394025609994254/6300978111", "ca-app-pub-3940256099942544/63009781111",
+                          "ca-app-pub-3940256099942544-6300978111", "ca-app-pub-39402560999425x4/6300978111", ""})
+    EXPECT_FALSE(ads::IsAdUnitId(bad)) << bad;
+  fs::remove_all(dir);
+}
+
+}  // namespace
