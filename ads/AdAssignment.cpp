@@ -12,6 +12,7 @@
 #include "ads/KAVAdaptiveBanner.h"
 #include "ads/KAVGoogleMobileAds.h"
 #include "ads/KAVInterstitialImage.h"
+#include "ads/SceneOverlay.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -65,6 +66,7 @@ double AdAssignment::NowLocal() const {
 
 void AdAssignment::Awake() {
   if (!Instance) Instance = this;
+  ads::PlaceOverlay(*this, obj_LoadingAds);
 }
 
 void AdAssignment::Start() {

@@ -46,6 +46,8 @@ AdServices::AdServices(engine::World& world) : world_(world) {
     ownedRemote_ = std::make_unique<HttpAppServices>(*deliveries_, *http, url);
     ownedRemote_->latency.store(config.remoteLatency);
     ownedRemote_->timeoutSeconds = config.remoteTimeout;
+    ownedRemote_->fail.store(static_cast<HttpAppServices::Fail>(config.remoteFail));
+    ownedRemote_->overrides = config.remoteOverrides;
     appServices_ = ownedRemote_.get();
   }
 }

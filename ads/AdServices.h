@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/AdSettings.h"
 #include "ads/SimulatedAdNetwork.h"
 
@@ -31,10 +33,15 @@ struct AdConfig {
   AdMediation* mediation = nullptr;
   AppServices* appServices = nullptr;
   std::string remoteConfigUrl;           // overrides the settings' URL
-  bool deterministic = false;            // wait for outside work at frame boundaries (simulator)
+  // Wait for outside work (HTTP, the dependency check's worker) at the frame boundary that
+  // delivers it, so that runs faster than real time (simulator, tests, benchmarks) see the same
+  // frames every time. A game paced at real time sets false and never waits.
+  bool deterministic = true;
   SimulatedAdNetwork::Script networkScript;
   double remoteLatency = 0;
   double remoteTimeout = 10;             // real seconds for a whole fetch
+  int remoteFail = 0;                    // an HttpAppServices::Fail
+  nlohmann::json remoteOverrides = nlohmann::json::object();  // keys replaced in fetched documents
 };
 
 class AdServices {

@@ -2,6 +2,7 @@
 #include "ads/InternetChecker.h"
 
 #include "ads/IdleCountdown.h"
+#include "ads/SceneOverlay.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Reachability.h"
@@ -13,6 +14,7 @@ void InternetChecker::Awake() {
   // A later gate replaces the earlier one; the older component goes, its object stays.
   if (InternetChecker* old = Instance.get(); old && old != this) world().Destroy(old);
   Instance = this;
+  ads::PlaceOverlay(*this, InternetErrorPanel);
 }
 
 void InternetChecker::Start() {

@@ -6,6 +6,7 @@
 #include "ads/InternetChecker.h"
 #include "ads/KAVGoogleMobileAds.h"
 #include "ads/KAVInterstitialImage.h"
+#include "ads/SceneOverlay.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
@@ -15,6 +16,11 @@ namespace {
 bool Online() { return InternetChecker::Instance && InternetChecker::Instance->IsHasInternet(); }
 KAVInterstitialImage* ImageAd() { return KAVGoogleMobileAds::Instance ? KAVGoogleMobileAds::Instance->adsInterImage.get() : nullptr; }
 }  // namespace
+
+void KAVLoadingAdsView::Awake() {
+  if (!Instance) Instance = this;
+  ads::PlaceOverlay(*this, obj_LoadingAds);
+}
 
 void KAVLoadingAdsView::Hide() {
   if (obj_LoadingAds) obj_LoadingAds->SetActive(false);

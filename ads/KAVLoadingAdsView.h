@@ -18,9 +18,7 @@ class KAVLoadingAdsView : public engine::Component {
   void Hide();
   bool Shown() const;
 
-  void Awake() override {
-    if (!Instance) Instance = this;
-  }
+  void Awake() override;
   void Start() override { Hide(); }
   void OnDestroy() override {
     if (Instance.get() == this) Instance = nullptr;

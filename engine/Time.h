@@ -13,6 +13,9 @@ struct Time {
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;
+  // The most game time one frame may cover (before scaling): a frame after a long stall, such
+  // as the first one back from the background, moves the game on by at most this much.
+  float maximumDeltaTime = 1.0f / 3.0f;
   int64_t frameCount = 0;
   bool inFixedStep = false;
 };

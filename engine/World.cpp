@@ -592,8 +592,9 @@ void World::RunFrame(double dt) {
 
 void World::AdvanceTime(double dt) {
   time_.unscaledDeltaTime = static_cast<float>(dt);
-  time_.deltaTime = static_cast<float>(dt * time_.timeScale);
-  time_.time += dt * time_.timeScale;
+  const double gameDt = std::min(dt, static_cast<double>(time_.maximumDeltaTime));
+  time_.deltaTime = static_cast<float>(gameDt * time_.timeScale);
+  time_.time += gameDt * time_.timeScale;
   time_.unscaledTime += dt;
   ++time_.frameCount;
 }

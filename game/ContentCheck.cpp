@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ads/AdSettings.h"
+#include "ads/FirebaseInit.h"
 
 #include "engine/Content.h"
 #include "engine/GameObject.h"

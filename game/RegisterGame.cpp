@@ -2,6 +2,7 @@
 // (each registers its own) and the game's.
 #include "game/RegisterGame.h"
 
+#include "ads/RegisterAds.h"
 #include "game/ZPTBackground.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTEffectManagement.h"
@@ -18,6 +19,7 @@ namespace game {
 void RegisterGameComponents() {
   using engine::RegisterComponent;
   RegisterKavComponents();
+  ads::RegisterAdComponents();
   RegisterComponent<ZPTDataConfig>();
   RegisterComponent<ZPTInputManagement>();
   RegisterComponent<ZPTGameController>();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ads/FirebaseInit.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -76,6 +77,7 @@ void ZPTGameController::Awake() {
   app.targetFrameRate = 60;
   app.multiTouchEnabled = true;
   app.orientation = engine::ScreenOrientation::Portrait;
+  if (Instance.get() == this) world().services().Set<ads::IdleCountdown>(this);
 }
 
 void ZPTGameController::Start() {
@@ -87,11 +89,21 @@ void ZPTGameController::Start() {
     data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
     data->ZPTSPS.Binding(engine::Bind(this, &ZPTGameController::BindingSPS));
   }
+  if (auto* remote = game::RequireInstance<FirebaseInit>(this, "the idle interval stays at its default"))
+    remote->OnFirebaseReady += engine::Bind(this, &ZPTGameController::FirebaseInitCallback);
   StartRoutine(UpdateScoreRuntime());
   XClaim(MinXClaim);
 }
 
+void ZPTGameController::FirebaseInitCallback() {
+  isFirebaseReady = true;
+  if (FirebaseInit* remote = FirebaseInit::Instance.get()) freeTimeInterval = static_cast<float>(remote->interRuntimeInterval);
+}
+
 void ZPTGameController::OnDestroy() {
+  if (FirebaseInit* remote = FirebaseInit::Instance.get())
+    remote->OnFirebaseReady -= engine::Bind(this, &ZPTGameController::FirebaseInitCallback);
+  if (world().services().Get<ads::IdleCountdown>() == this) world().services().Set<ads::IdleCountdown>(nullptr);
   if (ZPTInputManagement* input = ZPTInputManagement::Instance.get())
     input->callback_Click -= engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
   if (ZPTDataConfig* data = ZPTDataConfig::Instance.get()) {

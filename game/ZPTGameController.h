@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ads/IdleCountdown.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
@@ -14,7 +15,7 @@ class Text;
 }
 class ZPTPlayerManagement;
 
-class ZPTGameController : public engine::Component {
+class ZPTGameController : public engine::Component, public ads::IdleCountdown {
   ENGINE_COMPONENT(ZPTGameController, engine::Component)
 
  public:
@@ -34,6 +35,12 @@ class ZPTGameController : public engine::Component {
 
   int XClaim() const { return xClaim; }
   void XClaim(int value);
+
+  // The remote configuration's ready event: the idle interval is now the configured one.
+  void FirebaseInitCallback();
+  // The idle-countdown switch as the connectivity gate throws it.
+  void SetCountDownFreeTime(bool counting) override { CountDownFreeTime = counting; }
+  float FreeTimeInterval() const { return freeTimeInterval; }
 
   void Awake() override;
   void Start() override;

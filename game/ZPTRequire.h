@@ -16,6 +16,7 @@ class ZPTGameController;
 class ZPTEffectManagement;
 class KAVPoolingGameManager;
 class KAVSoundManagement;
+class FirebaseInit;
 
 namespace game {
 
@@ -25,7 +26,8 @@ struct TypeList {};
 // Every type whose Instance game code reads. Add a type here when game code starts reading
 // its Instance; RequireInstance refuses a type that is not listed.
 using RequiredInstances =
-    TypeList<ZPTDataConfig, ZPTInputManagement, ZPTGameController, ZPTEffectManagement, KAVPoolingGameManager, KAVSoundManagement>;
+    TypeList<ZPTDataConfig, ZPTInputManagement, ZPTGameController, ZPTEffectManagement, KAVPoolingGameManager, KAVSoundManagement,
+             FirebaseInit>;
 
 template <class T, class... L>
 constexpr bool Listed(TypeList<L...>) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ads/AdServices.h"
+#include "apps/sim/AdCommands.h"
 #include "apps/sim/Dump.h"
 #include "apps/sim/Simulator.h"
 #include "engine/GameObject.h"
@@ -47,7 +49,27 @@ const Command kCommands[] = {
      Press},
     {"slider", "NAME V", 2, 2, "set the active slider NAME to V", SliderCommand},
     {"net", "on|off", 1, 1, "the network is reachable or not", Net},
-    {"app", "pause|resume", 1, 1, "the application goes to the background (focus lost, paused) or returns", App},
+    {"app", "pause|resume", 1, 1,
+     "the application goes to the background (focus lost, paused) or returns; while it is paused `wait S` runs no "
+     "frames (the wall clock and real time move on by S) and the first frame after the resume covers at most 1/3 s "
+     "of game time",
+     App},
+    {"ads", "fill FORMAT on|off | latency S | show-for S | reward earn|skip | click banner", 2, 3,
+     "the simulated ad network: whether FORMAT (banner collapse interstitial rewarded appopen native image all) "
+     "fills, the real seconds a load takes (default 1), how long a full-screen ad stays open (default 3), whether "
+     "a rewarded video is earned or skipped (default earn), or the player taps the adaptive banner on screen",
+     AdsCommand},
+    {"remote", "set KEY VALUE | fail deps|app|defaults|fetch|activate|none | latency S", 2, 64,
+     "remote configuration: KEY takes the JSON VALUE in every document fetched from then on (the bundled one "
+     "unless --remote-config), the named step fails, or each step answers after S real seconds (default 0)",
+     RemoteCommand},
+    {"device", "emulator|phone|FILE", 1, 1,
+     "the device's build fields: an emulator's, a phone's, or those of a NAME=value file as --device-props reads it",
+     DeviceCommand},
+    {"clock", "+S|-S", 1, 1,
+     "the wall clock jumps by S seconds, as when the player changes the device's clock or comes back later; game "
+     "time does not move",
+     ClockCommand},
     {"timescale", "X", 1, 1, "game time runs at X times real time (0 to 100)", TimeScale},
     {"restart", "", 0, 0,
      "tear the scene down and start it again on the same data directory (the store is closed and reopened); game "
@@ -92,6 +114,10 @@ std::string Wait(Simulator& sim, const Args& a) {
     if (w.time().time + step <= w.time().time)
       return "wait " + a[0] + " cannot end: at time scale " + Scale(scale) + " a frame adds nothing to the game time " +
              Number(w.time().time) + " (raise the time scale)";
+  }
+  if (w.application().isPaused) {
+    WaitWhilePaused(sim, s);
+    return {};
   }
   double from = w.time().time, target = from + s;
   sim.RunWhile([&] { return sim.world().time().time + 1e-9 < target; },
@@ -203,12 +229,15 @@ std::string Net(Simulator& sim, const Args& a) {
 std::string App(Simulator& sim, const Args& a) {
   if (a[0] != "pause" && a[0] != "resume") return "app takes pause or resume";
   engine::World& w = sim.world();
+  ads::SimulatedAdNetwork* network = ads::AdServices::Of(w).simulated();
   if (a[0] == "pause") {
     w.SetApplicationFocus(false);
     w.SetApplicationPause(true);
+    if (network) network->SetAppState(ads::AppState::Background);
   } else {
     w.SetApplicationPause(false);
     w.SetApplicationFocus(true);
+    if (network) network->SetAppState(ads::AppState::Foreground);
   }
   return {};
 }

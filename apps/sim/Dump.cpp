@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "apps/sim/AdCommands.h"
 #include "apps/sim/Simulator.h"
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
@@ -72,6 +73,12 @@ const DumpField kFields[] = {
     {"prefs", "every stored key and value", Prefs},
     {"pool", "`created`: clones made so far, `parked`: objects on shelves", Pool},
     {"texts", "object path to text of every active text label", Texts},
+    {"net", "the network is reachable", NetField},
+    {"emulator", "the emulator test of the ad layer", EmulatorField},
+    {"remote", "remote configuration: `ready`, `review`, `adInterval`, `interRuntimeInterval`", RemoteField},
+    {"ads", "`mediationReady`, `adInterval`, `banner` and `collapse` (none, hidden or shown), `loadingOverlay`, "
+            "`interOpen`, `nativePool`, `lastTimeShowInter`, and per format the counts of `requests` and `displays`",
+     AdsField},
 };
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "game/GameHost.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/DataDirectory.h"
+#include "platform/DevicePropertiesFile.h"
 #include "platform/SqlitePreferenceStore.h"
 
 namespace sim {
@@ -48,7 +50,8 @@ namespace {
 
 const char* kOptionsHelp =
     "usage: tapfield sim [--data-dir DIR] [--fps N] [--seed N] [--start-time YYYY-MM-DDTHH:MM:SS]\n"
-    "                    [--log FILE] [--hud] [--realtime] [SCRIPT | -]\n"
+    "                    [--log FILE] [--hud] [--realtime] [--remote-config URL] [--device-props FILE]\n"
+    "                    [SCRIPT | -]\n"
     "\n"
     "Runs the game scene headless and deterministic, driven by a script (a file, or - for\n"
     "standard input). Every frame lasts exactly 1/fps seconds; the wall clock starts at\n"
@@ -62,7 +65,12 @@ const char* kOptionsHelp =
     "  --start-time T   local wall clock at frame 0\n"
     "  --log FILE       debug log lines \"[<game seconds>] <INFO|WARN|ERROR> <message>\" (default stderr)\n"
     "  --hud            print a summary line (score, SPC, SPS, multiplier) every second of game time\n"
-    "  --realtime       pace frames at the wall clock instead of running as fast as possible\n";
+    "  --realtime       pace frames at the wall clock instead of running as fast as possible\n"
+    "  --remote-config URL  fetch the remote configuration from URL (http://, https://, file://)\n"
+    "                   instead of the bundled document; the frame that delivers it waits for it\n"
+    "  --device-props FILE  the device's build fields, one NAME=value a line (MODEL, PRODUCT,\n"
+    "                   HARDWARE, FINGERPRINT, MANUFACTURER, BRAND, DEVICE); without it they cannot\n"
+    "                   be read and the device is no emulator\n";
 
 // Parses a local date-time; fills the UTC instant and the zone offset at that instant.
 bool ParseStartTime(const std::string& s, engine::Clock::TimePoint& utc, int64_t& offset) {
@@ -222,6 +230,19 @@ ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::stri
       o.hud = true;
     } else if (a == "--realtime") {
       o.realtime = true;
+    } else if (a == "--remote-config") {
+      const char* v = value("a URL");
+      if (!v) return ParseResult::Error;
+      std::string url = v;
+      if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0 && url.rfind("file://", 0) != 0) {
+        message = "--remote-config takes an http://, https:// or file:// URL, got \"" + url + "\"";
+        return ParseResult::Error;
+      }
+      o.remoteConfigUrl = url;
+    } else if (a == "--device-props") {
+      const char* v = value("a file");
+      if (!v) return ParseResult::Error;
+      o.deviceProps = v;
     } else if (a.size() > 1 && a[0] == '-') {
       message = "unknown option " + a + " (tapfield sim --help lists them)";
       return ParseResult::Error;
@@ -247,7 +268,12 @@ Simulator::Simulator(const Options& options, const Streams& streams, SimLogSink&
       dataDir_(options.dataDir.empty() ? platform::DefaultDataDirectory() : options.dataDir),
       sink_(sink),
       clock_(clock),
-      dt_(1.0 / options.fps) {}
+      dt_(1.0 / options.fps) {
+  adConfig_.deterministic = true;
+  adConfig_.remoteConfigUrl = options.remoteConfigUrl;
+  device_.readable = false;
+  http_ = std::make_unique<platform::CurlHttpClient>();
+}
 
 Simulator::~Simulator() { Stop(); }
 
@@ -259,6 +285,14 @@ bool Simulator::Start(std::vector<std::string>* errors) {
     return false;
   }
   prefs_ = store_.get();
+  if (!options_.deviceProps.empty() && !deviceLoaded_) {
+    std::string why;
+    if (!LoadDeviceFile(options_.deviceProps, &why)) {
+      errors->push_back(why);
+      return false;
+    }
+    deviceLoaded_ = true;
+  }
   game::GameHostConfig config;
   config.world.prefs = prefs_;
   config.world.contentDir = game::DefaultContentDir();
@@ -266,6 +300,9 @@ bool Simulator::Start(std::vector<std::string>* errors) {
   config.world.startTime = gameTime_;
   config.world.startRealTime = realTime_;
   config.world.reachability = &reachability_;
+  config.world.services.Set<engine::HttpClient>(http_.get());
+  config.world.services.Set<engine::DeviceProperties>(&device_);
+  config.world.services.Own(std::make_shared<ads::AdConfig>(adConfig_));
   config.checkContent = false;  // checked once before the first start
   host_ = game::GameHost::Start(config, errors);
   if (!host_) return false;
@@ -284,6 +321,19 @@ void Simulator::Stop() {
 
 engine::World& Simulator::world() { return host_->world(); }
 
+bool Simulator::LoadDeviceFile(const std::filesystem::path& file, std::string* error) {
+  auto props = platform::DevicePropertiesFile::Load(file, error);
+  if (!props) return false;
+  device_.values.clear();
+  for (const char* name : {"MODEL", "PRODUCT", "HARDWARE", "FINGERPRINT", "MANUFACTURER", "BRAND", "DEVICE"}) {
+    std::string v;
+    props->Read(name, v);
+    device_.values[name] = v;
+  }
+  device_.readable = true;
+  return true;
+}
+
 void Simulator::SetTimeScale(float scale) {
   timeScale_ = scale;
   if (host_) world().time().timeScale = scale;
@@ -297,7 +347,10 @@ void Simulator::Frame() {
     std::this_thread::sleep_until(paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                     std::chrono::duration<double>(dt_ * static_cast<double>(frames_))));
   }
-  w.RunFrame(dt_);
+  // The wall clock moved on during a pause already; real time catches up in this frame.
+  double dt = dt_ + pausedRealTime_;
+  pausedRealTime_ = 0;
+  w.RunFrame(dt);
   clock_.Advance(dt_);
   ++frames_;
   Capture();

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdServices.h"
 #include "engine/Clock.h"
+#include "engine/DeviceProperties.h"
 #include "engine/Math.h"
 #include "engine/Reachability.h"
 
@@ -27,6 +29,7 @@ namespace game {
 class GameHost;
 }
 namespace platform {
+class CurlHttpClient;
 class SqlitePreferenceStore;
 }
 
@@ -43,6 +46,8 @@ struct Options {
   std::string script = "-";              // a file, or "-" for standard input (read by the caller)
   bool hud = false;
   bool realtime = false;
+  std::string remoteConfigUrl;           // empty: the URL of the ad settings
+  std::filesystem::path deviceProps;     // empty: the build properties cannot be read
 };
 
 // Where a run writes: dumps and the HUD to `out`; line errors, start-up failures and wait
@@ -98,6 +103,17 @@ class Simulator {
   engine::World& world();
   engine::PreferenceStore& prefs() { return *prefs_; }
   engine::ScriptedReachability& reachability() { return reachability_; }
+  // The ad layer's script, applied to every start (a restart keeps it); change the running
+  // world's backends through ads::AdServices as well.
+  ads::AdConfig& adConfig() { return adConfig_; }
+  // The device's build properties as the script sets them (--device-props, `device`).
+  engine::ScriptedDeviceProperties& device() { return device_; }
+  engine::SimulatedClock& clock() { return clock_; }
+  // While the application is paused no frames run: `wait` adds its real time here, and the
+  // first frame after the resume covers it (its game time capped by the engine).
+  void AddPausedTime(double seconds) { pausedRealTime_ += seconds; }
+  // Takes the build fields of a NAME=value file; false with the reason when it cannot be read.
+  bool LoadDeviceFile(const std::filesystem::path& file, std::string* error);
   const Options& options() const { return options_; }
   const Streams& streams() const { return streams_; }
   double frameTime() const { return dt_; }
@@ -120,6 +136,11 @@ class Simulator {
   std::unique_ptr<platform::SqlitePreferenceStore> store_;
   engine::PreferenceStore* prefs_ = nullptr;
   engine::ScriptedReachability reachability_;
+  ads::AdConfig adConfig_;
+  engine::ScriptedDeviceProperties device_;
+  std::unique_ptr<platform::CurlHttpClient> http_;
+  double pausedRealTime_ = 0;
+  bool deviceLoaded_ = false;
   std::unique_ptr<game::GameHost> host_;
   double dt_;
   double gameTime_ = 0, realTime_ = 0;

@@ -1,0 +1,191 @@
+// Script commands and dump fields of the ad layer.
+#include "apps/sim/AdCommands.h"
+
+#include "ads/AdAssignment.h"
+#include "ads/AdServices.h"
+#include "ads/DeviceChecker.h"
+#include "ads/FirebaseInit.h"
+#include "ads/HttpAppServices.h"
+#include "ads/KAVAdaptiveBanner.h"
+#include "ads/KAVCollapseBanner.h"
+#include "ads/KAVGoogleMobileAds.h"
+#include "ads/KAVInterstitialImage.h"
+#include "ads/KAVNativeAdManager.h"
+#include "ads/SimulatedAdNetwork.h"
+#include "apps/sim/Simulator.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace sim {
+namespace {
+
+using nlohmann::json;
+using ads::AdFormat;
+using Fail = ads::HttpAppServices::Fail;
+
+ads::SimulatedAdNetwork* Network(Simulator& sim) { return sim.running() ? ads::AdServices::Of(sim.world()).simulated() : nullptr; }
+ads::HttpAppServices* Remote(Simulator& sim) { return sim.running() ? ads::AdServices::Of(sim.world()).remote() : nullptr; }
+
+// A number of seconds, 0 or more, within the simulator's bound.
+bool Seconds(const std::string& word, double& s) { return ParseDouble(word, s) && s >= 0 && s <= kLongestRun; }
+
+const char* kFormats = "banner collapse interstitial rewarded appopen native image all";
+
+// Build fields of a phone and of an emulator, as their devices report them.
+const std::map<std::string, std::string, std::less<>> kPhone = {
+    {"MODEL", "Pixel 7"}, {"PRODUCT", "panther"}, {"HARDWARE", "panther"},
+    {"FINGERPRINT", "google/panther/panther:14/UQ1A.240205.004/11269751:user/release-keys"},
+    {"MANUFACTURER", "Google"}, {"BRAND", "google"}, {"DEVICE", "panther"}};
+const std::map<std::string, std::string, std::less<>> kEmulator = {
+    {"MODEL", "sdk_gphone64_x86_64"}, {"PRODUCT", "sdk_gphone64_x86_64"}, {"HARDWARE", "ranchu"},
+    {"FINGERPRINT", "google/sdk_gphone64_x86_64/emu64xa:14/UE1A.230829.036/10774183:userdebug/dev-keys"},
+    {"MANUFACTURER", "Google"}, {"BRAND", "google"}, {"DEVICE", "emu64xa"}};
+
+}  // namespace
+
+std::string AdsCommand(Simulator& sim, const Args& a) {
+  ads::SimulatedAdNetwork::Script& kept = sim.adConfig().networkScript;
+  ads::SimulatedAdNetwork* live = Network(sim);
+  auto apply = [&](auto&& change) {
+    change(kept);
+    if (live) change(live->script);
+  };
+  const std::string& what = a[0];
+  if (what == "fill") {
+    if (a.size() != 3 || (a[2] != "on" && a[2] != "off")) return std::string("usage: ads fill FORMAT on|off (FORMAT: ") + kFormats + ")";
+    bool on = a[2] == "on";
+    AdFormat f;
+    if (a[1] == "all") {
+      apply([&](auto& s) { s.fill.fill(on); });
+    } else if (ads::ParseAdFormat(a[1], f)) {
+      apply([&](auto& s) { s.fill[static_cast<size_t>(f)] = on; });
+    } else {
+      return "unknown ad format \"" + a[1] + "\" (one of " + kFormats + ")";
+    }
+    return {};
+  }
+  if (what == "latency" || what == "show-for") {
+    double s;
+    if (a.size() != 2) return "usage: ads " + what + " S";
+    if (!Seconds(a[1], s)) return "bad number \"" + a[1] + "\" (seconds, 0 or more)";
+    if (what == "latency") apply([&](auto& sc) { sc.latency = s; });
+    else apply([&](auto& sc) { sc.showFor = s; });
+    return {};
+  }
+  if (what == "reward") {
+    if (a.size() != 2 || (a[1] != "earn" && a[1] != "skip")) return "usage: ads reward earn|skip";
+    apply([&](auto& s) { s.rewardEarned = a[1] == "earn"; });
+    return {};
+  }
+  if (what == "click") {
+    if (a.size() != 2 || a[1] != "banner") return "usage: ads click banner";
+    if (!live) return "the ads run on another network than the simulated one";
+    if (!live->ClickBanner()) return "no adaptive banner with an ad is on screen to click";
+    return {};
+  }
+  return "unknown ads command \"" + what + "\" (fill, latency, show-for, reward, click)";
+}
+
+std::string RemoteCommand(Simulator& sim, const Args& a) {
+  ads::AdConfig& kept = sim.adConfig();
+  ads::HttpAppServices* live = Remote(sim);
+  const std::string& what = a[0];
+  if (what == "set") {
+    if (a.size() < 3) return "usage: remote set KEY VALUE (VALUE is JSON: 30, false, \"text\")";
+    std::string text;
+    for (size_t i = 2; i < a.size(); ++i) text += (i > 2 ? " " : "") + a[i];
+    json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return "the value " + text + " of " + a[1] + " is not JSON (write 30, false or \"text\")";
+    kept.remoteOverrides[a[1]] = value;
+    if (live) live->overrides[a[1]] = value;
+    return {};
+  }
+  if (a.size() != 2) return "usage: remote " + what + (what == "latency" ? " S" : " deps|app|defaults|fetch|activate|none");
+  if (what == "fail") {
+    static const std::pair<const char*, Fail> kFails[] = {{"deps", Fail::Deps},         {"app", Fail::App},
+                                                          {"defaults", Fail::Defaults}, {"fetch", Fail::Fetch},
+                                                          {"activate", Fail::Activate}, {"none", Fail::None}};
+    for (auto& [name, fail] : kFails)
+      if (a[1] == name) {
+        kept.remoteFail = static_cast<int>(fail);
+        if (live) live->fail.store(fail);
+        return {};
+      }
+    return "unknown failure \"" + a[1] + "\" (deps, app, defaults, fetch, activate or none)";
+  }
+  if (what == "latency") {
+    double s;
+    if (!Seconds(a[1], s)) return "bad number \"" + a[1] + "\" (seconds, 0 or more)";
+    kept.remoteLatency = s;
+    if (live) live->latency.store(s);
+    return {};
+  }
+  return "unknown remote command \"" + what + "\" (set, fail, latency)";
+}
+
+std::string DeviceCommand(Simulator& sim, const Args& a) {
+  engine::ScriptedDeviceProperties& d = sim.device();
+  if (a[0] == "emulator" || a[0] == "phone") {
+    d.values = a[0] == "emulator" ? kEmulator : kPhone;
+    d.readable = true;
+    return {};
+  }
+  std::string error;
+  if (!sim.LoadDeviceFile(a[0], &error)) return error;
+  return {};
+}
+
+std::string ClockCommand(Simulator& sim, const Args& a) {
+  const std::string& w = a[0];
+  double s;
+  if (w.size() < 2 || (w[0] != '+' && w[0] != '-') || !ParseDouble(std::string_view(w).substr(1), s) || s > kLongestRun)
+    return "bad clock jump \"" + w + "\" (+S or -S, seconds)";
+  sim.clock().Advance(w[0] == '+' ? s : -s);
+  return {};
+}
+
+void WaitWhilePaused(Simulator& sim, double seconds) {
+  sim.clock().Advance(seconds);
+  sim.AddPausedTime(seconds);
+}
+
+json NetField(Simulator& sim) { return sim.reachability().reachable; }
+
+json EmulatorField(Simulator&) {
+  AdAssignment* a = AdAssignment::Instance.get();
+  return a && a->IsEmulator();
+}
+
+json RemoteField(Simulator&) {
+  FirebaseInit* f = FirebaseInit::Instance.get();
+  if (!f) return json::object();
+  return {{"ready", f->IsFirebaseReady()}, {"review", f->isReviewApp}, {"adInterval", f->adInterval},
+          {"interRuntimeInterval", f->interRuntimeInterval}};
+}
+
+json AdsField(Simulator& sim) {
+  json d = json::object();
+  AdAssignment* a = AdAssignment::Instance.get();
+  KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance.get();
+  d["mediationReady"] = a && a->MediationReady();
+  d["adInterval"] = a ? a->adInterval : 0;
+  d["banner"] = holder && holder->adaptiveBanner ? holder->adaptiveBanner->State() : "none";
+  KAVCollapseBanner* collapse = sim.running() ? sim.world().FindObjectOfType<KAVCollapseBanner>(true) : nullptr;
+  d["collapse"] = collapse ? collapse->State() : "none";
+  d["loadingOverlay"] = a && a->obj_LoadingAds && a->obj_LoadingAds->activeSelf();
+  d["interOpen"] = holder && holder->adsInterImage && holder->adsInterImage->isInterOpen;
+  d["nativePool"] = KAVNativeAdManager::Instance ? KAVNativeAdManager::Instance->GetAvailableAdCount() : 0;
+  d["lastTimeShowInter"] = a ? AdAssignment::FormatLocalTime(a->lastTimeShowInter) : "";
+  json requests = json::object(), displays = json::object();
+  if (ads::SimulatedAdNetwork* n = Network(sim))
+    for (size_t i = 0; i < ads::kAdFormatCount; ++i) {
+      auto f = static_cast<AdFormat>(i);
+      requests[ads::AdFormatName(f)] = n->Requests(f);
+      displays[ads::AdFormatName(f)] = n->Displays(f);
+    }
+  d["requests"] = requests;
+  d["displays"] = displays;
+  return d;
+}
+
+}  // namespace sim

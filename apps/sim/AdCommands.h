@@ -1,0 +1,23 @@
+// The simulator's commands and dump fields for the ad layer: the simulated network, remote
+// configuration, the device's build fields and the wall clock.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "apps/sim/Commands.h"
+
+namespace sim {
+
+std::string AdsCommand(Simulator& sim, const Args& a);
+std::string RemoteCommand(Simulator& sim, const Args& a);
+std::string DeviceCommand(Simulator& sim, const Args& a);
+std::string ClockCommand(Simulator& sim, const Args& a);
+// `wait S` while the application is paused: no frames, the wall clock and real time move on.
+void WaitWhilePaused(Simulator& sim, double seconds);
+
+nlohmann::json NetField(Simulator& sim);
+nlohmann::json EmulatorField(Simulator& sim);
+nlohmann::json RemoteField(Simulator& sim);
+nlohmann::json AdsField(Simulator& sim);
+
+}  // namespace sim
