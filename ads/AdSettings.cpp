@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/JsonDepth.h"
+
 namespace ads {
 
 namespace {
@@ -24,6 +26,11 @@ bool ReadJson(const std::filesystem::path& file, const std::string& name, json& 
   if (maxBytes && text.str().size() > maxBytes) {
     errors->push_back("content/" + name + ": " + std::to_string(text.str().size()) + " bytes, more than the " +
                       std::to_string(maxBytes) + " a remote document may have");
+    return false;
+  }
+  if (JsonNesting(text.str()) > kMaxJsonNesting) {
+    errors->push_back("content/" + name + ": nested deeper than " + std::to_string(kMaxJsonNesting) +
+                      " levels of arrays and objects; a settings document is flat");
     return false;
   }
   try {
@@ -102,7 +109,9 @@ AdSettings AdSettings::Load(const std::filesystem::path& contentDir, std::vector
       continue;
     }
     if (!value.is_string() || !IsAdUnitId(value.get<std::string>())) {
-      errors->push_back(file + ": $.units." + key + ": " + value.dump() +
+      std::string shown = value.dump();
+      if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+      errors->push_back(file + ": $.units." + key + ": " + shown +
                         " is not an ad unit identifier; write ca-app-pub-<16 digits>/<10 digits>");
       continue;
     }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ads/Deliveries.h"
+#include "ads/JsonDepth.h"
 #include "engine/HttpClient.h"
 
 namespace ads {
@@ -28,6 +29,11 @@ const char* DependencyStatusName(DependencyStatus status) {
 
 namespace {
 TaskResult Faulted(std::string error) { return TaskResult{true, std::move(error)}; }
+// A value as an error line shows it: its JSON text, cut short when long.
+std::string Shown(const json& v) {
+  std::string text = v.dump();
+  return text.size() <= 80 ? text : text.substr(0, 77) + "...";
+}
 }  // namespace
 
 HttpAppServices::HttpAppServices(Deliveries& deliveries, engine::HttpClient& http, std::string u)
@@ -115,6 +121,10 @@ bool HttpAppServices::SetDefaults(const ConfigDefaults& defaults, Done done, std
 }
 
 bool HttpAppServices::ParseDocument(const std::string& body, const std::string& from, json& out, std::string* error) {
+  if (JsonNesting(body) > kMaxJsonNesting) {
+    if (error) *error = "the remote configuration from " + from + " nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+    return false;
+  }
   try {
     out = json::parse(body);
   } catch (const json::parse_error& e) {
@@ -213,7 +223,7 @@ bool HttpAppServices::GetLong(const std::string& key, int64_t& value, std::strin
   if (!v) return false;
   if (v->is_number_integer()) {
     if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-      if (error) *error = "the value " + v->dump() + " of \"" + key + "\" does not fit a 64-bit integer";
+      if (error) *error = "the value " + Shown(*v) + " of \"" + key + "\" does not fit a 64-bit integer";
       return false;
     }
     value = v->get<int64_t>();
@@ -228,7 +238,7 @@ bool HttpAppServices::GetLong(const std::string& key, int64_t& value, std::strin
       return true;
     }
   }
-  if (error) *error = "the value " + v->dump() + " of \"" + key + "\" is not a 64-bit integer";
+  if (error) *error = "the value " + Shown(*v) + " of \"" + key + "\" is not a 64-bit integer";
   return false;
 }
 
@@ -255,7 +265,7 @@ bool HttpAppServices::GetBool(const std::string& key, bool& value, std::string* 
     value = v->get<int64_t>() == 1;
     return true;
   }
-  if (error) *error = "the value " + v->dump() + " of \"" + key + "\" is not a boolean";
+  if (error) *error = "the value " + Shown(*v) + " of \"" + key + "\" is not a boolean";
   return false;
 }
 

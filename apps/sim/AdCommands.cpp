@@ -6,6 +6,7 @@
 #include "ads/DeviceChecker.h"
 #include "ads/FirebaseInit.h"
 #include "ads/HttpAppServices.h"
+#include "ads/JsonDepth.h"
 #include "ads/KAVAdaptiveBanner.h"
 #include "ads/KAVCollapseBanner.h"
 #include "ads/KAVGoogleMobileAds.h"
@@ -94,6 +95,7 @@ std::string RemoteCommand(Simulator& sim, const Args& a) {
     if (a.size() < 3) return "usage: remote set KEY VALUE (VALUE is JSON: 30, false, \"text\")";
     std::string text;
     for (size_t i = 2; i < a.size(); ++i) text += (i > 2 ? " " : "") + a[i];
+    if (ads::JsonNesting(text) > ads::kMaxJsonNesting) return "the value of " + a[1] + " nests too deep to be a configuration value";
     json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return "the value " + text + " of " + a[1] + " is not JSON (write 30, false or \"text\")";
     kept.remoteOverrides[a[1]] = value;

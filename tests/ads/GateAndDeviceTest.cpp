@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "AdsFixture.h"
+#include "ads/JsonDepth.h"
 #include "platform/DevicePropertiesFile.h"
 
 namespace {
@@ -364,6 +365,31 @@ TEST(AdContent, MalformedUnitsAndDocumentsAreContentErrors) {
   for (const char* bad : {"ca-app-pub-394025609994254/6300978111", "ca-app-pub-3940256099942544/63009781111",
                           "ca-app-pub-3940256099942544-6300978111", "ca-app-pub-39402560999425x4/6300978111", ""})
     EXPECT_FALSE(ads::IsAdUnitId(bad)) << bad;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdContent, DeepNestingIsRefusedBeforeAnythingWalksIt) {
+  std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(ads::JsonNesting(deep), 100000u);
+  EXPECT_EQ(ads::JsonNesting(R"({"a": "[[[[", "b": [1, {"c": "\"{"}]})"), 3u) << "brackets inside strings do not count";
+  nlohmann::json out;
+  std::string error;
+  EXPECT_FALSE(ads::HttpAppServices::ParseDocument(R"({"bop_tapper_ad_interval": )" + deep + "}", "http://x/", out, &error));
+  EXPECT_NE(error.find("nests deeper than 32 levels"), std::string::npos) << error;
+
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tapfield-addeep-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(TAPFIELD_CONTENT_DIR "/Data", dir / "Data", fs::copy_options::recursive);
+  std::ofstream(dir / "Data" / "AdSettings.json") << R"({"units": {"KAVAdaptiveBanner": )" + deep + "}}";
+  std::vector<std::string> errors = ads::CheckAdContent(dir);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("content/Data/AdSettings.json: nested deeper than 32 levels"), std::string::npos) << errors[0];
   fs::remove_all(dir);
 }
 
