@@ -2,13 +2,17 @@
 #include "kav/RegisterKav.h"
 
 #include "engine/RegisterEngine.h"
+#include "kav/KAVBaseView.h"
 #include "kav/KAVButton.h"
 #include "kav/KAVHapticManagement.h"
+#include "kav/KAVInitView.h"
 #include "kav/KAVPoolingGameItem.h"
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSelfAnimation.h"
 #include "kav/KAVSoundManagement.h"
 #include "kav/KAVTextParticles.h"
+#include "kav/KAVViewInfoSystem.h"
+#include "kav/KAVWindow.h"
 #include "kav/Rho2_ZKEffectManagement.h"
 
 void RegisterKavComponents() {
@@ -23,4 +27,8 @@ void RegisterKavComponents() {
   RegisterComponent<KAVFloatingText>();
   RegisterComponent<KAVBurstEffect>();
   RegisterComponent<Rho2_ZKEffectManagement>();
+  RegisterComponent<KAVViewInfoSystem>();
+  RegisterComponent<KAVInitView>();
+  RegisterComponent<KAVWindow>();
+  RegisterComponent<KAVUIManagerV2::KAVBaseView>();
 }
