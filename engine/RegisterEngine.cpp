@@ -9,6 +9,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 
@@ -30,6 +32,8 @@ void RegisterEngineComponents() {
   RegisterComponent<EventSystem>();
   RegisterComponent<ScrollRect>();
   RegisterComponent<Animator>();
+  RegisterComponent<RectMask2D>();
+  RegisterComponent<VerticalLayoutGroup>();
 }
 
 }  // namespace engine

@@ -4,13 +4,22 @@
 
 #include "ads/RegisterAds.h"
 #include "game/ZPTBackground.h"
+#include "game/ZPTCanvasWindow.h"
+#include "game/ZPTClickPowerView.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTEffectManagement.h"
 #include "game/ZPTGameController.h"
+#include "game/ZPTInGameView.h"
 #include "game/ZPTInputManagement.h"
+#include "game/ZPTLoadingView.h"
+#include "game/ZPTNativeAdsView.h"
+#include "game/ZPTNewSkinRewardView.h"
 #include "game/ZPTPlayer.h"
 #include "game/ZPTPlayerManagement.h"
+#include "game/ZPTPowerButton.h"
 #include "game/ZPTPowerManagement.h"
+#include "game/ZPTSettingView.h"
+#include "game/ZPTSkinView.h"
 #include "game/ZPTSoundManagement.h"
 #include "kav/RegisterKav.h"
 
@@ -29,6 +38,16 @@ void RegisterGameComponents() {
   RegisterComponent<ZPTBackground>();
   RegisterComponent<ZPTPowerManagement>();
   RegisterComponent<ZPTSoundManagement>();
+  // Screens
+  RegisterComponent<ZPTCanvasWindow>();
+  RegisterComponent<ZPTLoadingView>();
+  RegisterComponent<ZPTInGameView>();
+  RegisterComponent<ZPTClickPowerView>();
+  RegisterComponent<ZPTPowerButton>();
+  RegisterComponent<ZPTSkinView>();
+  RegisterComponent<ZPTNewSkinRewardView>();
+  RegisterComponent<ZPTSettingView>();
+  RegisterComponent<ZPTNativeAdsView>();
 }
 
 }  // namespace game

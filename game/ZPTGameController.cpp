@@ -15,6 +15,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
+#include "game/ZPTAds.h"
+#include "game/ZPTCanvasWindow.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTEffectManagement.h"
 #include "game/ZPTInputManagement.h"
@@ -65,6 +67,7 @@ void ZPTGameController::Fields(engine::FieldVisitor& v) {
   v("isFirebaseReady", isFirebaseReady);
   v("CountDownFreeTime", CountDownFreeTime);
   v("speed", speed);
+  v("window", window);
   v("playerManagement", playerManagement);
   v("obj_TextAddScore", obj_TextAddScore);
   v("parent_TextAddScore", parent_TextAddScore);
@@ -84,28 +87,28 @@ void ZPTGameController::Start() {
   currentSpeed = MinSpeed;
   if (auto* input = game::RequireInstance<ZPTInputManagement>(this, "taps are not detected"))
     input->callback_Click += engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
+  if (game::RequireInstance<FirebaseInit>(this, "the idle interval stays at its default"))
+    ZPTAds::AddFirebaseReady(engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the score is counted but neither loaded nor saved")) {
     data->ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore));
     data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
     data->ZPTSPS.Binding(engine::Bind(this, &ZPTGameController::BindingSPS));
   }
-  if (auto* remote = game::RequireInstance<FirebaseInit>(this, "the idle interval stays at its default"))
-    remote->OnFirebaseReady += engine::Bind(this, &ZPTGameController::FirebaseInitCallback);
+  if (window) window->Init();
   StartRoutine(UpdateScoreRuntime());
   XClaim(MinXClaim);
 }
 
 void ZPTGameController::FirebaseInitCallback() {
   isFirebaseReady = true;
-  if (FirebaseInit* remote = FirebaseInit::Instance.get()) freeTimeInterval = static_cast<float>(remote->interRuntimeInterval);
+  freeTimeInterval = static_cast<float>(ZPTAds::InterRuntimeInterval());
 }
 
 void ZPTGameController::OnDestroy() {
-  if (FirebaseInit* remote = FirebaseInit::Instance.get())
-    remote->OnFirebaseReady -= engine::Bind(this, &ZPTGameController::FirebaseInitCallback);
   if (world().services().Get<ads::IdleCountdown>() == this) world().services().Set<ads::IdleCountdown>(nullptr);
   if (ZPTInputManagement* input = ZPTInputManagement::Instance.get())
     input->callback_Click -= engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
+  ZPTAds::RemoveFirebaseReady(engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
   if (ZPTDataConfig* data = ZPTDataConfig::Instance.get()) {
     data->ZPTScore.UnBinding(engine::Bind(this, &ZPTGameController::BindingScore));
     data->ZPTSPC.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPC));
@@ -168,6 +171,7 @@ void ZPTGameController::Update() {
     currentSpeed = MinSpeed;
   }
   XClaim(multiplier);
+  CountFreeTime();
 }
 
 void ZPTGameController::UpdateScoreOnClick() {

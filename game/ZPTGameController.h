@@ -14,6 +14,7 @@ namespace engine {
 class Text;
 }
 class ZPTPlayerManagement;
+class ZPTCanvasWindow;
 
 class ZPTGameController : public engine::Component, public ads::IdleCountdown {
   ENGINE_COMPONENT(ZPTGameController, engine::Component)
@@ -28,6 +29,7 @@ class ZPTGameController : public engine::Component, public ads::IdleCountdown {
   engine::Event<int> callback_XClaim;
   engine::Event<> callback_AutoClick;
   engine::Event<float> callback_AutoClick10Seconds;
+  engine::Ref<ZPTCanvasWindow> window;  // the game's root window
   engine::Ref<ZPTPlayerManagement> playerManagement;
   engine::Ref<engine::Text> obj_TextAddScore;        // template of the floating "+N"
   engine::Ref<engine::GameObject> parent_TextAddScore;
@@ -36,7 +38,8 @@ class ZPTGameController : public engine::Component, public ads::IdleCountdown {
   int XClaim() const { return xClaim; }
   void XClaim(int value);
 
-  // The remote configuration's ready event: the idle interval is now the configured one.
+  // The remote configuration's ready event: idle counting may start, with the configured
+  // interval.
   void FirebaseInitCallback();
   // The idle-countdown switch as the connectivity gate throws it.
   void SetCountDownFreeTime(bool counting) override { CountDownFreeTime = counting; }
@@ -60,14 +63,31 @@ class ZPTGameController : public engine::Component, public ads::IdleCountdown {
   // The primary pointer: the first touch if any, else the mouse (screen pixels, origin bottom-left).
   engine::Vec2 PointerPosition() const;
 
+  // Boosts and the idle sequence. AutoClick starts the rewarded boost (30 s of automatic taps;
+  // the caller checks isAutoClick first); AutoClick10Seconds starts the free boost (10 s),
+  // stopping one that still runs; SetAutoClickInterval is one automatic tap.
+  void AutoClick();
+  engine::Routine AutoClick30Seconds();
+  void AutoClick10Seconds();
+  engine::Routine IEnumAutoClick10Seconds();
+  void SetAutoClickInterval();
+  // Starts the idle sequence: 2 s, the image interstitial behind its overlay, then the free boost.
+  void ShowInterRuntime();
+  engine::Routine IEnumShowInterRuntime();
+  // After a completed free boost: the offer of the twelfth skin, first time always, then 3 in 10.
+  void ClaimNewSkin();
+
   // Read-only views for tests, the simulator's dump and the HUD.
   double Score() const { return score; }
   int SPC() const { return spc; }
   int SPS() const { return sps; }
   float FreeTime() const { return freeTime; }
+  bool IsAutoClick10Seconds() const { return isAutoClick10Seconds; }
 
  private:
   int MultiplierFor(float meter) const;
+  // The idle timer, run every frame after the meter drain.
+  void CountFreeTime();
 
   float freeTime = 0;
   float freeTimeInterval = 60;
@@ -81,6 +101,9 @@ class ZPTGameController : public engine::Component, public ads::IdleCountdown {
   int MinXClaim = 1;
   const engine::WaitSeconds _waitForSeconds1{1.0f};
   bool isAutoClick10Seconds = false;
+  engine::RoutineHandle autoClick10SecondsRoutine;  // the running free boost, if any
   bool isClaimNewSkin = false;
+  const engine::WaitSeconds waitAutoClickStep{0.15f};
+  const engine::WaitSeconds waitBeforeInter{2.0f};
   std::vector<engine::GameObject*> hits_;  // reused by the per-frame UI test
 };

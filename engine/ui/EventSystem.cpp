@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 
 namespace engine {
 namespace {
@@ -113,6 +114,8 @@ void EventSystem::CollectCanvas(Canvas* canvas, Canvas* root, int canvasIndex, V
     if (!rt->rect().Contains({local.x, local.y})) continue;
     // Groups gate only what is under the point, so the walk up is paid for hits alone.
     if (CanvasGroup::RaycastsBlockedAbove(rt)) continue;
+    // A mask above (a scroll view's viewport) clips the hit as it clips the drawing.
+    if (RectMask2D::ClippingMask(rt->parent(), point)) continue;
     hits_.push_back({g->gameObject(), root->sortingOrder, canvasIndex});
   }
 }

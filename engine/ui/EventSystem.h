@@ -27,7 +27,8 @@ class EventSystem : public Component {
   // The objects of every hit graphic under `screenPoint` (pixels, origin bottom-left), topmost
   // first. A graphic is hit when it and its object are enabled and active, it takes the
   // pointer (raycastTarget), no enabled canvas group at or above it has blocksRaycasts off,
-  // and the point lies in its rect (edges included; alpha does not matter). Order: root
+  // the point lies in its rect (edges included; alpha does not matter) and no enabled mask
+  // above it (RectMask2D) leaves the point out. Order: root
   // canvases by sortingOrder (higher first; equal orders: the later enabled first), then
   // within a canvas later in depth-first hierarchy order first (nested canvases draw as part
   // of their parent). Screen-space canvases are hit in screen pixels; world-space ones through

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -28,13 +29,33 @@ void Slider::UpdateVisuals() {
   if (RectTransform* f = fillRect.get()) f->anchorMax.x = normalizedValue();
 }
 
-void Slider::OnPointerDown(PointerEventData& e) {
-  if (!IsInteractable()) return;
+void Slider::SetFromPointer(Vec2 p) {
   RectTransform* rt = rectTransform();
   if (!rt) return;
   Rect r = rt->worldRect();
   if (r.width <= 0) return;
-  SetNormalizedValue(std::clamp((e.position.x - r.x) / r.width, 0.0f, 1.0f));
+  SetNormalizedValue(std::clamp((p.x - r.x) / r.width, 0.0f, 1.0f));
+}
+
+void Slider::OnPointerDown(PointerEventData& e) {
+  if (!IsInteractable()) return;
+  dragging_ = true;
+  SetFromPointer(e.position);
+}
+
+void Slider::OnPointerUp(PointerEventData& e) {
+  if (dragging_ && IsInteractable()) SetFromPointer(e.position);
+  dragging_ = false;
+}
+
+void Slider::LateUpdate() {
+  if (!dragging_) return;
+  const Input& input = world().input();
+  if (!input.GetMouseButton(0) || !IsInteractable()) {
+    dragging_ = false;
+    return;
+  }
+  SetFromPointer(input.mousePosition);
 }
 
 void Slider::Fields(FieldVisitor& v) {

@@ -30,7 +30,7 @@ class Button : public Selectable, public IPointerClickHandler {
   }
 };
 
-class Slider : public Selectable, public IPointerDownHandler {
+class Slider : public Selectable, public IPointerDownHandler, public IPointerUpHandler {
   ENGINE_COMPONENT(Slider, Selectable)
 
  public:
@@ -48,15 +48,21 @@ class Slider : public Selectable, public IPointerDownHandler {
   // 0..1 along the range; 0 for an empty range.
   float normalizedValue() const { return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0; }
   void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
-  // A press sets the value from where the pointer is along the slider's width.
+  // A press sets the value from where the pointer is along the slider's width, and the value
+  // follows the held pointer (once a frame, in LateUpdate) until the release.
   void OnPointerDown(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+  void LateUpdate() override;
   void OnEnable() override { UpdateVisuals(); }
+  void OnDisable() override { dragging_ = false; }
   void Fields(FieldVisitor& v) override;
 
  private:
   void Set(float v, bool notify);
   void UpdateVisuals();
+  void SetFromPointer(Vec2 screenPoint);
   float value_ = 0;
+  bool dragging_ = false;
 };
 
 }  // namespace engine

@@ -94,12 +94,12 @@ TEST_F(SimLibraryTest, TheCommandTableDrivesHelpAndTheReadme) {
 }
 
 TEST_F(SimLibraryTest, RunsAScriptInProcess) {
-  Result r = Run("frames 1\ntap\ndump\nwait 1\ndump\n");
+  Result r = Run("wait 5.1\ntap\ndump\nwait 1\ndump\n");  // past the loading screen
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0]["score"], 3);
-  EXPECT_EQ(r.dumps[0]["frame"], 2);
-  EXPECT_EQ(r.dumps[1]["frame"], 62);
+  EXPECT_EQ(r.dumps[0]["frame"], 307);
+  EXPECT_EQ(r.dumps[1]["frame"], 367);
   for (const sim::DumpField& f : sim::DumpFields()) EXPECT_TRUE(r.dumps[0].contains(f.name)) << f.name;
   EXPECT_NE(r.log.find("INFO UpdateScoreOnClick: 3 spc: 1 xClaim: 3"), std::string::npos) << r.log;
 

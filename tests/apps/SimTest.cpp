@@ -61,42 +61,44 @@ class SimTest : public ::testing::Test {
 
 TEST_F(SimTest, ScriptDrivesTheGameAndDumpsState) {
   SimRun r = Sim(
-      "# two quick taps, then the per-second tick\n"
-      "frames 1\n"
+      "# past the loading screen, two quick taps, then the per-second tick\n"
+      "wait 5.1\n"
       "tap\n"
       "tap 540 900\n"
       "dump\n"
-      "wait 2\n"
+      "wait 1.5\n"
       "dump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 2u);
   const auto& first = r.dumps[0];
-  EXPECT_EQ(first["frame"], 3);
+  EXPECT_EQ(first["frame"], 308);
   EXPECT_EQ(first["score"], 7);
   EXPECT_EQ(first["spc"], 1);
   EXPECT_EQ(first["xclaim"], 4);
   EXPECT_EQ(first["sounds"], nlohmann::json::array({"bg_battle"}));
   EXPECT_EQ(first["prefs"]["ZPTScore"], "7");
-  EXPECT_EQ(first["pool"]["created"], 4);  // two effects and two floating texts
-  EXPECT_EQ(first["texts"].size(), 2u);
-  EXPECT_NEAR(first["t"].get<double>(), 0.05, 1e-9);
+  EXPECT_EQ(first["pool"]["created"], 6);  // two screens, two effects and two floating texts
+  int floating = 0;
+  for (auto& [path, text] : first["texts"].items()) floating += path.find("TextAddScore") != std::string::npos;
+  EXPECT_EQ(floating, 2);
+  EXPECT_EQ(first["t"].get<double>(), 5.133);
   const auto& second = r.dumps[1];
-  EXPECT_EQ(second["pool"]["parked"], 4);
+  EXPECT_EQ(second["pool"]["parked"], 5);  // the loading screen too
   EXPECT_EQ(second["xclaim"], 4);
   // Log lines carry the game time with three decimals, messages as the game writes them.
-  EXPECT_NE(r.log.find("[0.033] INFO OnClick\n"), std::string::npos) << r.log;
-  EXPECT_NE(r.log.find("[0.033] INFO UpdateScoreOnClick: 3 spc: 1 xClaim: 3\n"), std::string::npos);
+  EXPECT_NE(r.log.find("[5.117] INFO OnClick\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[5.117] INFO UpdateScoreOnClick: 3 spc: 1 xClaim: 3\n"), std::string::npos);
   EXPECT_NE(r.log.find("INFO Haptic setting changed to: True"), std::string::npos);
 }
 
 TEST_F(SimTest, RestartKeepsProgressAndClockGoesOn) {
-  SimRun r = Sim("frames 1\ntap\ntap\ndump\nrestart\nframes 1\ndump\n");
+  SimRun r = Sim("wait 5.1\ntap\ntap\ndump\nrestart\nframes 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[1]["score"], 7);
   EXPECT_EQ(r.dumps[1]["xclaim"], 1);
   EXPECT_GT(r.dumps[1]["t"].get<double>(), r.dumps[0]["t"].get<double>());
-  EXPECT_EQ(r.dumps[1]["frame"], 4);
+  EXPECT_EQ(r.dumps[1]["frame"], 309);
 }
 
 TEST_F(SimTest, MalformedLinesStopTheRunWithStatusTwo) {
@@ -186,7 +188,7 @@ TEST_F(SimPressTest, PressClicksAButtonAndNamesWhatCoversAnother) {
 
 TEST_F(SimPressTest, DefaultTapFindsThePlayAreaAroundUIBands) {
   ::setenv("TAPFIELD_CONTENT", content.c_str(), 1);
-  SimRun r = Sim("frames 1\ntap 540 960\ndump\ntap\ndump\n");
+  SimRun r = Sim("wait 5.1\ntap 540 960\ndump\ntap\ndump\n");
   ::unsetenv("TAPFIELD_CONTENT");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 2u);

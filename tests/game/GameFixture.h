@@ -11,6 +11,7 @@
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
 #include "game/GameHost.h"
+#include "kav/KAVWindow.h"
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -41,6 +42,16 @@ class GameFixture : public ::testing::Test {
   void Seconds(double s) {
     double target = world().time().time + s;
     while (world().time().time + 1e-9 < target) world().RunFrame(kFrame);
+  }
+  // Past the loading screen (which covers the play area for 5 s), before the start-up
+  // interlude that comes 2 s later.
+  void PastLoadingScreen() { Seconds(5.1); }
+  // Past the loading screen and the interlude that follows it (closed at once), so that the
+  // play area is free for as long as the test needs.
+  void ToPlayArea() {
+    Seconds(7.1);
+    if (KAVWindow* w = KAVWindow::FindTopWindow(); w && w->_history.size() > 1) w->Back();
+    Frames(1);
   }
   // A tap at a screen point (pixels, origin bottom-left), in one frame.
   void TapAt(float x, float y) {

@@ -67,7 +67,7 @@ TEST_F(GameTest, FreshInstallStartsFromNothing) {
 }
 
 TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
-  Frames(2);
+  PastLoadingScreen();
   std::vector<int> multipliers;
   struct Sink {
     std::vector<int>* out;
@@ -88,7 +88,7 @@ TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
 }
 
 TEST_F(GameTest, FullMeterDrainsToThreeAfterSevenAndAHalfSeconds) {
-  Frames(1);
+  PastLoadingScreen();
   Tap();
   Tap();
   Controller().currentSpeed = 1;  // a full meter
@@ -117,8 +117,8 @@ TEST_F(GameTest, ScorePerSecondTicksFromTwoSecondsOnEvenAtZero) {
 }
 
 TEST_F(GameTest, TapOverTaggedUIAddsNothingButUntaggedCounts) {
-  Frames(1);
-  TapAt(540, 1900);  // the top bar is tagged "UI"
+  PastLoadingScreen();
+  TapAt(540, 1900);  // the HUD's top panel is tagged "UI"
   EXPECT_EQ(Data().ZPTScore.Get(), 0);
   EXPECT_EQ(log.Count("OnClick"), 0);
   // An untagged element does not block the play area.
@@ -149,7 +149,7 @@ TEST_F(GameTest, SkinSpriteFollowsTheMultiplier) {
 }
 
 TEST_F(GameTest, EffectsAndTextsComeBackToThePool) {
-  Frames(1);
+  ToPlayArea();
   for (int i = 0; i < 12; ++i) {
     Tap();
     Frames(14);  // four taps a second
@@ -162,7 +162,7 @@ TEST_F(GameTest, EffectsAndTextsComeBackToThePool) {
   }
   EXPECT_EQ(CountPool(world()).created, warm.created);
   Seconds(1.1);
-  EXPECT_EQ(CountPool(world()).parked, warm.created);
+  EXPECT_EQ(CountPool(world()).parked, warm.created - 1);  // all but the HUD, which stays open
   EXPECT_TRUE(FloatingTexts(world()).empty());
 }
 
@@ -188,7 +188,7 @@ TEST_F(GameTest, ProgressSurvivesRestartOnTheSqliteStore) {
     auto store = platform::SqlitePreferenceStore::Open(dir, &error);
     ASSERT_TRUE(store) << error;
     Start(store.get());
-    Frames(1);
+    PastLoadingScreen();
     Tap();
     Tap();
     Data().ZPTSelectedSkin.Set(2, true);
@@ -217,12 +217,13 @@ TEST_F(GameTest, UnreadableStoredScoreStartsAtZeroAndKeepsTheText) {
   EXPECT_EQ(Data().ZPTScore.Get(), 0);
   EXPECT_EQ(log.CountContaining("\"ZPTScore\" holds \"12abc\""), 1);
   EXPECT_EQ(memory.GetString("ZPTScore"), "12abc");
+  PastLoadingScreen();
   Tap();
   EXPECT_EQ(memory.GetString("ZPTScore"), "3");
 }
 
 TEST_F(GameTest, LargeTapsKeepEveryDigitInTextLogAndStore) {
-  Frames(1);
+  PastLoadingScreen();
   // The last SPC power bought 45 times gives an SPC above 5.4e8: x4 no longer fits 32 bits.
   Data().ZPTSPC.Set(600'000'000, true);
   Controller().currentSpeed = 0.9f;
@@ -248,14 +249,14 @@ TEST_F(GameTest, LargeTapsKeepEveryDigitInTextLogAndStore) {
 }
 
 TEST_F(GameTest, ATouchIsThePrimaryPointerForTheUITestAndTheTap) {
-  Frames(1);
+  PastLoadingScreen();
   auto touch = [&](engine::Vec2 at) {
     world().input().SetTouches({engine::Touch{0, at, engine::TouchPhase::Began}});
     world().RunFrame(kFrame);
     world().input().SetTouches({engine::Touch{0, at, engine::TouchPhase::Ended}});
     world().RunFrame(kFrame);
   };
-  // The mouse rests on the top bar (tagged "UI"); a finger on the play area still scores.
+  // The mouse rests on the HUD's top panel (tagged "UI"); a finger on the play area still scores.
   world().input().PointerMove({540, 1900});
   touch({540, 960});
   EXPECT_EQ(Data().ZPTScore.Get(), 3);

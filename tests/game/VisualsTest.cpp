@@ -23,7 +23,7 @@ int ActiveClonesOf(engine::World& w, const std::string& name) {
 }
 
 TEST_F(VisualsTest, BounceRestartsFromTheSquashOnEveryTap) {
-  Frames(1);
+  PastLoadingScreen();
   ZPTPlayer* player = ZPTGameController::Instance->playerManagement->player.get();
   engine::Transform* body = player->scaleObject->transform();
   Tap();

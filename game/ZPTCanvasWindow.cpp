@@ -1,0 +1,117 @@
+// Navigation between the game's screens.
+#include "game/ZPTCanvasWindow.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/ZPTAds.h"
+#include "game/ZPTClickPowerView.h"
+#include "game/ZPTDataConfig.h"
+#include "game/ZPTGameController.h"
+#include "game/ZPTInGameView.h"
+#include "game/ZPTLoadingView.h"
+#include "game/ZPTNativeAdsView.h"
+#include "game/ZPTNewSkinRewardView.h"
+#include "game/ZPTSettingView.h"
+#include "game/ZPTSkinView.h"
+
+namespace {
+// Every screen is created under the top window and opened on this one.
+template <class T>
+T* Create() {
+  KAVWindow* top = KAVWindow::FindTopWindow();
+  return top ? top->GetView<T>() : nullptr;
+}
+}  // namespace
+
+void ZPTCanvasWindow::ShowLoadingView() {
+  ZPTLoadingView* view = Create<ZPTLoadingView>();
+  if (!view) return;
+  view->callback_LoadingComplete = [this, view] {
+    view->Back();
+    ZPTAds::ShowBanner();
+    ZPTGameController::Instance->CountDownFreeTime = false;
+    ShowInGameView();
+    StartRoutine(IEnumShowNativeAdsView());
+  };
+  ShowSubView(view);
+}
+
+void ZPTCanvasWindow::ShowInGameView() {
+  ZPTInGameView* view = Create<ZPTInGameView>();
+  if (!view) return;
+  view->callback_ClickPower = [this] { ShowClickPowerView(); };
+  view->callback_AutoClick = [view] {
+    ZPTGameController* game = ZPTGameController::Instance.get();
+    if (game->isAutoClick) return;
+    game->AutoClick();
+    view->StartRoutine(view->AutoClick30Seconds(30));
+  };
+  view->callback_Skin = [this] { ShowSkinView(); };
+  view->callback_Setting = [this] { ShowSettingView(); };
+  ShowSubView(view);
+}
+
+void ZPTCanvasWindow::ShowClickPowerView() {
+  ZPTClickPowerView* view = Create<ZPTClickPowerView>();
+  if (!view) return;
+  view->callback_Back = [this, view] {
+    view->Back();
+    RandomShowNativeAdsView();
+  };
+  ShowSubView(view);
+}
+
+void ZPTCanvasWindow::ShowSkinView() {
+  ZPTSkinView* view = Create<ZPTSkinView>();
+  if (!view) return;
+  view->callback_Back = [this, view] {
+    view->Back();
+    RandomShowNativeAdsView();
+  };
+  ShowSubView(view);
+}
+
+void ZPTCanvasWindow::ShowSettingView() {
+  ZPTSettingView* view = Create<ZPTSettingView>();
+  if (!view) return;
+  view->callback_Back = [this, view] {
+    view->Back();
+    RandomShowNativeAdsView();
+  };
+  ShowSubView(view);
+}
+
+void ZPTCanvasWindow::ShowNativeAdsView() {
+  ZPTNativeAdsView* view = Create<ZPTNativeAdsView>();
+  if (!view) return;
+  view->callback_Back = [view] { view->Back(); };
+  ShowSubView(view);
+}
+
+void ZPTCanvasWindow::ShowNewSkinRewardView() {
+  ZPTNewSkinRewardView* view = Create<ZPTNewSkinRewardView>();
+  if (!view) return;
+  view->callback_Back = [view] { view->Back(); };
+  view->callback_Claim = [view] {
+    ZPTAds::ShowRewardedVideo(
+        [view] {
+          ZPTDataConfig& data = *ZPTDataConfig::Instance;
+          if (KAVLiveData<int>* unlock = data.SkinUnlock("level_12")) unlock->Set(1, true);
+          data.ZPTSelectedSkin.Set(11, true);
+          view->Back();
+        },
+        [] { engine::Log::Info("Show rewarded video failed"); }, "ClaimNewSkin");
+  };
+  ShowSubView(view);
+}
+
+void ZPTCanvasWindow::RandomShowNativeAdsView() {
+  if (world().random().Range(0, 10) >= 2) return;
+  StopRoutine(routineShowNativeAdsView);
+  routineShowNativeAdsView = StartRoutine(IEnumShowNativeAdsView());
+}
+
+engine::Routine ZPTCanvasWindow::IEnumShowNativeAdsView() {
+  co_await waitInterlude;
+  ShowNativeAdsView();
+}

@@ -1,0 +1,49 @@
+// The power screen's rows, back button and idle-countdown switch.
+#include "game/ZPTClickPowerView.h"
+
+#include "game/ZPTAds.h"
+#include "game/ZPTGameController.h"
+#include "kav/KAVPoolingGameManager.h"
+
+void ZPTClickPowerView::Fields(engine::FieldVisitor& v) {
+  KAVView::Fields(v);
+  v("contentParent", contentParent);
+  v("powerButtonPrefab", powerButtonPrefab);
+  v("btn_Back", btn_Back);
+}
+
+void ZPTClickPowerView::Init() {
+  SetContent();
+  btn_Back->Callback_OnClick += engine::Bind(this, &ZPTClickPowerView::BindingBack);
+}
+
+void ZPTClickPowerView::SetContent() {
+  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get();
+  for (const ZPTPower& power : ZPTPowerManagement::Instance->ZPTPowers) {
+    engine::GameObject* row = pool->GenerateObject(powerButtonPrefab->gameObject(), contentParent.get());
+    if (!row) continue;
+    auto* button = row->GetComponent<ZPTPowerButton>();
+    button->Init(power);
+    clickPowers.push_back(button);
+  }
+}
+
+void ZPTClickPowerView::BindingBack() {
+  if (callback_Back) callback_Back();
+}
+
+void ZPTClickPowerView::Show() {
+  KAVView::Show();
+  ZPTGameController::Instance->CountDownFreeTime = false;
+}
+
+void ZPTClickPowerView::Hide() {
+  ZPTAds::ShowLoadingInterstitialAds(nullptr);
+  ZPTGameController::Instance->CountDownFreeTime = true;
+  KAVView::Hide();
+}
+
+void ZPTClickPowerView::OnDestroy() {
+  if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTClickPowerView::BindingBack);
+  KAVView::OnDestroy();
+}

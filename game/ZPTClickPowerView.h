@@ -1,0 +1,38 @@
+// The power screen: one row per power in a scrolling list, built once per instance, and a back
+// button. Idle time is not counted while it is open; closing it asks for an interstitial.
+#pragma once
+
+#include <vector>
+
+#include "engine/Delegate.h"
+#include "engine/Transform.h"
+#include "game/ZPTPowerButton.h"
+#include "kav/KAVButton.h"
+#include "kav/KAVView.h"
+
+class ZPTClickPowerView : public KAVView {
+  ENGINE_COMPONENT(ZPTClickPowerView, KAVView)
+
+ public:
+  std::vector<engine::Ref<ZPTPowerButton>> clickPowers;  // the rows made by SetContent
+  engine::Ref<engine::Transform> contentParent;         // the content of the scroll list
+  engine::Ref<ZPTPowerButton> powerButtonPrefab;        // the row template
+  engine::Ref<KAVButton> btn_Back;
+  engine::Delegate<void()> callback_Back;  // set by the canvas window
+
+  void Init() override;
+  // One pooled row per power, in list order.
+  void SetContent();
+  void BindingBack();
+  using KAVView::Back;
+  void Back() override { KAVView::Back(); }
+  void OnDestroy() override;
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  using KAVView::Hide;
+  // The view's show, then the idle countdown pauses.
+  void Show() override;
+  // The loading overlay and a paced interstitial, the idle countdown resumes, then the hide.
+  void Hide() override;
+};

@@ -1,0 +1,111 @@
+// The HUD's labels, meter, buttons and auto-click countdown.
+#include "game/ZPTInGameView.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "game/ZPTAds.h"
+#include "game/ZPTDataConfig.h"
+#include "game/ZPTGameController.h"
+#include "kav/KAVNumber.h"
+
+namespace {
+// "<prefix><value>" into a label without touching the heap once the label has grown.
+template <class T>
+void SetLabel(engine::Text* label, std::string_view prefix, T value) {
+  if (!label) return;
+  char buf[48];
+  std::memcpy(buf, prefix.data(), prefix.size());
+  auto [end, ec] = std::to_chars(buf + prefix.size(), buf + sizeof buf, value);
+  label->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+}  // namespace
+
+void ZPTInGameView::Fields(engine::FieldVisitor& v) {
+  KAVView::Fields(v);
+  v("txt_XClaim", txt_XClaim);
+  v("img_XClaim", img_XClaim);
+  v("txt_Score", txt_Score);
+  v("txt_SPC", txt_SPC);
+  v("txt_SPS", txt_SPS);
+  v("txt_AutoClickTime", txt_AutoClickTime);
+  v("btn_ClickPower", btn_ClickPower);
+  v("btn_AutoClick", btn_AutoClick);
+  v("btn_Skin", btn_Skin);
+  v("btn_Setting", btn_Setting);
+}
+
+void ZPTInGameView::Init() {
+  ZPTGameController* game = ZPTGameController::Instance.get();
+  game->callback_XClaim += engine::Bind(this, &ZPTInGameView::BindingXClaim);
+  game->callback_AutoClick10Seconds += engine::Bind(this, &ZPTInGameView::StartAutoClick);
+  ZPTDataConfig& data = *ZPTDataConfig::Instance;
+  data.ZPTSPC.Binding(engine::Bind(this, &ZPTInGameView::BindingSPC));
+  data.ZPTSPS.Binding(engine::Bind(this, &ZPTInGameView::BindingSPS));
+  data.ZPTScore.Binding(engine::Bind(this, &ZPTInGameView::BindingScore));
+  btn_ClickPower->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonClickPower);
+  btn_AutoClick->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonAutoClick);
+  btn_Skin->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonSkin);
+  btn_Setting->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonSetting);
+  txt_AutoClickTime->gameObject()->SetActive(false);
+}
+
+void ZPTInGameView::Update() {
+  if (img_XClaim && ZPTGameController::Instance) img_XClaim->fillAmount = ZPTGameController::Instance->currentSpeed;
+}
+
+void ZPTInGameView::BindingXClaim(int xClaim) { SetLabel(txt_XClaim.get(), "x", xClaim); }
+
+void ZPTInGameView::BindingScore(double score) {
+  // FormatMoney's text fits the string's inline storage, so this stays off the heap.
+  if (txt_Score) txt_Score->SetText(KAVNumber::FormatMoney(static_cast<int64_t>(score)));
+}
+
+void ZPTInGameView::BindingSPC(int spc) { SetLabel(txt_SPC.get(), "SPC:+ ", spc); }
+void ZPTInGameView::BindingSPS(int sps) { SetLabel(txt_SPS.get(), "SPS:+ ", sps); }
+
+void ZPTInGameView::ButtonClickPower() {
+  if (callback_ClickPower) callback_ClickPower();
+}
+void ZPTInGameView::ButtonSkin() {
+  if (callback_Skin) callback_Skin();
+}
+void ZPTInGameView::ButtonSetting() {
+  if (callback_Setting) callback_Setting();
+}
+
+void ZPTInGameView::ButtonAutoClick() {
+  if (isAutoClick) return;
+  ZPTAds::ShowRewardedVideo(
+      [this] {
+        if (callback_AutoClick) callback_AutoClick();
+      },
+      [] { engine::Log::Info("Show rewarded video failed"); }, "AutoClick");
+  engine::Log::Info("Show rewarded video success");
+}
+
+void ZPTInGameView::StartAutoClick(float seconds) { StartRoutine(AutoClick30Seconds(seconds)); }
+
+void ZPTInGameView::ShowAutoClickTime() {
+  SetLabel(txt_AutoClickTime.get(), "Auto Click: ", static_cast<int>(autoClickTime));
+}
+
+engine::Routine ZPTInGameView::AutoClick30Seconds(float seconds) {
+  isAutoClick = true;
+  autoClickTime = seconds;
+  ShowAutoClickTime();
+  txt_AutoClickTime->gameObject()->SetActive(true);
+  for (;;) {
+    co_await waitInterval;
+    autoClickTime -= timeInterval;
+    ShowAutoClickTime();
+    if (autoClickTime <= 0) {
+      txt_AutoClickTime->gameObject()->SetActive(false);
+      autoClickTime = 0;
+      isAutoClick = false;
+      co_return;
+    }
+  }
+}

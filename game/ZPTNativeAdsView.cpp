@@ -1,0 +1,50 @@
+// The interlude's countdown and close button.
+#include "game/ZPTNativeAdsView.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "game/ZPTGameController.h"
+
+void ZPTNativeAdsView::Init() { btn_Close->Callback_OnClick += engine::Bind(this, &ZPTNativeAdsView::BindingClose); }
+
+void ZPTNativeAdsView::OnDestroy() {
+  if (btn_Close) btn_Close->Callback_OnClick -= engine::Bind(this, &ZPTNativeAdsView::BindingClose);
+  KAVView::OnDestroy();
+}
+
+void ZPTNativeAdsView::Show() {
+  KAVView::Show();
+  text_CountDown->SetText("5");
+  text_CountDown->gameObject()->SetActive(true);
+  ZPTGameController::Instance->CountDownFreeTime = false;
+  StartRoutine(CountDown());
+}
+
+void ZPTNativeAdsView::Hide() {
+  ZPTGameController::Instance->CountDownFreeTime = true;
+  KAVView::Hide();
+}
+
+void ZPTNativeAdsView::ShowCount(int count) {
+  char buf[12];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, count);
+  text_CountDown->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+engine::Routine ZPTNativeAdsView::CountDown() {
+  btn_Close->gameObject()->SetActive(false);
+  text_CountDown->gameObject()->SetActive(true);
+  int counter = 5;
+  ShowCount(counter);
+  co_await waitSecond;
+  for (;;) {
+    --counter;
+    ShowCount(counter);
+    co_await waitSecond;
+    if (counter <= 0) break;
+  }
+  text_CountDown->gameObject()->SetActive(false);
+  btn_Close->gameObject()->SetActive(true);
+}

@@ -1,0 +1,40 @@
+// The offer of the last skin for a rewarded video: it only reports its two buttons; the canvas
+// window runs the video and grants the skin.
+#pragma once
+
+#include "engine/Delegate.h"
+#include "kav/KAVButton.h"
+#include "kav/KAVView.h"
+
+class ZPTNewSkinRewardView : public KAVView {
+  ENGINE_COMPONENT(ZPTNewSkinRewardView, KAVView)
+
+ public:
+  engine::Ref<KAVButton> btn_Back;
+  engine::Ref<KAVButton> btn_Claim;
+  engine::Delegate<void()> callback_Back;   // set by the canvas window
+  engine::Delegate<void()> callback_Claim;  // set by the canvas window
+
+  void Init() override;
+  using KAVView::Back;
+  void Back() override { KAVView::Back(); }
+  void OnDestroy() override;
+  void Fields(engine::FieldVisitor& v) override {
+    KAVView::Fields(v);
+    v("btn_Back", btn_Back);
+    v("btn_Claim", btn_Claim);
+  }
+
+ protected:
+  using KAVView::Hide;
+  void Show() override { KAVView::Show(); }
+  void Hide() override { KAVView::Hide(); }
+
+ private:
+  void BindingBack() {
+    if (callback_Back) callback_Back();
+  }
+  void ButtonClaim() {
+    if (callback_Claim) callback_Claim();
+  }
+};

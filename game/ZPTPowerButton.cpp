@@ -1,0 +1,59 @@
+// Filling, binding and buying of one power row.
+#include "game/ZPTPowerButton.h"
+
+#include "game/ZPTDataConfig.h"
+#include "kav/KAVNumber.h"
+#include "kav/KAVSoundManagement.h"
+
+void ZPTPowerButton::Fields(engine::FieldVisitor& v) {
+  v("iconPower", iconPower);
+  v("txt_PowerName", txt_PowerName);
+  v("tex_PowerDes", tex_PowerDes);
+  v("txt_NumberBuy", txt_NumberBuy);
+  v("txt_PowerPrice", txt_PowerPrice);
+  v("btn_Power", btn_Power);
+}
+
+void ZPTPowerButton::Init(const ZPTPower& power) {
+  powerName = power.powerName;
+  powerValue = power.powerValue;
+  powerPrice = power.powerPrice;
+  powerType = power.powerType;
+  ZPTDataConfig& data = *ZPTDataConfig::Instance;
+  if (KAVLiveData<int>* count = data.PowerCount(powerName)) count->Binding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));
+  iconPower->sprite = power.powerIcon;
+  txt_PowerName->SetText(powerName);
+  tex_PowerDes->SetText("+" + std::to_string(powerValue) +
+                        (powerType == ZPTPowerType::SPC ? " scores/click" : " scores/second"));
+  txt_NumberBuy->SetText(std::to_string(numberBuy));
+  txt_PowerPrice->SetText(KAVNumber::FormatMoney(static_cast<int64_t>(powerPrice)));
+  btn_Power->onClick.RemoveAllListeners();
+  btn_Power->onClick.AddListener(engine::Bind(this, &ZPTPowerButton::BuyPower));
+  data.ZPTScore.Binding(engine::Bind(this, &ZPTPowerButton::BindingScore));
+  bound = true;
+}
+
+void ZPTPowerButton::BindingNumberBuy(int count) {
+  numberBuy = count;
+  if (txt_NumberBuy) txt_NumberBuy->SetText(std::to_string(numberBuy));
+}
+
+void ZPTPowerButton::BindingScore(double value) {
+  score = value;
+  if (btn_Power) btn_Power->interactable = score >= powerPrice;
+}
+
+void ZPTPowerButton::BuyPower() {
+  ZPTDataConfig& data = *ZPTDataConfig::Instance;
+  if (KAVLiveData<int>* count = data.PowerCount(powerName)) count->Set(numberBuy + 1, true);
+  data.ZPTScore.Set(score - powerPrice, true);
+  if (KAVSoundManagement* sound = KAVSoundManagement::Instance.get()) sound->Play("button_click");
+}
+
+void ZPTPowerButton::OnDestroy() {
+  ZPTDataConfig* data = ZPTDataConfig::Instance.get();
+  if (!bound || !data) return;
+  if (auto it = data->countBuyPowerData.find(powerName); it != data->countBuyPowerData.end())
+    it->second.UnBinding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));
+  data->ZPTScore.UnBinding(engine::Bind(this, &ZPTPowerButton::BindingScore));
+}

@@ -1,0 +1,64 @@
+// The settings screen's sliders and gauges.
+#include "game/ZPTSettingView.h"
+
+#include "game/ZPTAds.h"
+#include "game/ZPTGameController.h"
+#include "kav/KAVSoundManagement.h"
+
+void ZPTSettingView::Fields(engine::FieldVisitor& v) {
+  KAVView::Fields(v);
+  v("btn_Back", btn_Back);
+  v("slider_Music", slider_Music);
+  v("slider_Sound", slider_Sound);
+  v("img_Music", img_Music);
+  v("img_Sound", img_Sound);
+}
+
+void ZPTSettingView::Init() {
+  btn_Back->Callback_OnClick += engine::Bind(this, &ZPTSettingView::BindingBack);
+  KAVSoundManagement& sound = *KAVSoundManagement::Instance;
+  sound.KAVMusicVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
+  sound.KAVSoundVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
+  bound = true;
+  slider_Music->onValueChanged.AddListener(engine::Bind(this, &ZPTSettingView::MusicVolume));
+  slider_Sound->onValueChanged.AddListener(engine::Bind(this, &ZPTSettingView::SoundVolume));
+}
+
+void ZPTSettingView::OnDestroy() {
+  if (KAVSoundManagement* sound = KAVSoundManagement::Instance.get(); sound && bound) {
+    sound->KAVMusicVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
+    sound->KAVSoundVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
+  }
+  if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTSettingView::BindingBack);
+  KAVView::OnDestroy();
+}
+
+void ZPTSettingView::BindingBack() {
+  if (callback_Back) callback_Back();
+}
+
+void ZPTSettingView::BindingMusicVolume(float value) {
+  musicVolume = value;
+  slider_Music->SetValue(value);
+  img_Music->fillAmount = value;
+}
+
+void ZPTSettingView::BindingSoundVolume(float value) {
+  soundVolume = value;
+  slider_Sound->SetValue(value);
+  img_Sound->fillAmount = value;
+}
+
+void ZPTSettingView::MusicVolume(float value) { KAVSoundManagement::Instance->KAVMusicVolume.Set(value, true); }
+void ZPTSettingView::SoundVolume(float value) { KAVSoundManagement::Instance->KAVSoundVolume.Set(value, true); }
+
+void ZPTSettingView::Show() {
+  KAVView::Show();
+  ZPTGameController::Instance->CountDownFreeTime = false;
+}
+
+void ZPTSettingView::Hide() {
+  ZPTAds::ShowLoadingInterstitialAds(nullptr);
+  ZPTGameController::Instance->CountDownFreeTime = true;
+  KAVView::Hide();
+}

@@ -1,0 +1,111 @@
+// The game with its screens, for tests: a scripted ad layer, the canvas window and its views,
+// and presses of named buttons through the UI hit test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/GameFixture.h"
+#include "game/ZPTAds.h"
+#include "game/ZPTCanvasWindow.h"
+#include "game/ZPTGameController.h"
+#include "kav/KAVView.h"
+
+// Records the game's ad calls; rewarded videos succeed or fail as told, at once.
+class ScriptedAds : public ZPTAds::Backend {
+ public:
+  bool rewardSucceeds = true;
+  bool reviewApp = true;
+  bool firebaseReady = false;
+  int interval = 60;
+  std::vector<std::string> calls;
+  engine::Event<> onReady;
+
+  void ShowBanner() override { calls.push_back("ShowBanner"); }
+  void ShowRewardedVideo(ZPTAds::Action onComplete, ZPTAds::Action onFail, const char* where) override {
+    calls.push_back(std::string("ShowRewardedVideo ") + where);
+    if (rewardSucceeds) {
+      if (onComplete) onComplete();
+    } else if (onFail) {
+      onFail();
+    }
+  }
+  void ShowLoadingInterstitialAds(ZPTAds::Action onComplete) override {
+    calls.push_back("ShowLoadingInterstitialAds");
+    if (onComplete) onComplete();
+  }
+  void ShowLoadingInterstitialImageAds(ZPTAds::Action onComplete) override {
+    calls.push_back("ShowLoadingInterstitialImageAds");
+    if (onComplete) onComplete();
+  }
+  bool IsReviewApp() override { return reviewApp; }
+  bool IsFirebaseReady() override { return firebaseReady; }
+  int InterRuntimeInterval() override { return interval; }
+  void AddFirebaseReady(ZPTAds::Action h) override { onReady += h; }
+  void RemoveFirebaseReady(const ZPTAds::Action& h) override { onReady -= h; }
+  // The remote configuration ends.
+  void Ready(bool review) {
+    reviewApp = review;
+    firebaseReady = true;
+    onReady.Invoke();
+  }
+  int Count(const std::string& call) const {
+    int n = 0;
+    for (auto& c : calls) n += c == call;
+    return n;
+  }
+};
+
+class ScreensFixture : public GameFixture {
+ protected:
+  void SetUp() override {
+    previousAds = ZPTAds::SetBackend(&ads);
+    GameFixture::SetUp();
+  }
+  void TearDown() override {
+    GameFixture::TearDown();
+    ZPTAds::SetBackend(previousAds);
+  }
+
+  ZPTGameController& game() { return *ZPTGameController::Instance; }
+  ZPTCanvasWindow& window() { return *game().window; }
+  // The loading screen's 5 s, and the HUD open.
+  void PastLoading() { Seconds(5.05); }
+  // Names of the views in the window's history, bottom first.
+  std::vector<std::string> Screens() {
+    std::vector<std::string> out;
+    for (auto& v : window()._history)
+      if (v) out.push_back(v->gameObject()->name);
+    return out;
+  }
+  template <class T>
+  T* Top() {
+    return KAVView::AsView<T>(window().LastView());
+  }
+  // The first active object of that name under the window, in hierarchy order.
+  engine::GameObject* Named(const std::string& name, int nth = 0) {
+    for (engine::GameObject* go : world().AllObjects())
+      if (go->name == name && go->activeInHierarchy() && go->transform()->IsChildOf(window().transform()) && nth-- == 0)
+        return go;
+    return nullptr;
+  }
+  std::string TextOf(const std::string& name, int nth = 0) {
+    engine::GameObject* go = Named(name, nth);
+    auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text : "<no active label " + name + ">";
+  }
+  // A press and release at the centre of the named button, through the UI hit test, then one
+  // more frame so that layouts settle.
+  void Press(const std::string& name, int nth = 0) {
+    engine::GameObject* go = Named(name, nth);
+    ASSERT_NE(go, nullptr) << "no active " << name;
+    engine::Rect r = go->rectTransform()->worldRect();
+    TapAt(r.x + r.width / 2, r.y + r.height / 2);
+    Frames(1);
+  }
+
+  ScriptedAds ads;
+  ZPTAds::Backend* previousAds = nullptr;
+};

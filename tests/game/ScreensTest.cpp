@@ -1,0 +1,364 @@
+// The game's screens in the real scene: start-up order, the HUD and its countdowns, the power
+// rows, skin browsing and unlocking, the settings sliders, the interlude and the new-skin offer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "game/ScreensFixture.h"
+#include "game/ZPTClickPowerView.h"
+#include "game/ZPTDataConfig.h"
+#include "game/ZPTInGameView.h"
+#include "game/ZPTLoadingView.h"
+#include "game/ZPTNativeAdsView.h"
+#include "game/ZPTNewSkinRewardView.h"
+#include "game/ZPTSettingView.h"
+#include "game/ZPTSkinView.h"
+#include "kav/KAVPoolingGameManager.h"
+#include "kav/KAVSoundManagement.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ScreensTest : public ScreensFixture {
+ protected:
+  ZPTDataConfig& data() { return *ZPTDataConfig::Instance; }
+  void SetScore(double s) { data().ZPTScore.Set(s, true); }
+  // Past the loading screen and the start-up interlude, with the HUD alone on the window.
+  void ToPlay() {
+    PastLoading();
+    Seconds(2.05 + 6.0);
+    Press("btn_Close");
+    ASSERT_EQ(Screens(), Strings{"ZPTInGameView"});
+  }
+  ZPTInGameView* Hud() { return KAVView::AsView<ZPTInGameView>(window()._history.front().get()); }
+  int AutoTaps() const { return log.CountContaining("UpdateScoreOnClick: "); }
+};
+
+TEST_F(ScreensTest, StartUpLoadsFiveSecondsThenBannerHudAndInterlude) {
+  Frames(1);
+  EXPECT_EQ(Screens(), Strings{"ZPTLoadingView"});
+  EXPECT_FALSE(game().CountDownFreeTime);
+  Seconds(2 - kFrame);
+  EXPECT_EQ(TextOf("loadingText"), "Loading... 40%");
+  Seconds(3 - 2 * kFrame);
+  EXPECT_EQ(Screens(), Strings{"ZPTLoadingView"});
+  EXPECT_TRUE(ads.calls.empty());
+  Frames(2);
+  // Closed, banner asked for, the HUD opened; the idle countdown stays off.
+  EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
+  EXPECT_EQ(ads.calls, Strings{"ShowBanner"});
+  EXPECT_FALSE(game().CountDownFreeTime);
+  EXPECT_EQ(TextOf("txt_SPC"), "SPC:+ 1");
+  EXPECT_EQ(TextOf("txt_SPS"), "SPS:+ 0");
+  EXPECT_EQ(TextOf("txt_Score"), "0");
+  EXPECT_EQ(Named("txt_AutoClickTime"), nullptr);  // hidden while no countdown runs
+  Seconds(2 - 2 * kFrame);
+  EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
+  Frames(2);
+  EXPECT_EQ(Screens(), (Strings{"ZPTInGameView", "ZPTNativeAdsView"}));
+  EXPECT_FALSE(game().CountDownFreeTime);
+}
+
+TEST_F(ScreensTest, LoadingScreenTextsAndOneCallback) {
+  ToPlay();
+  auto* loading = window().GetView<ZPTLoadingView>();
+  ASSERT_NE(loading, nullptr);
+  int completions = 0;
+  loading->callback_LoadingComplete = [&completions] { ++completions; };
+  window().ShowSubView(loading);
+  EXPECT_EQ(loading->loadingText->text, "Loading 0%");
+  EXPECT_FALSE(game().CountDownFreeTime);
+  Seconds(2);
+  EXPECT_EQ(loading->loadingText->text, "Loading... 40%");
+  EXPECT_NEAR(loading->loadingBar->fillAmount, 0.4f, 0.01f);
+  Seconds(3.05);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(loading->loadingText->text, "Loading... 100%");
+  EXPECT_EQ(loading->loadingBar->fillAmount, 1.0f);
+  Seconds(1);
+  EXPECT_EQ(completions, 1);
+  // Reopened: from 0 again; one 7-second frame is capped at 5 s and completes in that frame.
+  loading->Back();
+  window().ShowSubView(window().GetView<ZPTLoadingView>());
+  EXPECT_EQ(Top<ZPTLoadingView>(), loading);
+  EXPECT_EQ(loading->loadingText->text, "Loading 0%");
+  world().time().maximumDeltaTime = 10;  // the engine would otherwise cut the frame to 1/3 s
+  world().RunFrame(7.0);
+  EXPECT_EQ(completions, 2);
+  EXPECT_EQ(loading->loadingText->text, "Loading... 100%");
+}
+
+TEST_F(ScreensTest, HudLabelsFollowTheGame) {
+  ToPlay();
+  SetScore(1500);
+  EXPECT_EQ(TextOf("txt_Score"), "1.5K");
+  data().ZPTSPC.Set(12, true);
+  EXPECT_EQ(TextOf("txt_SPC"), "SPC:+ 12");
+  data().ZPTSPS.Set(7, true);
+  EXPECT_EQ(TextOf("txt_SPS"), "SPS:+ 7");
+  Tap();
+  EXPECT_EQ(TextOf("txt_XClaim"), "x3");
+  EXPECT_FLOAT_EQ(Hud()->img_XClaim->fillAmount, game().currentSpeed);
+  // The meter follows the controller also while another screen covers the HUD.
+  Press("btn_Setting");
+  Frames(30);
+  EXPECT_FLOAT_EQ(Hud()->img_XClaim->fillAmount, game().currentSpeed);
+}
+
+TEST_F(ScreensTest, RewardedBoostMakes201TapsWithTheCountdownBeside) {
+  ToPlay();
+  SetScore(0);
+  log.Clear();
+  Press("btn_AutoClick");
+  EXPECT_EQ(ads.calls.back(), "ShowRewardedVideo AutoClick");
+  EXPECT_EQ(log.Count("Show rewarded video success"), 1);
+  EXPECT_TRUE(game().isAutoClick);
+  EXPECT_FALSE(game().CountDownFreeTime);
+  EXPECT_EQ(TextOf("txt_AutoClickTime"), "Auto Click: 30");
+  Seconds(0.15);
+  EXPECT_EQ(TextOf("txt_AutoClickTime"), "Auto Click: 29");
+  // While it runs, the button asks for no video.
+  const size_t calls = ads.calls.size();
+  Press("btn_AutoClick");
+  EXPECT_EQ(ads.calls.size(), calls);
+  Seconds(30.5);
+  EXPECT_EQ(AutoTaps(), 201);
+  EXPECT_FALSE(game().isAutoClick);
+  EXPECT_TRUE(game().CountDownFreeTime);
+  EXPECT_EQ(game().FreeTime(), 0);
+  EXPECT_EQ(Named("txt_AutoClickTime"), nullptr);
+  EXPECT_FALSE(Hud()->IsAutoClick());
+  // The first tap from an empty meter earns x3, every later one x4.
+  EXPECT_DOUBLE_EQ(game().Score(), 3 + 200 * 4);
+}
+
+TEST_F(ScreensTest, CountdownStepsFollowSinglePrecision) {
+  ToPlay();
+  struct Case {
+    float seconds;
+    int steps;
+  };
+  for (Case c : {Case{30, 201}, Case{10, 67}}) {
+    ZPTInGameView* hud = Hud();
+    hud->StartAutoClick(c.seconds);
+    int steps = 0;
+    while (hud->IsAutoClick() && steps < 1000) {
+      Seconds(0.15);
+      ++steps;
+    }
+    EXPECT_EQ(steps, c.steps) << c.seconds;
+  }
+  // A failed video: one line, no countdown, no boost.
+  ads.rewardSucceeds = false;
+  log.Clear();
+  Press("btn_AutoClick");
+  EXPECT_EQ(log.Count("Show rewarded video failed"), 1);
+  EXPECT_FALSE(game().isAutoClick);
+  EXPECT_EQ(Named("txt_AutoClickTime"), nullptr);
+}
+
+TEST_F(ScreensTest, FreeBoostShowsItsCountdownAndOffersTheLastSkin) {
+  ToPlay();
+  log.Clear();
+  game().AutoClick10Seconds();
+  EXPECT_TRUE(game().IsAutoClick10Seconds());
+  EXPECT_EQ(TextOf("txt_AutoClickTime"), "Auto Click: 10");
+  Seconds(10.1);
+  EXPECT_EQ(AutoTaps(), 67);
+  EXPECT_FALSE(game().IsAutoClick10Seconds());
+  EXPECT_EQ(Screens(), (Strings{"ZPTInGameView", "ZPTNewSkinRewardView"}));
+  // Claimed with a video that fails: one line, the offer stays.
+  ads.rewardSucceeds = false;
+  Press("btn_Claim");
+  EXPECT_EQ(ads.calls.back(), "ShowRewardedVideo ClaimNewSkin");
+  EXPECT_EQ(log.Count("Show rewarded video failed"), 1);
+  EXPECT_EQ(Screens().back(), "ZPTNewSkinRewardView");
+  // Then one that succeeds: the skin is unlocked and selected, the offer closes, nothing asked.
+  ads.rewardSucceeds = true;
+  const size_t calls = ads.calls.size();
+  Press("btn_Claim");
+  EXPECT_EQ(ads.calls.size(), calls + 1);
+  EXPECT_EQ(data().skinUnlockData.at("level_12").Get(), 1);
+  EXPECT_EQ(data().ZPTSelectedSkin.Get(), 11);
+  EXPECT_EQ(prefs->GetInt("level_12"), 1);
+  EXPECT_EQ(prefs->GetInt("ZPTSelectedSkin"), 11);
+  EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
+  // Won: later free boosts offer nothing.
+  game().AutoClick10Seconds();
+  Seconds(10.1);
+  EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
+}
+
+TEST_F(ScreensTest, PowerRowsShowTheirPowerAndBuyAtExactlyThePrice) {
+  ToPlay();
+  SetScore(14);
+  Press("btn_ClickPower");
+  EXPECT_EQ(Screens().back(), "ZPTClickPowerView");
+  EXPECT_FALSE(game().CountDownFreeTime);
+  EXPECT_EQ(TextOf("txt_PowerName"), "Cursor");
+  EXPECT_EQ(TextOf("tex_PowerDes"), "+1 scores/click");
+  EXPECT_EQ(TextOf("txt_NumberBuy"), "0");
+  EXPECT_EQ(TextOf("txt_PowerPrice"), "15");
+  EXPECT_EQ(TextOf("tex_PowerDes", 1), "+1 scores/second");
+  EXPECT_EQ(TextOf("txt_PowerPrice", 3), "1.2K");
+  auto* buy = Named("btn_Power")->GetComponent<engine::Button>();
+  EXPECT_FALSE(buy->interactable);
+  Press("btn_Power");  // not interactable: nothing happens
+  EXPECT_EQ(data().countBuyPowerData.at("Cursor").Get(), 0);
+  SetScore(15);
+  EXPECT_TRUE(buy->interactable);
+  Press("btn_Power");
+  EXPECT_EQ(TextOf("txt_NumberBuy"), "1");
+  EXPECT_EQ(game().SPC(), 2);
+  EXPECT_EQ(game().Score(), 0);
+  EXPECT_FALSE(buy->interactable);
+  // Closing asks for an interstitial and resumes the idle countdown.
+  ads.calls.clear();
+  Press("btn_Back");
+  EXPECT_EQ(ads.calls, Strings{"ShowLoadingInterstitialAds"});
+  EXPECT_TRUE(game().CountDownFreeTime);
+  EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
+}
+
+TEST_F(ScreensTest, ReopeningAScreenReusesItsInstanceAndClonesNothing) {
+  ToPlay();
+  Press("btn_ClickPower");
+  ZPTClickPowerView* first = Top<ZPTClickPowerView>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->clickPowers.size(), 15u);
+  Press("btn_Back");
+  const size_t objects = world().ObjectCount();
+  const int clones = log.CountContaining("cloneView: ZPTClickPowerView");
+  Press("btn_ClickPower");
+  EXPECT_EQ(Top<ZPTClickPowerView>(), first);
+  EXPECT_EQ(first->clickPowers.size(), 15u);  // rows built once
+  EXPECT_EQ(world().ObjectCount(), objects);
+  EXPECT_EQ(log.CountContaining("cloneView: ZPTClickPowerView"), clones + 1);
+  // Its back callback was assigned again, on the same instance: it still closes it.
+  Press("btn_Back");
+  EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
+}
+
+TEST_F(ScreensTest, SkinBrowsingUnlockAtTheThresholdAndWrapAround) {
+  ToPlay();
+  SetScore(99);
+  Press("btn_Skin");
+  EXPECT_FALSE(game().CountDownFreeTime);
+  EXPECT_EQ(TextOf("txt_SkinLevel"), "Level 1");
+  EXPECT_EQ(TextOf("txt_Select"), "Selected");
+  Press("btn_Next");
+  EXPECT_EQ(TextOf("txt_SkinLevel"), "Level 2");
+  EXPECT_EQ(TextOf("txt_Select"), "Locked");
+  Press("btn_Select");  // below the threshold: nothing
+  EXPECT_EQ(data().skinUnlockData.at("level_2").Get(), 0);
+  EXPECT_EQ(TextOf("txt_Select"), "Locked");
+  SetScore(100);
+  EXPECT_EQ(TextOf("txt_Select"), "Locked");  // not recomputed until the next step
+  Press("btn_Previous");
+  EXPECT_EQ(TextOf("txt_Select"), "Selected");
+  Press("btn_Next");
+  EXPECT_EQ(TextOf("txt_Select"), "Unlock");
+  Press("btn_Select");
+  EXPECT_EQ(data().skinUnlockData.at("level_2").Get(), 1);
+  EXPECT_EQ(data().ZPTSelectedSkin.Get(), 1);
+  EXPECT_EQ(TextOf("txt_Select"), "Selected");
+  EXPECT_EQ(game().Score(), 100);  // not spent
+  Press("btn_Previous");
+  EXPECT_EQ(TextOf("txt_Select"), "Select");
+  Press("btn_Previous");  // wraps to the last
+  EXPECT_EQ(TextOf("txt_SkinLevel"), "Level 12");
+  EXPECT_EQ(TextOf("txt_Select"), "Locked");
+  Press("btn_Next");
+  EXPECT_EQ(TextOf("txt_SkinLevel"), "Level 1");
+  // Reopened after browsing away: back at the selected skin.
+  Press("btn_Next");
+  Press("btn_Next");
+  ads.calls.clear();
+  Press("btn_Back");
+  EXPECT_EQ(ads.calls, Strings{"ShowLoadingInterstitialAds"});
+  EXPECT_TRUE(game().CountDownFreeTime);
+  // level_12 granted while the screen is parked shows on the next opening.
+  data().skinUnlockData.at("level_12").Set(1, true);
+  data().ZPTSelectedSkin.Set(11, true);
+  Press("btn_Skin");
+  EXPECT_EQ(TextOf("txt_SkinLevel"), "Level 12");
+  EXPECT_EQ(TextOf("txt_Select"), "Selected");
+}
+
+TEST_F(ScreensTest, SettingsSlidersStoreAndShowTheVolumes) {
+  ToPlay();
+  Press("btn_Setting");
+  auto* view = Top<ZPTSettingView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(game().CountDownFreeTime);
+  EXPECT_EQ(view->slider_Music->value(), 1.0f);
+  EXPECT_EQ(view->slider_Sound->value(), 1.0f);
+  EXPECT_EQ(view->img_Music->fillAmount, 1.0f);
+  EXPECT_FALSE(prefs->HasKey("KAVMusicVolume") && prefs->GetFloat("KAVMusicVolume") != 1.0f);
+  // A drag along the music slider (once the panel has popped in): every change is stored, the
+  // gauge follows, effects keep theirs.
+  Seconds(0.5);
+  engine::Rect r = view->slider_Music->rectTransform()->worldRect();
+  const float y = r.y + r.height / 2;
+  world().input().PointerDown({r.x + r.width * 0.8f, y});
+  Frames(1);
+  EXPECT_NEAR(prefs->GetFloat("KAVMusicVolume"), 0.8f, 1e-4);
+  world().input().PointerMove({r.x + r.width * 0.5f, y});
+  Frames(1);
+  EXPECT_NEAR(prefs->GetFloat("KAVMusicVolume"), 0.5f, 1e-4);
+  world().input().PointerUp({r.x + r.width * 0.3f, y});
+  Frames(1);
+  EXPECT_NEAR(prefs->GetFloat("KAVMusicVolume"), 0.3f, 1e-4);
+  EXPECT_NEAR(view->img_Music->fillAmount, 0.3f, 1e-4);
+  EXPECT_NEAR(KAVSoundManagement::Instance->KAVMusicVolume.Get(), 0.3f, 1e-4);
+  EXPECT_EQ(KAVSoundManagement::Instance->KAVSoundVolume.Get(), 1.0f);
+  ads.calls.clear();
+  Press("btn_Back");
+  EXPECT_EQ(ads.calls, Strings{"ShowLoadingInterstitialAds"});
+  EXPECT_TRUE(game().CountDownFreeTime);
+  // After a restart the slider opens at the stored value.
+  Restart();
+  ToPlay();
+  Press("btn_Setting");
+  view = Top<ZPTSettingView>();
+  EXPECT_NEAR(view->slider_Music->value(), 0.3f, 1e-4);
+  EXPECT_NEAR(view->img_Music->fillAmount, 0.3f, 1e-4);
+  EXPECT_EQ(view->slider_Sound->value(), 1.0f);
+}
+
+TEST_F(ScreensTest, InterludeClosesOnlyAfterSixSeconds) {
+  PastLoading();
+  Seconds(2.05);
+  ASSERT_EQ(Screens().back(), "ZPTNativeAdsView");
+  auto* view = Top<ZPTNativeAdsView>();
+  EXPECT_EQ(view->text_CountDown->text, "5");
+  EXPECT_EQ(Named("btn_Close"), nullptr);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 6; ++i) {
+    seen.push_back(view->text_CountDown->text);
+    Seconds(1);
+  }
+  EXPECT_EQ(seen, (Strings{"5", "4", "3", "2", "1", "0"}));
+  EXPECT_NE(Named("btn_Close"), nullptr);
+  EXPECT_EQ(Named("text_CountDown"), nullptr);
+  EXPECT_FALSE(game().CountDownFreeTime);
+  Press("btn_Close");
+  EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
+  EXPECT_TRUE(game().CountDownFreeTime);
+  // Shown again: from 5 again, close hidden again; no back callback: the button does nothing.
+  window().ShowSubView(window().GetView<ZPTNativeAdsView>());
+  EXPECT_EQ(view->text_CountDown->text, "5");
+  EXPECT_EQ(Named("btn_Close"), nullptr);
+  view->callback_Back = nullptr;
+  Seconds(6.05);
+  Press("btn_Close");
+  EXPECT_EQ(Screens().back(), "ZPTNativeAdsView");
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""Writes the screen templates under content/Views and the view registry content/Data/ViewInfoSystem.json.
+
+The templates are authored content; this script is how they were laid out (portrait 1080x1920),
+kept so that a layout change is one edit here and a re-run, not fifteen hand edits of JSON."""
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+
+DIM = "#05070FD8"
+PANEL = "#18223AF2"
+ROW = "#22304EFF"
+GOLD = "#FFD45AFF"
+WHITE = "#FFFFFFFF"
+SOFT = "#C8D2F0FF"
+BUTTON = "#3C6FF0FF"
+GREEN = "#2FAE5AFF"
+UPPER_CENTER, MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT = 1, 3, 4, 5
+
+
+def rect(amin, amax, size, pos=(0, 0), pivot=(0.5, 0.5)):
+    return {"anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot), "size": list(size),
+            "position": list(pos)}
+
+
+def stretch(left=0, bottom=0, right=0, top=0):
+    # Insets from the parent's edges.
+    return rect((0, 0), (1, 1), (-(left + right), -(top + bottom)), ((left - right) / 2, (bottom - top) / 2))
+
+
+def obj(name, r, components=(), children=(), tag=None, active=True):
+    o = {"name": name, "rect": r}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def image(sprite="Sprites/UI/white", color=WHITE, raycast=True, **extra):
+    c = {"type": "Image", "sprite": sprite, "color": color}
+    if not raycast:
+        c["raycastTarget"] = False
+    c.update(extra)
+    return c
+
+
+def text(t, size=48, color=WHITE, align=MIDDLE_CENTER):
+    return {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+
+
+def label(name, r, t, size=48, color=WHITE, align=MIDDLE_CENTER, active=True):
+    return obj(name, r, [text(t, size, color, align)], active=active)
+
+
+def button(path, name, r, caption=None, icon=None, color=BUTTON, size=52, kind="KAVButton", children=()):
+    """A button: a tinted panel that takes the pointer, an optional icon and caption."""
+    kids = []
+    if icon:
+        kids.append(obj("icon", rect((0.5, 0.5), (0.5, 0.5), (120, 120), (0, 24 if caption else 0)),
+                        [image(icon, raycast=False, preserveAspect=True)]))
+    if caption is not None:
+        kids.append(obj("caption", stretch(8, 8, 8, 8) if not icon else rect((0, 0), (1, 0), (0, 60), (0, 36)),
+                        [text(caption, size if not icon else 34)]))
+    comps = [image("Sprites/UI/button", color)]
+    if kind == "KAVButton":
+        comps.append({"type": "KAVButton", "scaleObject": path + "/" + name})
+    else:
+        comps.append({"type": "Button"})
+    return obj(name, r, comps, kids + list(children), tag="UI")
+
+
+def view(name, components, children, background=True):
+    comps = []
+    if background:
+        comps.append(image(color=DIM))  # covers the play area: taps do not reach the game
+    comps += list(components) + [{"type": "CanvasGroup"}]
+    return {"object": obj(name, stretch(), comps, children, tag="UI" if background else None)}
+
+
+def panel(children, left=60, bottom=150, right=60, top=150):
+    return obj("Panel", stretch(left, bottom, right, top), [image("Sprites/UI/panel", PANEL)], children, tag="UI")
+
+
+def back_button(path, caption="Back"):
+    # At the bottom of the panel, within thumb reach.
+    return button(path, "btn_Back", rect((0.5, 0), (0.5, 0), (420, 150), (0, 130)), caption)
+
+
+def title(t):
+    return label("Title", rect((0, 1), (1, 1), (0, 140), (0, -100)), t, 72, GOLD)
+
+
+def loading_view():
+    n = "ZPTLoadingView"
+    return {"object": obj(n, stretch(), [
+        image(color="#0B1020FF"),
+        {"type": n, "img_BG": n, "img_Logo": n + "/img_Logo", "loadingText": n + "/loadingText",
+         "loadingBar": n + "/Bar/loadingBar"},
+        {"type": "CanvasGroup"}], [
+        obj("img_Logo", rect((0.5, 0.5), (0.5, 0.5), (520, 520), (0, 260)),
+            [image("Sprites/Skins/level_1_0", raycast=False, preserveAspect=True)]),
+        label("Name", rect((0.5, 0.5), (0.5, 0.5), (900, 140), (0, -70)), "Tapfield", 96, GOLD),
+        obj("Bar", rect((0.5, 0), (0.5, 0), (820, 56), (0, 420)), [image("Sprites/UI/meter_back", raycast=False)], [
+            obj("loadingBar", stretch(), [image("Sprites/UI/meter_fill", GOLD, raycast=False, imageType=1, fillAmount=0)])]),
+        label("loadingText", rect((0.5, 0), (0.5, 0), (820, 90), (0, 330)), "Loading 0%", 48, SOFT),
+    ], tag="UI")}
+
+
+def in_game_view():
+    n = "ZPTInGameView"
+    top = n + "/TopPanel"
+    bottom = n + "/BottomBar"
+    buttons = [("btn_ClickPower", "Powers", "Sprites/UI/icon_power", BUTTON),
+               ("btn_AutoClick", "Auto x30s", "Sprites/UI/icon_video", GREEN),
+               ("btn_Skin", "Skins", "Sprites/UI/icon_skin", BUTTON),
+               ("btn_Setting", "Settings", "Sprites/UI/icon_settings", BUTTON)]
+    comp = {"type": n, "txt_XClaim": top + "/txt_XClaim", "img_XClaim": top + "/Meter/img_XClaim",
+            "txt_Score": top + "/txt_Score", "txt_SPC": top + "/txt_SPC", "txt_SPS": top + "/txt_SPS",
+            "txt_AutoClickTime": n + "/txt_AutoClickTime"}
+    for b, *_ in buttons:
+        comp[b] = bottom + "/" + b
+    return {"object": obj(n, stretch(), [comp, {"type": "CanvasGroup"}], [
+        # The score at the top, multiplier and meter right under it.
+        obj("TopPanel", rect((0, 1), (1, 1), (0, 330), (0, 0), (0.5, 1)), [image("Sprites/UI/panel", PANEL)], [
+            label("txt_Score", rect((0, 1), (1, 1), (-80, 130), (0, -20), (0.5, 1)), "0", 110, GOLD),
+            label("txt_SPC", rect((0, 1), (0.5, 1), (-60, 70), (0, -160), (0.5, 1)), "SPC:+ 1", 44, SOFT, MIDDLE_LEFT),
+            label("txt_SPS", rect((0.5, 1), (1, 1), (-60, 70), (0, -160), (0.5, 1)), "SPS:+ 0", 44, SOFT, MIDDLE_RIGHT),
+            label("txt_XClaim", rect((0, 1), (0, 1), (160, 80), (110, -270)), "x1", 64, GOLD),
+            obj("Meter", rect((0, 1), (1, 1), (-260, 44), (90, -270)), [image("Sprites/UI/meter_back", raycast=False)], [
+                obj("img_XClaim", stretch(), [image("Sprites/UI/meter_fill", GOLD, raycast=False, imageType=1,
+                                                    fillAmount=0)])]),
+        ], tag="UI"),
+        label("txt_AutoClickTime", rect((0.5, 1), (0.5, 1), (800, 90), (0, -380)), "Auto Click: 30", 56, GOLD),
+        # Buttons within thumb reach along the bottom edge.
+        obj("BottomBar", rect((0, 0), (1, 0), (0, 280), (0, 0), (0.5, 0)), [image("Sprites/UI/panel", PANEL)], [
+            button(bottom, b, rect((0.5, 0.5), (0.5, 0.5), (230, 230), (-390 + 260 * i, 0)), caption, icon, color)
+            for i, (b, caption, icon, color) in enumerate(buttons)], tag="UI"),
+    ])}
+
+
+def power_row():
+    n = "ZPTPowerButton"
+    return {"object": obj(n, rect((0, 1), (1, 1), (0, 210), (0, 0), (0.5, 1)), [
+        image("Sprites/UI/panel", ROW),
+        {"type": n, "iconPower": n + "/iconPower", "txt_PowerName": n + "/txt_PowerName",
+         "tex_PowerDes": n + "/tex_PowerDes", "txt_NumberBuy": n + "/txt_NumberBuy",
+         "txt_PowerPrice": n + "/btn_Power/txt_PowerPrice", "btn_Power": n + "/btn_Power"}], [
+        obj("iconPower", rect((0, 0.5), (0, 0.5), (160, 160), (110, 0)), [image("Sprites/Powers/power_01", raycast=False,
+                                                                                preserveAspect=True)]),
+        label("txt_PowerName", rect((0, 1), (1, 1), (-520, 70), (-40, -30), (0.5, 1)), "Power", 48, WHITE, MIDDLE_LEFT),
+        label("tex_PowerDes", rect((0, 1), (1, 1), (-520, 60), (-40, -100), (0.5, 1)), "+1 scores/click", 38, SOFT,
+              MIDDLE_LEFT),
+        label("txt_NumberBuy", rect((1, 0.5), (1, 0.5), (110, 100), (-345, 0)), "0", 56, GOLD),
+        button(n, "btn_Power", rect((1, 0.5), (1, 0.5), (260, 150), (-160, 0)), None, kind="Button", color=GREEN,
+               children=[label("txt_PowerPrice", stretch(8, 8, 8, 8), "15", 52)]),
+    ], tag="UI")}
+
+
+def click_power_view():
+    n = "ZPTClickPowerView"
+    p = n + "/Panel"
+    return view(n, [{"type": n, "contentParent": p + "/Scroll/Viewport/Content", "powerButtonPrefab": "@Views/ZPTPowerButton",
+                     "btn_Back": p + "/btn_Back", "objectsAnimation": [p]}], [
+        panel([
+            title("Powers"),
+            obj("Scroll", stretch(30, 240, 30, 190), [{"type": "ScrollRect", "content": p + "/Scroll/Viewport/Content",
+                                                       "viewport": p + "/Scroll/Viewport", "horizontal": False}], [
+                obj("Viewport", stretch(), [image(color="#00000030"), {"type": "RectMask2D"}], [
+                    obj("Content", rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                        [{"type": "VerticalLayoutGroup", "spacing": 16, "paddingTop": 10, "paddingBottom": 10,
+                          "paddingLeft": 10, "paddingRight": 10}])], tag="UI")], tag="UI"),
+            back_button(p),
+        ])])
+
+
+def skin_view():
+    n = "ZPTSkinView"
+    p = n + "/Panel"
+    return view(n, [{"type": n, "btn_Back": p + "/btn_Back", "btn_Next": p + "/btn_Next", "btn_Previous": p + "/btn_Previous",
+                     "btn_Select": p + "/btn_Select", "icon_Skin": p + "/icon_Skin", "txt_SkinLevel": p + "/txt_SkinLevel",
+                     "txt_Select": p + "/btn_Select/txt_Select", "objectsAnimation": [p]}], [
+        panel([
+            title("Skins"),
+            label("txt_SkinLevel", rect((0.5, 1), (0.5, 1), (700, 100), (0, -230)), "Level 1", 64, WHITE),
+            obj("icon_Skin", rect((0.5, 0.5), (0.5, 0.5), (620, 620), (0, 90)),
+                [image("Sprites/Skins/level_1_0", raycast=False, preserveAspect=True)]),
+            button(p, "btn_Previous", rect((0, 0.5), (0, 0.5), (170, 170), (120, 90)), "<", size=80),
+            button(p, "btn_Next", rect((1, 0.5), (1, 0.5), (170, 170), (-120, 90)), ">", size=80),
+            button(p, "btn_Select", rect((0.5, 0), (0.5, 0), (560, 160), (0, 340)), None, color=GREEN,
+                   children=[label("txt_Select", stretch(8, 8, 8, 8), "Selected", 60)]),
+            back_button(p),
+        ])])
+
+
+def new_skin_reward_view():
+    n = "ZPTNewSkinRewardView"
+    p = n + "/Panel"
+    return view(n, [{"type": n, "btn_Back": p + "/btn_Back", "btn_Claim": p + "/btn_Claim", "objectsAnimation": [p]}], [
+        panel([
+            title("New skin!"),
+            obj("Skin", rect((0.5, 0.5), (0.5, 0.5), (560, 560), (0, 150)),
+                [image("Sprites/Skins/level_12_0", raycast=False, preserveAspect=True)]),
+            label("Offer", rect((0, 0.5), (1, 0.5), (-100, 120), (0, -200)), "Watch a video to unlock Level 12", 48, SOFT),
+            button(p, "btn_Claim", rect((0.5, 0), (0.5, 0), (600, 170), (0, 330)), "Claim", color=GREEN, size=60),
+            back_button(p, "No thanks"),
+        ], 90, 300, 90, 300)])
+
+
+def setting_view():
+    n = "ZPTSettingView"
+    p = n + "/Panel"
+
+    def slider(name, gauge, y):
+        return obj(name, rect((0.5, 0.5), (0.5, 0.5), (800, 90), (0, y)), [
+            image("Sprites/UI/meter_back"), {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1}], [
+            obj(gauge, stretch(), [image("Sprites/UI/meter_fill", GOLD, raycast=False, imageType=1, fillAmount=1)])],
+            tag="UI")
+
+    return view(n, [{"type": n, "btn_Back": p + "/btn_Back", "slider_Music": p + "/slider_Music",
+                     "slider_Sound": p + "/slider_Sound", "img_Music": p + "/slider_Music/img_Music",
+                     "img_Sound": p + "/slider_Sound/img_Sound", "objectsAnimation": [p]}], [
+        panel([
+            title("Settings"),
+            label("MusicLabel", rect((0.5, 0.5), (0.5, 0.5), (800, 80), (0, 330)), "Music", 52, SOFT, MIDDLE_LEFT),
+            slider("slider_Music", "img_Music", 240),
+            label("SoundLabel", rect((0.5, 0.5), (0.5, 0.5), (800, 80), (0, 20)), "Sound", 52, SOFT, MIDDLE_LEFT),
+            slider("slider_Sound", "img_Sound", -70),
+            back_button(p),
+        ], 90, 350, 90, 350)])
+
+
+def native_ads_view():
+    n = "ZPTNativeAdsView"
+    p = n + "/Panel"
+    return view(n, [{"type": n, "text_CountDown": p + "/text_CountDown", "btn_Close": p + "/btn_Close"}], [
+        panel([
+            title("Sponsored"),
+            obj("AdSlot", stretch(40, 330, 40, 200), [image("Sprites/UI/panel", ROW, raycast=False)]),
+            # The countdown runs where the close button appears.
+            label("text_CountDown", rect((0.5, 0), (0.5, 0), (420, 150), (0, 130)), "5", 80, GOLD),
+            button(p, "btn_Close", rect((0.5, 0), (0.5, 0), (420, 150), (0, 130)), "Close"),
+        ])])
+
+
+VIEWS = {
+    "ZPTLoadingView": loading_view,
+    "ZPTInGameView": in_game_view,
+    "ZPTPowerButton": power_row,
+    "ZPTClickPowerView": click_power_view,
+    "ZPTSkinView": skin_view,
+    "ZPTNewSkinRewardView": new_skin_reward_view,
+    "ZPTSettingView": setting_view,
+    "ZPTNativeAdsView": native_ads_view,
+}
+REGISTERED = ["ZPTLoadingView", "ZPTInGameView", "ZPTClickPowerView", "ZPTSkinView", "ZPTSettingView",
+              "ZPTNativeAdsView", "ZPTNewSkinRewardView"]
+
+
+def write(path, doc):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=2)
+        f.write("\n")
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    for name, make in VIEWS.items():
+        write(os.path.join(root, "Views", name + ".json"), make())
+    write(os.path.join(root, "Data", "ViewInfoSystem.json"),
+          {"object": {"name": "ViewInfoSystem", "components": [
+              {"type": "KAVViewInfoSystem", "ViewInfos": [{"ViewName": v, "Address": "Views/" + v} for v in REGISTERED]}]}})
+
+
+if __name__ == "__main__":
+    main()
