@@ -19,6 +19,7 @@
 #include "engine/World.h"
 #include "engine/ui/EventSystem.h"
 #include "game/GameHost.h"
+#include "kav/KAVWindow.h"
 #include "platform/SqlitePreferenceStore.h"
 
 namespace {
@@ -63,6 +64,10 @@ struct Game {
       for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
       std::exit(1);
     }
+    // Past the loading screen and the start-up interlude, which cover the play area.
+    for (int i = 0; i < 7 * 60 + 6; ++i) Frame(false);
+    if (KAVWindow* w = KAVWindow::FindTopWindow(); w && w->_history.size() > 1) w->Back();
+    Frame(false);
   }
   ~Game() {
     host.reset();

@@ -218,6 +218,13 @@ engine::Routine ZPTGameController::UpdateScoreRuntime() {
 bool ZPTGameController::IsPointerOverUI(const char* tag) {
   engine::EventSystem* events = engine::EventSystem::current();
   if (!events) return false;
+  // A press is judged by what lay under it before its click ran: a button that closes a screen
+  // must not also tap the play area the screen uncovers.
+  if (world().input().GetMouseButtonDown(0)) {
+    for (const auto& hit : events->PressHits())
+      if (hit && hit->CompareTag(tag)) return true;
+    if (!events->PressHits().empty()) return false;
+  }
   hits_.clear();
   events->RaycastAll(PointerPosition(), hits_);
   for (engine::GameObject* go : hits_)

@@ -150,12 +150,20 @@ void EventSystem::RaycastAll(Vec2 point, std::vector<GameObject*>& out) {
   cacheKey_ = key;
 }
 
+const std::vector<Ref<GameObject>>& EventSystem::PressHits() const {
+  static const std::vector<Ref<GameObject>> none;
+  return pressFrame_ == world().time().frameCount ? pressHits_ : none;
+}
+
 void EventSystem::Process() {
   if (current(world()) != this) return;
   Input& input = world().input();
   const Vec2 pos = input.mousePosition;
   if (input.GetMouseButtonDown(0)) {
     RaycastAll(pos, processHits_);
+    pressHits_.clear();
+    for (GameObject* go : processHits_) pressHits_.emplace_back(go);
+    pressFrame_ = world().time().frameCount;
     GameObject* top = processHits_.empty() ? nullptr : processHits_.front();
     pressed_ = FirstUp(top, HasAnyHandler);
     downTarget_ = FirstUp(top, HasHandler<IPointerDownHandler>);

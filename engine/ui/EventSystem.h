@@ -52,6 +52,10 @@ class EventSystem : public Component {
   // make a tap: down, then up, in the same call. Handlers run synchronously, in component
   // order, each through the world's guard.
   void Process();
+  // The objects the primary pointer's press of the current frame hit, topmost first, as they
+  // were before any handler ran (a click may close what was under it); empty in a frame
+  // without a press.
+  const std::vector<Ref<GameObject>>& PressHits() const;
 
  private:
   struct Hit {
@@ -71,6 +75,8 @@ class EventSystem : public Component {
   CacheKey cacheKey_;
   uint64_t handlerRuns_ = 0;
   std::vector<GameObject*> processHits_;
+  std::vector<Ref<GameObject>> pressHits_;
+  int64_t pressFrame_ = -1;
   Ref<GameObject> pressed_;
   Ref<GameObject> downTarget_;
 };

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -117,6 +118,24 @@ TEST_F(UiMaskLayoutTest, SliderFollowsAHeldPointerAndReportsOnlyChanges) {
   EXPECT_FLOAT_EQ(slider->value(), 0.75f);
   slider->SetValue(0.75f);
   EXPECT_EQ(changes.size(), 3u);
+}
+
+TEST_F(UiMaskLayoutTest, PressHitsAreWhatLayUnderThePressBeforeItsClickRan) {
+  RectTransform* panel = Box("Panel", {0, 0, 500, 500});
+  RectTransform* close = Box("Close", {100, 100, 100, 100}, panel);
+  auto* button = close->gameObject()->AddComponent<Button>();
+  button->onClick.AddListener([panel] { panel->gameObject()->SetActive(false); });
+  world.input().PointerDown({150, 150});
+  world.input().PointerUp({150, 150});
+  world.RunFrame(1.0 / 60);  // the click closed the panel inside the input step
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  EXPECT_EQ(Hits({150, 150}), Names{});
+  // Still this frame's press (frame counters do not move outside frames).
+  ASSERT_EQ(events->PressHits().size(), 2u);
+  EXPECT_EQ(events->PressHits()[0].get(), close->gameObject());
+  EXPECT_EQ(events->PressHits()[1].get(), panel->gameObject());
+  world.RunFrame(1.0 / 60);
+  EXPECT_TRUE(events->PressHits().empty());  // a frame without a press
 }
 
 }  // namespace

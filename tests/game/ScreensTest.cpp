@@ -226,6 +226,19 @@ TEST_F(ScreensTest, PowerRowsShowTheirPowerAndBuyAtExactlyThePrice) {
   EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
 }
 
+TEST_F(ScreensTest, AButtonThatClosesAScreenDoesNotAlsoTapThePlayArea) {
+  ToPlay();
+  for (const char* open : {"btn_ClickPower", "btn_Skin", "btn_Setting"}) {
+    Press(open);
+    SetScore(0);
+    log.Clear();
+    Press("btn_Back");  // pressed and released in one frame; the play area lies under it
+    EXPECT_EQ(Screens(), Strings{"ZPTInGameView"}) << open;
+    EXPECT_EQ(log.Count("OnClick"), 0) << open;
+    EXPECT_EQ(game().Score(), 0) << open;
+  }
+}
+
 TEST_F(ScreensTest, ReopeningAScreenReusesItsInstanceAndClonesNothing) {
   ToPlay();
   Press("btn_ClickPower");
@@ -359,6 +372,98 @@ TEST_F(ScreensTest, InterludeClosesOnlyAfterSixSeconds) {
   Seconds(6.05);
   Press("btn_Close");
   EXPECT_EQ(Screens().back(), "ZPTNativeAdsView");
+}
+
+TEST_F(ScreensTest, IdleSequenceRunsTheInterstitialThenTheFreeBoostThenTheOffer) {
+  ToPlay();
+  ads.Ready(false);
+  EXPECT_TRUE(game().isFirebaseReady);
+  EXPECT_TRUE(game().CountDownFreeTime);
+  log.Clear();
+  Seconds(59.9);
+  EXPECT_FALSE(game().IsAutoClick10Seconds());
+  EXPECT_NEAR(game().FreeTime(), 59.9, 0.05);
+  Seconds(0.15);
+  EXPECT_TRUE(game().IsAutoClick10Seconds());
+  EXPECT_EQ(game().FreeTime(), 60);
+  EXPECT_EQ(ads.Count("ShowLoadingInterstitialImageAds"), 0);
+  Seconds(1.9);
+  EXPECT_EQ(ads.Count("ShowLoadingInterstitialImageAds"), 0);
+  Seconds(0.15);  // 2 s after the idle interval
+  EXPECT_EQ(ads.Count("ShowLoadingInterstitialImageAds"), 1);
+  EXPECT_EQ(log.Count("ShowInterRuntimeTrue"), 1);
+  EXPECT_EQ(log.Count("ShowInterRuntime60"), 1);
+  EXPECT_EQ(TextOf("txt_AutoClickTime"), "Auto Click: 10");
+  Seconds(10.1);
+  EXPECT_EQ(AutoTaps(), 67);
+  EXPECT_FALSE(game().IsAutoClick10Seconds());
+  EXPECT_LT(game().FreeTime(), 0.2);  // from 0 when the boost ended
+  EXPECT_EQ(Screens(), (Strings{"ZPTInGameView", "ZPTNewSkinRewardView"}));
+  // The offer is not a screen that pauses counting; closing it asks for no ad.
+  ads.calls.clear();
+  Press("btn_Back");
+  EXPECT_TRUE(ads.calls.empty());
+  EXPECT_GT(game().FreeTime(), 0);
+}
+
+TEST_F(ScreensTest, ReviewModeNeverCountsIdleTime) {
+  ToPlay();
+  ads.Ready(true);
+  Seconds(120);
+  EXPECT_EQ(game().FreeTime(), 0);
+  EXPECT_FALSE(game().IsAutoClick10Seconds());
+  EXPECT_EQ(ads.Count("ShowLoadingInterstitialImageAds"), 0);
+}
+
+TEST_F(ScreensTest, ScreensPauseIdleCountingAndTapsResetIt) {
+  ToPlay();
+  ads.Ready(false);
+  Seconds(20);
+  const float counted = game().FreeTime();
+  EXPECT_NEAR(counted, 20, 0.05);
+  for (const char* open : {"btn_ClickPower", "btn_Skin", "btn_Setting"}) {
+    Press(open);
+    const float opened = game().FreeTime();
+    Seconds(5);
+    EXPECT_EQ(game().FreeTime(), opened) << open;
+    window().Back();  // closed without the back button's interlude draw
+  }
+  Seconds(1);
+  EXPECT_NEAR(game().FreeTime(), counted + 1, 0.2);
+  // Automatic taps leave the count alone, a real tap restarts it; the rewarded boost pauses it.
+  game().SetAutoClickInterval();
+  EXPECT_GT(game().FreeTime(), counted);
+  Tap();
+  EXPECT_LT(game().FreeTime(), 0.05);
+  Seconds(3);
+  Press("btn_AutoClick");
+  EXPECT_EQ(game().FreeTime(), 0);
+  Seconds(10);
+  EXPECT_EQ(game().FreeTime(), 0);
+  Seconds(21);
+  EXPECT_FALSE(game().isAutoClick);
+  EXPECT_GT(game().FreeTime(), 0);
+}
+
+TEST_F(ScreensTest, IdleSequenceDuringTheRewardedBoostShowsNoAdAndWaitsForATap) {
+  ToPlay();
+  ads.Ready(false);
+  ads.interval = 10;
+  game().FirebaseInitCallback();  // the interval of the last ready event counts
+  Seconds(10.05);
+  ASSERT_TRUE(game().IsAutoClick10Seconds());
+  Press("btn_AutoClick");  // the rewarded boost starts before the sequence reaches its ad
+  Seconds(3);
+  EXPECT_EQ(ads.Count("ShowLoadingInterstitialImageAds"), 0);
+  Seconds(30);
+  EXPECT_FALSE(game().isAutoClick);
+  EXPECT_TRUE(game().IsAutoClick10Seconds());  // held until the player taps
+  EXPECT_EQ(game().FreeTime(), 0);
+  Tap();
+  EXPECT_FALSE(game().IsAutoClick10Seconds());
+  Seconds(1);
+  EXPECT_GT(game().FreeTime(), 0.5);
+  EXPECT_EQ(ads.Count("ShowLoadingInterstitialImageAds"), 0);
 }
 
 }  // namespace
