@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Slider.h"
 #include "kav/KAVNumber.h"
 
@@ -25,6 +26,7 @@ std::string Frames(Simulator& sim, const Args& a);
 std::string TapCommand(Simulator& sim, const Args& a);
 std::string Press(Simulator& sim, const Args& a);
 std::string SliderCommand(Simulator& sim, const Args& a);
+std::string Drag(Simulator& sim, const Args& a);
 std::string Net(Simulator& sim, const Args& a);
 std::string App(Simulator& sim, const Args& a);
 std::string TimeScale(Simulator& sim, const Args& a);
@@ -45,9 +47,14 @@ const Command kCommands[] = {
      TapCommand},
     {"press", "NAME [N]", 1, 2,
      "a real pointer down and up at the centre of the N-th (from 0, hierarchy order) active button named NAME, "
-     "through the UI hit test",
+     "through the UI hit test (a power row's buy button is `press btn_Power N`); a centre that another element "
+     "covers, or that a mask clips away (a row scrolled out of its list), is an error that names it",
      Press},
     {"slider", "NAME V", 2, 2, "set the active slider NAME to V", SliderCommand},
+    {"drag", "X1 Y1 X2 Y2 [S]", 4, 5,
+     "the pointer goes down at X1,Y1, moves in a straight line to X2,Y2 over S seconds (default 0.3) and is released "
+     "there, one position per frame, as a finger scrolls a list or moves a slider",
+     Drag},
     {"net", "on|off", 1, 1, "the network is reachable or not", Net},
     {"app", "pause|resume", 1, 1,
      "the application goes to the background (focus lost, paused) or returns; while it is paused `wait S` runs no "
@@ -199,6 +206,9 @@ std::string Press(Simulator& sim, const Args& a) {
   engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
   engine::EventSystem* events = engine::EventSystem::current();
   if (!events) return "the scene has no event system";
+  if (engine::RectMask2D* mask = engine::RectMask2D::ClippingMask(rt->parent(), {centre.x, centre.y, 0}))
+    return "the centre of button \"" + name + "\" is clipped away by the mask \"" + mask->gameObject()->Path() +
+           "\" (drag the list to bring it into view)";
   std::vector<engine::GameObject*>& hits = sim.hits();
   events->RaycastAll(centre, hits);
   if (hits.empty()) return "button \"" + name + "\" has no graphic that receives the pointer";
@@ -218,6 +228,39 @@ std::string SliderCommand(Simulator& sim, const Args& a) {
         return {};
       }
   return "no active slider named \"" + a[0] + "\"";
+}
+
+// A script point (origin top-left) as an engine point (origin bottom-left), or an error.
+std::string ScreenPoint(const std::string& xs, const std::string& ys, engine::Vec2& out) {
+  double x, y;
+  if (!ParseDouble(xs, x)) return BadNumber(xs);
+  if (!ParseDouble(ys, y)) return BadNumber(ys);
+  if (x < 0 || x > kScreenWidth || y < 0 || y > kScreenHeight) return "point " + xs + " " + ys + " is outside the 1080x1920 screen";
+  out = {static_cast<float>(x), kScreenHeight - static_cast<float>(y)};
+  return {};
+}
+
+std::string Drag(Simulator& sim, const Args& a) {
+  engine::Vec2 from, to;
+  if (std::string e = ScreenPoint(a[0], a[1], from); !e.empty()) return e;
+  if (std::string e = ScreenPoint(a[2], a[3], to); !e.empty()) return e;
+  double seconds = 0.3;
+  if (a.size() == 5 && (!ParseDouble(a[4], seconds) || seconds < 0 || seconds > 60))
+    return BadNumber(a[4], "seconds, 0 to 60");
+  // Down in the first frame, one step along the line per frame, up at the end point in the
+  // last: at least two frames, so that the drag is never a tap.
+  const int64_t steps = std::max<int64_t>(1, std::llround(seconds / sim.frameTime()));
+  engine::Input& in = sim.world().input();
+  in.PointerDown(from);
+  sim.Frame();
+  for (int64_t i = 1; i < steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    sim.world().input().PointerMove(from + (to - from) * t);
+    sim.Frame();
+  }
+  sim.world().input().PointerUp(to);
+  sim.Frame();
+  return {};
 }
 
 std::string Net(Simulator& sim, const Args& a) {

@@ -10,6 +10,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
 #include "engine/ui/Text.h"
+#include "game/ZPTCanvasWindow.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
 #include "kav/KAVPoolingGameItem.h"
@@ -60,6 +61,15 @@ json Texts(Simulator& sim) {
   return texts;
 }
 
+// The views in the canvas window's history, bottom first.
+json Screens(Simulator&) {
+  json screens = json::array();
+  if (ZPTGameController* c = Controller(); c && c->window)
+    for (auto& v : c->window->_history)
+      if (v) screens.push_back(v->gameObject()->name);
+  return screens;
+}
+
 const DumpField kFields[] = {
     {"t", "game seconds", [](Simulator& s) -> json { return std::round(s.world().time().time * 1000) / 1000; }},
     {"frame", "", [](Simulator& s) -> json { return s.frames(); }},
@@ -73,6 +83,12 @@ const DumpField kFields[] = {
     {"prefs", "every stored key and value", Prefs},
     {"pool", "`created`: clones made so far, `parked`: objects on shelves", Pool},
     {"texts", "object path to text of every active text label", Texts},
+    {"screens", "names of the views in the canvas window's history, bottom first", Screens},
+    {"countDownFreeTime", "idle time is being counted", [](Simulator&) -> json { return Controller() && Controller()->CountDownFreeTime; }},
+    {"freeTime", "idle seconds counted", [](Simulator&) -> json { return Controller() ? std::round(Controller()->FreeTime() * 1e3) / 1e3 : 0.0; }},
+    {"isAutoClick", "the rewarded boost runs", [](Simulator&) -> json { return Controller() && Controller()->isAutoClick; }},
+    {"isAutoClick10Seconds", "the idle sequence or the free boost runs",
+     [](Simulator&) -> json { return Controller() && Controller()->IsAutoClick10Seconds(); }},
     {"net", "the network is reachable", NetField},
     {"emulator", "the emulator test of the ad layer", EmulatorField},
     {"remote", "remote configuration: `ready`, `review`, `adInterval`, `interRuntimeInterval`", RemoteField},

@@ -111,6 +111,9 @@ TEST_F(SimTest, MalformedLinesStopTheRunWithStatusTwo) {
       {"wait soon", "line 3: bad number \"soon\""},
       {"tap 5000 10", "line 3: point 5000 10 is outside the 1080x1920 screen"},
       {"press btn_Nowhere", "line 3: no active button named \"btn_Nowhere\""},
+      {"drag 1 2 3", "line 3: usage: drag X1 Y1 X2 Y2 [S]"},
+      {"drag 0 0 10 2000", "line 3: point 10 2000 is outside the 1080x1920 screen"},
+      {"drag 0 0 10 20 -1", "line 3: bad number \"-1\" (seconds, 0 to 60)"},
   };
   for (const Case& c : cases) {
     SimRun r = Sim(std::string("frames 1\ndump\n") + c.line + "\ndump\n");

@@ -1,0 +1,177 @@
+// The whole game flow through the simulator binary: start-up order, screens and their pauses of
+// the idle countdown, the rewarded boost, the interlude drawn after a screen closes, and
+// scrolling the power list.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct FlowRun {
+  int status = -1;
+  std::vector<json> dumps;
+  std::string err, log;
+  int Count(const std::string& line) const {
+    int n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  }
+};
+
+class SimFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tapfield-flow-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  FlowRun Sim(const std::string& script, const std::string& extra = "") {
+    std::ofstream(dir / "script.sim") << script;
+    std::string cmd = std::string(TAPFIELD_BINARY) + " sim --data-dir " + (dir / "data").string() + " --log " +
+                      (dir / "log.txt").string() + " --start-time 2026-03-01T09:00:00 " + extra + " " +
+                      (dir / "script.sim").string() + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    FlowRun r;
+    int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = Slurp(dir / "err.txt");
+    r.log = Slurp(dir / "log.txt");
+    std::istringstream lines(Slurp(dir / "out.txt"));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line[0] == '{') r.dumps.push_back(json::parse(line));
+    return r;
+  }
+  static json Screens(std::initializer_list<const char*> names) {
+    json a = json::array();
+    for (const char* n : names) a.push_back(n);
+    return a;
+  }
+
+  fs::path dir;
+};
+
+// Start-up, up to the HUD alone: the interlude's close button appears 6 s after it opened.
+const char* kToPlay = "wait 13.1\npress btn_Close\n";
+
+TEST_F(SimFlowTest, StartUpLoadsFiveSecondsThenTheHudThenTheInterlude) {
+  FlowRun r = Sim("frames 1\ndump\nwait 4.9\ndump\nwait 0.1\ndump\nwait 1.9\ndump\nwait 0.15\ndump\nwait 5.9\ndump\nwait 0.1\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 7u);
+  EXPECT_EQ(r.dumps[0]["screens"], Screens({"ZPTLoadingView"}));
+  EXPECT_EQ(r.dumps[0]["texts"]["Canvas/CanvasWindow/ZPTLoadingView/loadingText"], "Loading... 0%");
+  EXPECT_FALSE(r.dumps[0]["countDownFreeTime"]);
+  EXPECT_EQ(r.dumps[1]["screens"], Screens({"ZPTLoadingView"}));
+  EXPECT_EQ(r.dumps[2]["screens"], Screens({"ZPTInGameView"}));
+  EXPECT_FALSE(r.dumps[2]["countDownFreeTime"]);  // stays off after loading
+  EXPECT_EQ(r.dumps[2]["texts"]["Canvas/CanvasWindow/ZPTInGameView/TopPanel/txt_SPC"], "SPC:+ 1");
+  EXPECT_EQ(r.dumps[3]["screens"], Screens({"ZPTInGameView"}));
+  EXPECT_EQ(r.dumps[4]["screens"], Screens({"ZPTInGameView", "ZPTNativeAdsView"}));
+  EXPECT_EQ(r.dumps[4]["texts"]["Canvas/CanvasWindow/ZPTNativeAdsView/Panel/text_CountDown"], "5");
+  EXPECT_FALSE(r.dumps[5]["texts"].contains("Canvas/CanvasWindow/ZPTNativeAdsView/Panel/btn_Close/caption"));
+  EXPECT_TRUE(r.dumps[6]["texts"].contains("Canvas/CanvasWindow/ZPTNativeAdsView/Panel/btn_Close/caption"));
+  EXPECT_EQ(r.Count("INFO cloneView: "), 3);
+  // Closed: the idle countdown runs again.
+  r = Sim(std::string(kToPlay) + "dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.dumps[0]["screens"], Screens({"ZPTInGameView"}));
+  EXPECT_TRUE(r.dumps[0]["countDownFreeTime"]);
+}
+
+TEST_F(SimFlowTest, RewardedBoostMakes201TapsAtFourFromTheSecond) {
+  // The video is on screen for the simulated network's 3 s; the reward starts the boost.
+  FlowRun r = Sim(std::string(kToPlay) + "press btn_AutoClick\ndump\nwait 3.05\ndump\nwait 15\ndump\nwait 15.2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 4u);
+  EXPECT_FALSE(r.dumps[0]["isAutoClick"]);
+  EXPECT_EQ(r.dumps[0]["ads"]["displays"]["rewarded"], 1);
+  EXPECT_EQ(r.Count("INFO Show rewardedVideo - AutoClick"), 1);
+  EXPECT_TRUE(r.dumps[1]["isAutoClick"]);
+  EXPECT_FALSE(r.dumps[1]["countDownFreeTime"]);
+  EXPECT_EQ(r.dumps[1]["texts"]["Canvas/CanvasWindow/ZPTInGameView/txt_AutoClickTime"], "Auto Click: 30");
+  EXPECT_EQ(r.dumps[2]["xclaim"], 4);
+  EXPECT_TRUE(r.dumps[2]["isAutoClick"]);
+  EXPECT_FALSE(r.dumps[3]["isAutoClick"]);
+  EXPECT_TRUE(r.dumps[3]["countDownFreeTime"]);
+  EXPECT_LT(r.dumps[3]["freeTime"].get<double>(), 0.2);  // from 0 when the boost ended
+  EXPECT_EQ(r.Count("INFO UpdateScoreOnClick: "), 201);
+  EXPECT_EQ(r.Count("UpdateScoreOnClick: 3 spc: 1 xClaim: 3"), 1);
+  EXPECT_EQ(r.Count("xClaim: 4\n"), 200);
+  EXPECT_EQ(r.dumps[3]["score"], 3 + 200 * 4);
+  EXPECT_FALSE(r.dumps[3]["texts"].contains("Canvas/CanvasWindow/ZPTInGameView/txt_AutoClickTime"));
+}
+
+TEST_F(SimFlowTest, EveryScreenPausesTheIdleCountdownAndClosingResumesIt) {
+  std::string script = kToPlay;
+  for (const char* open : {"btn_ClickPower", "btn_Skin", "btn_Setting"})
+    script += std::string("press ") + open + "\nwait 0.5\ndump\npress btn_Back\ndump\nwait 10\n";
+  FlowRun r = Sim(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 6u);
+  const char* names[] = {"ZPTClickPowerView", "ZPTSkinView", "ZPTSettingView"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.dumps[2 * i]["screens"], Screens({"ZPTInGameView", names[i]}));
+    EXPECT_FALSE(r.dumps[2 * i]["countDownFreeTime"]) << names[i];
+    EXPECT_TRUE(r.dumps[2 * i + 1]["countDownFreeTime"]) << names[i];
+    EXPECT_EQ(r.dumps[2 * i + 1]["score"], 0) << "closing " << names[i] << " tapped the play area";
+  }
+  EXPECT_EQ(r.dumps[0]["texts"]["Canvas/CanvasWindow/ZPTClickPowerView/Panel/Scroll/Viewport/Content/ZPTPowerButton/tex_PowerDes"],
+            "+1 scores/click");
+  EXPECT_EQ(r.dumps[2]["texts"]["Canvas/CanvasWindow/ZPTSkinView/Panel/btn_Select/txt_Select"], "Selected");
+}
+
+// Closing a screen draws 0..9; below 2 the interlude opens 2 s later. Over a fixed set of seeds
+// the draws are fixed, and so is the outcome of each run.
+TEST_F(SimFlowTest, OneCloseInFiveBringsTheInterludeTwoSecondsLater) {
+  const std::string script = std::string(kToPlay) + "press btn_Setting\nwait 0.5\npress btn_Back\nwait 1.95\ndump\nwait 0.1\ndump\n";
+  std::vector<int> withInterlude;
+  for (int seed = 1; seed <= 20; ++seed) {
+    FlowRun r = Sim(script, "--seed " + std::to_string(seed));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.dumps[0]["screens"], Screens({"ZPTInGameView"})) << "seed " << seed;
+    if (r.dumps[1]["screens"] == Screens({"ZPTInGameView", "ZPTNativeAdsView"}))
+      withInterlude.push_back(seed);
+    else
+      EXPECT_EQ(r.dumps[1]["screens"], Screens({"ZPTInGameView"})) << "seed " << seed;
+  }
+  EXPECT_GE(withInterlude.size(), 1u);
+  EXPECT_LE(withInterlude.size(), 10u);
+  // The same seed, the same draw.
+  ASSERT_FALSE(withInterlude.empty());
+  FlowRun again = Sim(script, "--seed " + std::to_string(withInterlude.front()));
+  EXPECT_EQ(again.dumps[1]["screens"], Screens({"ZPTInGameView", "ZPTNativeAdsView"}));
+}
+
+TEST_F(SimFlowTest, ThePowerListScrollsAndAMaskedRowIsNamed) {
+  // The last row lies below the list's viewport until the list is dragged up.
+  FlowRun r = Sim(std::string(kToPlay) + "press btn_ClickPower\nwait 0.5\npress btn_Power 14\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 5: the centre of button \"btn_Power\" is clipped away by the mask "
+                       "\"Canvas/CanvasWindow/ZPTClickPowerView/Panel/Scroll/Viewport\""),
+            std::string::npos)
+      << r.err;
+  r = Sim(std::string(kToPlay) + "press btn_ClickPower\nwait 0.5\ndrag 540 1400 540 300 0.5\ndrag 540 1400 540 300 0.5\n"
+                                 "drag 540 1400 540 300 0.5\nwait 0.2\npress btn_Power 14\npress btn_Power 0\ndump\n");
+  ASSERT_EQ(r.status, 2);  // the first row has gone out of view at the top
+  EXPECT_NE(r.err.find("line 10: the centre of button \"btn_Power\" is clipped away by the mask"), std::string::npos) << r.err;
+}
+
+}  // namespace
