@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/RegisterGame.h"
+#include "game/ZPTCanvasWindow.h"
 #include "game/ZPTPlayerManagement.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTEffectManagement.h"
@@ -21,6 +22,7 @@
 #include "game/ZPTPowerManagement.h"
 #include "game/ZPTRequire.h"
 #include "game/ZPTSounds.h"
+#include "kav/KAVInitView.h"
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSoundManagement.h"
 
@@ -56,6 +58,34 @@ std::vector<const engine::TypeInfo*> Types(TypeList<T...>) {
   return {&T::StaticType()...};
 }
 
+// The screens: the controller's window, the creation service and a registry row for every
+// screen the window opens (the rows' templates check themselves).
+void CheckScreens(const std::vector<engine::GameObject*>& all, const std::vector<engine::GameObject*>& roots,
+                  std::vector<std::string>& out) {
+  KAVInitView* init = nullptr;
+  for (engine::GameObject* go : all) {
+    if (auto* c = go->GetComponent<ZPTGameController>(); c && !c->window)
+      out.push_back(std::string(kSceneFile) + ": " + PathOf(c, roots) +
+                    ".window: no window is set, so no screen opens (set it to the ZPTCanvasWindow)");
+    if (!init) init = go->GetComponent<KAVInitView>();
+  }
+  if (!init) {
+    out.push_back(std::string(kSceneFile) + ": $.objects: no KAVInitView in the scene; screens cannot be created (add one with "
+                                            "its ViewInfoSystem)");
+    return;
+  }
+  if (!init->ViewInfoSystem) {
+    out.push_back(std::string(kSceneFile) + ": " + PathOf(init, roots) + ".ViewInfoSystem: no view registry is set (or it did not load)");
+    return;
+  }
+  for (const char* screen : ZPTCanvasWindow::kScreens) {
+    const auto& rows = init->ViewInfoSystem->ViewInfos;
+    if (std::none_of(rows.begin(), rows.end(), [&](const KAVViewInfo& r) { return r.ViewName == screen; }))
+      out.push_back(std::string(kSceneFile) + ": " + PathOf(init, roots) + ".ViewInfoSystem: the registry has no row for " +
+                    screen + ", which the canvas window opens");
+  }
+}
+
 // Checks across components of the scene; each component checks its own fields (Validate).
 void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::string>& out) {
   std::vector<engine::GameObject*> all;
@@ -80,6 +110,7 @@ void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::
       }
     }
   }
+  CheckScreens(all, roots, out);
   for (size_t i = 0; i < required.size(); ++i)
     if (!found[i])
       out.push_back(std::string(kSceneFile) + ": $.objects: no " + required[i]->name +

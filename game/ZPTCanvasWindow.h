@@ -10,6 +10,10 @@ class ZPTCanvasWindow : public KAVWindow {
   ENGINE_COMPONENT(ZPTCanvasWindow, KAVWindow)
 
  public:
+  // Every screen this window opens, by view name (the registry needs a row for each).
+  static constexpr const char* kScreens[] = {"ZPTLoadingView", "ZPTInGameView",    "ZPTClickPowerView",   "ZPTSkinView",
+                                             "ZPTSettingView", "ZPTNativeAdsView", "ZPTNewSkinRewardView"};
+
   // Called once by the game controller before the first frame: opens the loading screen.
   void Init() override { ShowLoadingView(); }
   // Opens the offer of the twelfth skin for a rewarded video.

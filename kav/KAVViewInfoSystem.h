@@ -35,13 +35,16 @@ class KAVViewInfoSystem : public engine::Component {
   std::string GetStringAddress(std::string_view viewName);
 
   // The lookup index; empty until the first lookup. Exposed for tests and the content check.
-  const std::unordered_map<std::string, const KAVViewInfo*>& ViewInfoTable() const { return viewInfoTable_; }
+  const std::unordered_map<std::string, KAVViewInfo>& ViewInfoTable() const { return viewInfoTable_; }
 
   void Fields(engine::FieldVisitor& v) override { v("ViewInfos", ViewInfos); }
+  // Every row names a view and an address whose template carries that view on its root; a
+  // later row of a name already listed is never used (a warning).
+  void Validate(engine::Validator& v) override;
 
  private:
   // Rebuilds the index from ViewInfos; the first row of a name wins, each later one is reported.
   void CreateHashTable();
-  // Points into ViewInfos, which content loading and cloning fill once and nothing resizes later.
-  std::unordered_map<std::string, const KAVViewInfo*> viewInfoTable_;
+  // Copies of the rows, so that rows added to ViewInfos later can never leave it dangling.
+  std::unordered_map<std::string, KAVViewInfo> viewInfoTable_;
 };

@@ -128,3 +128,44 @@ TEST(ContentCheck, RequiresEveryManagerTheGameLooksUpAndTheGameSurvivesWithoutOn
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContentCheck, ReportsRegistryRowsThatCannotMakeTheirScreen) {
+  fs::path dir = fs::temp_directory_path() / ("tapfield-check-views-" + std::to_string(::getpid()));
+  const fs::path file = dir / "Views" / "ViewInfoSystem.json";
+  auto edit = [&](auto change) {
+    fs::remove_all(dir);
+    fs::copy(game::DefaultContentDir(), dir, fs::copy_options::recursive);
+    nlohmann::json registry = nlohmann::json::parse(std::ifstream(file));
+    change(registry["object"]["components"][0]["ViewInfos"]);
+    std::ofstream(file) << registry.dump(2);
+  };
+  const std::string at = "content/Views/ViewInfoSystem.json: $.object.components[0].ViewInfos";
+
+  // Rows that cannot make their view: each is reported, the duplicate as a warning.
+  edit([](nlohmann::json& rows) {
+    for (auto& row : rows) {
+      if (row["ViewName"] == "ZPTSkinView") row["Address"] = "Views/ZPTSkin";             // no such template
+      if (row["ViewName"] == "ZPTSettingView") row["Address"] = "Views/ZPTLoadingView";  // another view's template
+    }
+    rows.push_back({{"ViewName", "ZPTLoadingView"}, {"Address", "Views/ZPTLoadingView"}});
+  });
+  std::vector<std::string> warnings;
+  auto errors = game::CheckContent(dir, &warnings);
+  EXPECT_TRUE(Has(errors, at + "[3].Address: no template at \"Views/ZPTSkin\" for view 'ZPTSkinView'"));
+  EXPECT_TRUE(Has(errors, at + "[4].Address: the root of \"Views/ZPTLoadingView\" carries no ZPTSettingView component"));
+  EXPECT_TRUE(Has(warnings, at + "[7].ViewName: 'ZPTLoadingView' is listed above already"));
+
+  // A screen the window opens without a row.
+  edit([](nlohmann::json& rows) {
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i]["ViewName"] == "ZPTNativeAdsView") rows.erase(i--);
+  });
+  errors = game::CheckContent(dir);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(Has(errors, "ViewInfoSystem: the registry has no row for ZPTNativeAdsView, which the canvas window opens"));
+  fs::remove_all(dir);
+}
+
+}  // namespace

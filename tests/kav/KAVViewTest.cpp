@@ -96,8 +96,7 @@ class KAVViewTest : public ::testing::Test {
     Registry(R"([{"ViewName": "ViewA", "Address": "Views/ViewA"}, {"ViewName": "ViewB", "Address": "Views/ViewB"},
                  {"ViewName": "ViewC", "Address": "Views/Popups/ViewC"},
                  {"ViewName": "KAVBaseView", "Address": "Views/KAVBaseView"},
-                 {"ViewName": "ViewB", "Address": "Views/ViewA"}, {"ViewName": "ViewA", "Address": "Views/ViewB"},
-                 {"ViewName": "Missing", "Address": "Views/Missing"}, {"ViewName": "NotAView", "Address": "Views/NotAView"}])");
+                 {"ViewName": "ViewB", "Address": "Views/ViewA"}, {"ViewName": "ViewA", "Address": "Views/ViewB"}])");
     engine::WorldConfig config;
     config.prefs = &prefs;
     config.contentDir = dir;
@@ -107,6 +106,10 @@ class KAVViewTest : public ::testing::Test {
     canvas->AddComponent<engine::Canvas>();
     init = world->CreateGameObject("InitView")->AddComponent<KAVInitView>();
     init->ViewInfoSystem = world->resources().Load<KAVViewInfoSystem>("Data/Views");
+    // Rows the content check would refuse, added after loading to see what creation does with
+    // them: no template at the address, and a template without a view.
+    init->ViewInfoSystem->ViewInfos.push_back({"Missing", "Views/Missing"});
+    init->ViewInfoSystem->ViewInfos.push_back({"NotAView", "Views/NotAView"});
     host = MakeWindow("Window", 0);
     g_journal = &journal;
   }

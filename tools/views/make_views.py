@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the screen templates under content/Views and the view registry content/Data/ViewInfoSystem.json.
+"""Writes the screen templates and the view registry (ViewInfoSystem.json) under content/Views.
 
 The templates are authored content; this script is how they were laid out (portrait 1080x1920),
 kept so that a layout change is one edit here and a re-run, not fifteen hand edits of JSON."""
@@ -274,7 +274,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
     for name, make in VIEWS.items():
         write(os.path.join(root, "Views", name + ".json"), make())
-    write(os.path.join(root, "Data", "ViewInfoSystem.json"),
+    write(os.path.join(root, "Views", "ViewInfoSystem.json"),
           {"object": {"name": "ViewInfoSystem", "components": [
               {"type": "KAVViewInfoSystem", "ViewInfos": [{"ViewName": v, "Address": "Views/" + v} for v in REGISTERED]}]}})
 
