@@ -2,12 +2,15 @@
 // rows, skin browsing and unlocking, the settings sliders, the interlude and the new-skin offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Slider.h"
 #include "game/ScreensFixture.h"
 #include "game/ZPTClickPowerView.h"
@@ -464,6 +467,55 @@ TEST_F(ScreensTest, IdleSequenceDuringTheRewardedBoostShowsNoAdAndWaitsForATap) 
   Seconds(1);
   EXPECT_GT(game().FreeTime(), 0.5);
   EXPECT_EQ(ads.Count("ShowLoadingInterstitialImageAds"), 0);
+}
+
+// The layout a player expects on a portrait phone: on every screen each button is at least
+// 120 px on both sides and on screen; the HUD keeps the score at the top, its buttons at the
+// bottom within thumb reach, and most of the middle free for play.
+TEST_F(ScreensTest, ScreensAreLaidOutForAPortraitPhone) {
+  ToPlay();
+  const engine::Rect screen{0, 0, 1080, 1920};
+  auto checkButtons = [&](const std::string& screenName) {
+    int buttons = 0;
+    for (engine::GameObject* go : world().AllObjects()) {
+      if (!go->activeInHierarchy() || !go->transform()->IsChildOf(window().transform())) continue;
+      if (!go->GetComponent<engine::Button>()) continue;
+      engine::Rect r = go->rectTransform()->worldRect();
+      if (engine::RectMask2D::ClippingMask(go->transform()->parent(), {r.x + r.width / 2, r.y + r.height / 2, 0}))
+        continue;  // a row scrolled out of its list
+      ++buttons;
+      EXPECT_GE(std::min(r.width, r.height), 120) << screenName << ": " << go->Path();
+      EXPECT_TRUE(r.x >= screen.x && r.y >= screen.y && r.xMax() <= screen.xMax() && r.yMax() <= screen.yMax())
+          << screenName << ": " << go->Path() << " is off screen";
+    }
+    EXPECT_GT(buttons, 0) << screenName;
+  };
+  checkButtons("HUD");
+  engine::Rect score = Named("txt_Score")->rectTransform()->worldRect();
+  EXPECT_GT(score.y, 1920 * 0.8) << "the score sits at the top";
+  for (const char* b : {"btn_ClickPower", "btn_AutoClick", "btn_Skin", "btn_Setting"})
+    EXPECT_LT(Named(b)->rectTransform()->worldRect().yMax(), 1920 * 0.2) << b << " within thumb reach";
+  // The screen's vertical centre line: the stretch no "UI" element covers.
+  std::vector<engine::GameObject*> hits;
+  int free = 0;
+  for (float y = 5; y < 1920; y += 10) {
+    engine::EventSystem::current()->RaycastAll({540, y}, hits);
+    free += std::none_of(hits.begin(), hits.end(), [](engine::GameObject* go) { return go->CompareTag("UI"); });
+  }
+  EXPECT_GT(free * 10, 1920 * 0.6) << "the play area is free in the middle";
+  for (const char* open : {"btn_ClickPower", "btn_Skin", "btn_Setting"}) {
+    Press(open);
+    Seconds(0.5);  // popped in
+    checkButtons(open);
+    window().Back();
+  }
+  window().ShowNewSkinRewardView();
+  Seconds(0.5);
+  checkButtons("new-skin offer");
+  window().Back();
+  window().ShowSubView(window().GetView<ZPTNativeAdsView>());
+  Seconds(6.1);
+  checkButtons("interlude");
 }
 
 }  // namespace
