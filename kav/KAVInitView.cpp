@@ -28,9 +28,10 @@ KAVView* KAVInitView::Init(std::string_view nameView, engine::Transform* parent)
                        "' cannot be created");
     return nullptr;
   }
-  engine::GameObject* instance = pool->GenerateObject(template_, parent);
+  // Handed out inactive without being enabled first: a screen enabled and disabled in the same
+  // step would bind its native ads and then throw them away unseen.
+  engine::GameObject* instance = pool->GenerateInactive(template_, parent);
   if (!instance) return nullptr;
-  instance->SetActive(false);
   engine::Log::Info("cloneView: " + instance->name);
   return instance->GetComponent<KAVView>();
 }

@@ -79,6 +79,34 @@ engine::GameObject* KAVPoolingGameManager::GenerateObject(engine::GameObject* te
   return item->gameObject();
 }
 
+engine::Transform* KAVPoolingGameManager::InactiveHolder() {
+  if (!inactiveHolder_) {
+    engine::GameObject* holder = world().CreateGameObject("InactiveHolder", transform());
+    holder->hidden = true;
+    holder->SetActive(false);
+    inactiveHolder_ = holder;
+  }
+  return inactiveHolder_->transform();
+}
+
+engine::GameObject* KAVPoolingGameManager::GenerateInactive(engine::GameObject* template_, engine::Transform* parent) {
+  if (!CheckTemplate(template_)) return nullptr;
+  const int key = KeyOf(template_);
+  KAVPoolingGameItem* item = _IsEmpty(key) ? nullptr : _Get(key);
+  if (!item) {
+    item = MakeClone(template_, InactiveHolder(), engine::Vec3::Zero(), engine::Quat::Identity());
+    if (!item) return nullptr;
+  }
+  item->isUsing = true;
+  item->key = key;
+  item->gameObject()->SetActive(false);  // parked objects are inactive already; a clone is not
+  engine::Transform* t = item->transform();
+  t->SetParent(parent, true);
+  t->SetLocalPosition(engine::Vec3::Zero());
+  t->SetLocalRotation(engine::Quat::Identity());
+  return item->gameObject();
+}
+
 engine::GameObject* KAVPoolingGameManager::GenerateObject(engine::GameObject* template_, engine::Transform* parent,
                                                           float destroy) {
   engine::GameObject* go = GenerateObject(template_, parent);

@@ -61,7 +61,11 @@ class KAVPoolingGameManager : public KAVMono {
   // position zero and identity local rotation. A reused object keeps the scale it was parked
   // with. Null, with an error line, when the template is missing.
   engine::GameObject* GenerateObject(engine::GameObject* template_, engine::Transform* parent);
-  // The same, with a timed return after `destroy` seconds of game time.
+  // The same placement, but the object is handed out inactive and none of its steps run (a
+  // fresh clone is made under an inactive holder): for objects the caller shows later, whose
+  // enable step must not run twice (a screen binding native ads as it becomes enabled).
+  engine::GameObject* GenerateInactive(engine::GameObject* template_, engine::Transform* parent);
+  // The same as GenerateObject, with a timed return after `destroy` seconds of game time.
   engine::GameObject* GenerateObject(engine::GameObject* template_, engine::Transform* parent, float destroy);
   // The same, but placed at the world `position` and `rotation` under `parent` (null: a root).
   engine::GameObject* GenerateObject(engine::GameObject* template_, engine::Vec3 position, engine::Quat rotation,
@@ -101,4 +105,7 @@ class KAVPoolingGameManager : public KAVMono {
   KAVPoolingGameItem* MakeClone(engine::GameObject* template_, engine::Transform* parent, engine::Vec3 position,
                                 engine::Quat rotation);
   bool CheckTemplate(const engine::GameObject* template_) const;
+  // An inactive child of this object under which clones are made without running anything.
+  engine::Transform* InactiveHolder();
+  engine::Ref<engine::GameObject> inactiveHolder_;
 };

@@ -41,7 +41,8 @@ std::vector<std::string>* g_journal = nullptr;
   class Name : public KAVView {                               \
     ENGINE_COMPONENT(Name, KAVView)                           \
    public:                                                    \
-    int inits = 0;                                            \
+    int inits = 0, enables = 0;                               \
+    void OnEnable() override { ++enables; }                   \
     void Init() override {                                    \
       ++inits;                                                \
       Note("Init");                                           \
@@ -224,6 +225,21 @@ TEST_F(KAVViewTest, CreationIsInactiveUnderTheParentAndLogsEveryTime) {
   EXPECT_EQ(init->Init("NotAView", nullptr), nullptr);
   // GetView<T> of a view that is not a T yields none.
   EXPECT_EQ(KAVView::AsView<ViewB>(host->GetView(ViewA::StaticType())), nullptr);
+}
+
+// A view is created and handed out without being enabled in between, fresh or from the pool:
+// its enable step runs once per showing (a screen that binds ads as it is enabled binds once).
+TEST_F(KAVViewTest, CreationNeverEnablesTheView) {
+  ViewA* a = KAVView::AsView<ViewA>(init->Init<ViewA>(host->transform()));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->enables, 0);
+  host->ShowSubView(a);
+  EXPECT_EQ(a->enables, 1);
+  host->Back();
+  ViewA* again = Open<ViewA>();
+  ASSERT_EQ(again, a);
+  EXPECT_EQ(a->enables, 2);
+  EXPECT_EQ(a->transform()->parent(), host->transform());
 }
 
 TEST_F(KAVViewTest, HiddenViewIsReusedWithInitOnceAndShownAgain) {
