@@ -88,6 +88,12 @@ TEST_F(SimFlowTest, StartUpLoadsFiveSecondsThenTheHudThenTheInterlude) {
   EXPECT_FALSE(r.dumps[5]["texts"].contains("Canvas/CanvasWindow/ZPTNativeAdsView/Panel/btn_Close/caption"));
   EXPECT_TRUE(r.dumps[6]["texts"].contains("Canvas/CanvasWindow/ZPTNativeAdsView/Panel/btn_Close/caption"));
   EXPECT_EQ(r.Count("INFO cloneView: "), 3);
+  // The banner loop was started with the HUD: its first showing comes 3 s later.
+  EXPECT_NE(r.log.find("[5.000] INFO cloneView: ZPTInGameView\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[8.000] INFO ShowBanner\n"), std::string::npos) << r.log;
+  // The interlude shows two native ads.
+  EXPECT_EQ(r.dumps[4]["ads"]["displays"]["native"], 2);
+  EXPECT_EQ(r.Count("Native ad was registered, destroying"), 0);
   // Closed: the idle countdown runs again.
   r = Sim(std::string(kToPlay) + "dump\n");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -172,6 +178,63 @@ TEST_F(SimFlowTest, ThePowerListScrollsAndAMaskedRowIsNamed) {
                                  "drag 540 1400 540 300 0.5\nwait 0.2\npress btn_Power 14\npress btn_Power 0\ndump\n");
   ASSERT_EQ(r.status, 2);  // the first row has gone out of view at the top
   EXPECT_NE(r.err.find("line 10: the centre of button \"btn_Power\" is clipped away by the mask"), std::string::npos) << r.err;
+}
+
+// With the bundled remote document (review mode off, idle interval 60 s) and no taps after one
+// at the start: the idle interval, the 2 s wait, the 2 s loading overlay, the image
+// interstitial, the free boost's 67 taps with its countdown, and the first offer of the last
+// skin; claimed with a rewarded video it unlocks level_12 and selects skin 11, also after a
+// restart.
+TEST_F(SimFlowTest, IdleSequenceEndsInTheOfferOfTheLastSkin) {
+  FlowRun r = Sim(std::string(kToPlay) +
+                  "tap\nwait 59.9\ndump\nwait 0.2\ndump\nwait 2.0\ndump\nwait 2.0\ndump\nwait 15\ndump\n"
+                  "press btn_Claim\nwait 3.1\ndump\nrestart\nframes 1\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 7u);
+  const json& counting = r.dumps[0];
+  EXPECT_FALSE(counting["remote"]["review"]);
+  EXPECT_EQ(counting["remote"]["interRuntimeInterval"], 60);
+  EXPECT_FALSE(counting["isAutoClick10Seconds"]);
+  EXPECT_NEAR(counting["freeTime"].get<double>(), 59.9, 0.02);
+  const json& sequence = r.dumps[1];  // the interval has passed
+  EXPECT_TRUE(sequence["isAutoClick10Seconds"]);
+  EXPECT_EQ(sequence["freeTime"], 60);
+  EXPECT_FALSE(sequence["ads"]["loadingOverlay"]);
+  EXPECT_TRUE(r.dumps[2]["ads"]["loadingOverlay"]);  // 2 s later, for 2 s
+  EXPECT_EQ(r.dumps[2]["ads"]["displays"]["image"], 0);
+  EXPECT_FALSE(r.dumps[3]["ads"]["loadingOverlay"]);
+  EXPECT_EQ(r.dumps[3]["ads"]["displays"]["image"], 1);
+  EXPECT_EQ(r.Count("INFO ShowInterRuntimeTrue"), 1);
+  EXPECT_EQ(r.Count("INFO ShowInterRuntime60"), 1);
+  const json& offer = r.dumps[4];
+  EXPECT_FALSE(offer["isAutoClick10Seconds"]);
+  EXPECT_EQ(offer["screens"], Screens({"ZPTInGameView", "ZPTNewSkinRewardView"}));
+  EXPECT_EQ(r.Count("INFO UpdateScoreOnClick: "), 1 + 67);
+  EXPECT_EQ(r.Count("INFO cloneView: ZPTNewSkinRewardView"), 1);
+  const json& claimed = r.dumps[5];
+  EXPECT_EQ(r.Count("INFO Show rewardedVideo - ClaimNewSkin"), 1);
+  EXPECT_EQ(claimed["screens"], Screens({"ZPTInGameView"}));
+  EXPECT_EQ(claimed["skin"], 11);
+  EXPECT_EQ(claimed["prefs"]["level_12"], 1);
+  EXPECT_EQ(claimed["prefs"]["ZPTSelectedSkin"], 11);
+  const json& restarted = r.dumps[6];
+  EXPECT_EQ(restarted["skin"], 11);
+  EXPECT_EQ(restarted["prefs"]["level_12"], 1);
+}
+
+// The connectivity gate stops idle counting while the network is gone; it resumes from the same
+// count when the network comes back. Screens do the same (EveryScreenPauses... above).
+TEST_F(SimFlowTest, ALostNetworkPausesIdleCounting) {
+  FlowRun r = Sim(std::string(kToPlay) + "tap\nwait 10\ndump\nnet off\nwait 10\ndump\nnet on\nwait 5\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 3u);
+  const double before = r.dumps[0]["freeTime"].get<double>();
+  EXPECT_NEAR(before, 10, 0.05);
+  EXPECT_FALSE(r.dumps[1]["countDownFreeTime"]);
+  EXPECT_FALSE(r.dumps[1]["net"]);
+  EXPECT_NEAR(r.dumps[1]["freeTime"].get<double>(), before, 0.05);
+  EXPECT_TRUE(r.dumps[2]["countDownFreeTime"]);
+  EXPECT_NEAR(r.dumps[2]["freeTime"].get<double>(), before + 5, 0.1);
 }
 
 }  // namespace

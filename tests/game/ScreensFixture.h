@@ -2,6 +2,7 @@
 // and presses of named buttons through the UI hit test.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ class ScriptedAds : public ZPTAds::Backend {
   std::vector<std::string> calls;
   engine::Event<> onReady;
 
-  void ShowBanner() override { calls.push_back("ShowBanner"); }
+  void ShowBanner() override {
+    calls.push_back("ShowBanner");
+    if (onBanner) onBanner();
+  }
+  std::function<void()> onBanner;  // runs inside the banner request
   void ShowRewardedVideo(ZPTAds::Action onComplete, ZPTAds::Action onFail, const char* where) override {
     calls.push_back(std::string("ShowRewardedVideo ") + where);
     if (rewardSucceeds) {

@@ -236,13 +236,38 @@ def setting_view():
         ], 90, 350, 90, 350)])
 
 
+def native_ad_layout(path, name, r, icon_size, headline_size):
+    """One native-ad layout: icon, AdChoices logo, headline, advertiser and call to action."""
+    p = path + "/" + name
+    return obj(name, r, [image("Sprites/UI/panel", ROW, raycast=False),
+                         {"type": "KAVNativeAdView", "icon": p + "/icon", "adChoices": p + "/adChoices",
+                          "headline": p + "/headline", "advertiser": p + "/advertiser",
+                          "callToAction": p + "/CallToAction/callToAction"}], [
+        obj("icon", rect((0, 1), (0, 1), (icon_size, icon_size), (30 + icon_size / 2, -30 - icon_size / 2)),
+            [{"type": "RawImage", "texture": "Sprites/UI/white", "color": WHITE}]),
+        obj("adChoices", rect((1, 1), (1, 1), (60, 60), (-45, -45)), [{"type": "RawImage", "texture": "Sprites/UI/white"}]),
+        label("headline", rect((0, 1), (1, 1), (-(icon_size + 150), 90), ((icon_size + 60) / 2 - 20, -40), (0.5, 1)),
+              "", headline_size, WHITE, MIDDLE_LEFT),
+        label("advertiser", rect((0, 1), (1, 1), (-(icon_size + 150), 60), ((icon_size + 60) / 2 - 20, -135), (0.5, 1)),
+              "", 38, SOFT, MIDDLE_LEFT),
+        obj("CallToAction", rect((1, 0), (1, 0), (320, 120), (-190, 90)), [image("Sprites/UI/button", GREEN)], [
+            label("callToAction", stretch(8, 8, 8, 8), "", 46)]),
+    ])
+
+
 def native_ads_view():
     n = "ZPTNativeAdsView"
     p = n + "/Panel"
+    slot = p + "/AdSlot"
     return view(n, [{"type": n, "text_CountDown": p + "/text_CountDown", "btn_Close": p + "/btn_Close"}], [
         panel([
             title("Sponsored"),
-            obj("AdSlot", stretch(40, 330, 40, 200), [image("Sprites/UI/panel", ROW, raycast=False)]),
+            # The slot binds a pooled native ad to each layout while the screen is up.
+            obj("AdSlot", stretch(40, 330, 40, 200),
+                [{"type": "KAVNativeAdSlot", "views": [slot + "/NativeAdLarge", slot + "/NativeAdSmall"]}], [
+                native_ad_layout(slot, "NativeAdLarge", rect((0, 1), (1, 1), (0, 560), (0, 0), (0.5, 1)), 300, 56),
+                native_ad_layout(slot, "NativeAdSmall", rect((0, 0), (1, 0), (0, 380), (0, 0), (0.5, 0)), 180, 46),
+            ]),
             # The countdown runs where the close button appears.
             label("text_CountDown", rect((0.5, 0), (0.5, 0), (420, 150), (0, 130)), "5", 80, GOLD),
             button(p, "btn_Close", rect((0.5, 0), (0.5, 0), (420, 150), (0, 130)), "Close"),
