@@ -100,6 +100,9 @@ BENCHMARK(BM_EmptyWorldFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HudFrameIdle(benchmark::State& state) {
   Game g("idle");
+  // Without taps the idle sequence comes every minute or so (an interstitial, a boost, an
+  // offer): events, not steady frames. Its cost is in the simulator's hour below.
+  ZPTGameController::Instance->CountDownFreeTime = false;
   for (int i = 0; i < 120; ++i) g.Frame(false);
   long long before = g_allocations.load();
   for (auto _ : state) g.Frame(false);
