@@ -15,8 +15,8 @@ class ZPTClickPowerView : public KAVView {
 
  public:
   std::vector<engine::Ref<ZPTPowerButton>> clickPowers;  // the rows made by SetContent
-  engine::Ref<engine::Transform> contentParent;         // the content of the scroll list
-  engine::Ref<ZPTPowerButton> powerButtonPrefab;        // the row template
+  engine::Ref<engine::Transform> contentParent;          // the content of the scroll list
+  engine::Ref<ZPTPowerButton> powerButtonPrefab;         // the row template
   engine::Ref<KAVButton> btn_Back;
   engine::Delegate<void()> callback_Back;  // set by the canvas window
 
@@ -28,6 +28,11 @@ class ZPTClickPowerView : public KAVView {
   void Back() override { KAVView::Back(); }
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
+  // Every control the code uses is set.
+  void Validate(engine::Validator& v) override {
+    KAVView::RequireSet(
+        v, {{"contentParent", &contentParent}, {"powerButtonPrefab", &powerButtonPrefab}, {"btn_Back", &btn_Back}});
+  }
 
  protected:
   using KAVView::Hide;

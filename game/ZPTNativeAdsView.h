@@ -25,6 +25,10 @@ class ZPTNativeAdsView : public KAVView {
     v("text_CountDown", text_CountDown);
     v("btn_Close", btn_Close);
   }
+  // Every control the code uses is set.
+  void Validate(engine::Validator& v) override {
+    KAVView::RequireSet(v, {{"text_CountDown", &text_CountDown}, {"btn_Close", &btn_Close}});
+  }
 
  protected:
   using KAVView::Hide;

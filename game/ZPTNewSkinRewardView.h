@@ -24,6 +24,10 @@ class ZPTNewSkinRewardView : public KAVView {
     v("btn_Back", btn_Back);
     v("btn_Claim", btn_Claim);
   }
+  // Every control the code uses is set.
+  void Validate(engine::Validator& v) override {
+    KAVView::RequireSet(v, {{"btn_Back", &btn_Back}, {"btn_Claim", &btn_Claim}});
+  }
 
  protected:
   using KAVView::Hide;

@@ -14,6 +14,13 @@ void KAVView::Fields(engine::FieldVisitor& v) {
   v("objectsAnimation", objectsAnimation);
 }
 
+void KAVView::RequireSet(engine::Validator& v,
+                         std::initializer_list<std::pair<const char*, const engine::RefBase*>> refs) {
+  for (const auto& [name, ref] : refs)
+    if (!*ref)
+      v.Error(std::string(".") + name, "not set; the screen needs it (the path of an object of this template)");
+}
+
 void KAVView::OnDestroy() {
   KAVMono::OnDestroy();
   parentView = nullptr;
@@ -44,7 +51,8 @@ void KAVView::Back() {
 
 void KAVView::Back(KAVView* view) {
   if (view) {
-    auto it = std::find_if(_history.begin(), _history.end(), [view](const engine::Ref<KAVView>& r) { return r.get() == view; });
+    auto it = std::find_if(_history.begin(), _history.end(),
+                           [view](const engine::Ref<KAVView>& r) { return r.get() == view; });
     if (it != _history.end()) _history.erase(it);
     view->Hide();
     return;
@@ -128,7 +136,11 @@ void KAVView::PingPongAnimation(float time, float delay, float scale) {
     if (!element) continue;  // absent or destroyed; its position still counts
     engine::Transform* t = element->transform();
     t->SetLocalScale(engine::Vec3::Zero());
-    world().tweens().ScaleTo(t, 1.0f, time).SetEase(engine::Ease::OutBack, scale).SetDelay(static_cast<float>(i) * delay);
+    world()
+        .tweens()
+        .ScaleTo(t, 1.0f, time)
+        .SetEase(engine::Ease::OutBack, scale)
+        .SetDelay(static_cast<float>(i) * delay);
   }
 }
 

@@ -3,6 +3,8 @@
 // further views on a history stack, so that Back() closes the most recent one.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -79,6 +81,12 @@ class KAVView : public KAVMono {
     return view ? engine::GameObject::As<T>(view) : nullptr;
   }
 
+  // Reports each reference of `refs` (field name, reference) that is not set as an error on its
+  // field: a view's controls are part of its template, and a missing one would only fail when
+  // the screen opens.
+  static void RequireSet(engine::Validator& v,
+                         std::initializer_list<std::pair<const char*, const engine::RefBase*>> refs);
+
   void InitIfNeed() {
     if (!isInit) Initialize();
   }
@@ -97,4 +105,3 @@ class KAVView : public KAVMono {
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::CanvasGroup> canvasGroup;
 };
-

@@ -157,6 +157,18 @@ TEST(ContentCheck, ReportsRegistryRowsThatCannotMakeTheirScreen) {
   EXPECT_TRUE(Has(errors, at + "[4].Address: the root of \"Views/ZPTLoadingView\" carries no ZPTSettingView component"));
   EXPECT_TRUE(Has(warnings, at + "[7].ViewName: 'ZPTLoadingView' is listed above already"));
 
+  // A screen whose control is not set is refused, not left to fail when it opens.
+  edit([](nlohmann::json&) {});
+  {
+    nlohmann::json skin = nlohmann::json::parse(std::ifstream(dir / "Views" / "ZPTSkinView.json"));
+    for (auto& c : skin["object"]["components"])
+      if (c["type"] == "ZPTSkinView") c.erase("btn_Next");
+    std::ofstream(dir / "Views" / "ZPTSkinView.json") << skin.dump(2);
+  }
+  errors = game::CheckContent(dir);
+  EXPECT_TRUE(Has(errors, "content/Views/ZPTSkinView.json: $.object.components[1].btn_Next: not set; the screen needs it"))
+      << (errors.empty() ? "no error" : errors.front());
+
   // A screen the window opens without a row.
   edit([](nlohmann::json& rows) {
     for (size_t i = 0; i < rows.size(); ++i)
