@@ -13,6 +13,10 @@ void KAVFloatingText::OnEnable() {
   started_ = false;
 }
 
+// Looked up once: a per-frame lookup that misses walks every component of the object, which
+// content with thousands of components turns into a frame that never ends.
+void KAVFloatingText::Start() { text_ = GetComponent<engine::Text>(); }
+
 void KAVFloatingText::Update() {
   engine::RectTransform* rt = rectTransform();
   if (!rt) return;
@@ -24,15 +28,17 @@ void KAVFloatingText::Update() {
   elapsed_ += world().time().deltaTime;
   float t = duration > 0 ? std::min(1.0f, elapsed_ / duration) : 1.0f;
   rt->anchoredPosition = {start_.x, start_.y + rise * t};
-  if (auto* text = GetComponent<engine::Text>()) text->color.a = 1 - t;
+  if (engine::Text* text = text_.get()) text->color.a = 1 - t;
 }
 
 void KAVBurstEffect::OnEnable() { elapsed_ = 0; }
+
+void KAVBurstEffect::Start() { sprite_ = GetComponent<engine::SpriteRenderer>(); }
 
 void KAVBurstEffect::Update() {
   elapsed_ += world().time().deltaTime;
   float t = progress();
   // Put this on a child of the effect's root: the root's scale belongs to whoever plays it.
   transform()->SetLocalScale(engine::Vec3(startScale + (endScale - startScale) * t));
-  if (auto* sr = GetComponent<engine::SpriteRenderer>()) sr->color.a = 1 - t;
+  if (engine::SpriteRenderer* sr = sprite_.get()) sr->color.a = 1 - t;
 }

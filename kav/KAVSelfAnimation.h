@@ -4,6 +4,11 @@
 
 #include "engine/Component.h"
 
+namespace engine {
+class SpriteRenderer;
+class Text;
+}  // namespace engine
+
 // Rises by `rise` canvas units and fades out over `duration` seconds of game time.
 class KAVFloatingText : public engine::Component {
   ENGINE_COMPONENT(KAVFloatingText, engine::Component)
@@ -12,6 +17,7 @@ class KAVFloatingText : public engine::Component {
   float rise = 160;
   float duration = 1.0f;
   void OnEnable() override;
+  void Start() override;
   void Update() override;
   void Fields(engine::FieldVisitor& v) override {
     v("rise", rise);
@@ -22,6 +28,7 @@ class KAVFloatingText : public engine::Component {
   float elapsed_ = 0;
   engine::Vec2 start_{};
   bool started_ = false;
+  engine::Ref<engine::Text> text_;
 };
 
 // Scales its own object from `startScale` to `endScale` and fades its sprite.
@@ -33,6 +40,7 @@ class KAVBurstEffect : public engine::Component {
   float startScale = 0.4f;
   float endScale = 1.2f;
   void OnEnable() override;
+  void Start() override;
   void Update() override;
   void Fields(engine::FieldVisitor& v) override {
     v("duration", duration);
@@ -43,4 +51,5 @@ class KAVBurstEffect : public engine::Component {
 
  private:
   float elapsed_ = 0;
+  engine::Ref<engine::SpriteRenderer> sprite_;
 };
