@@ -25,11 +25,23 @@ std::string Describe(const Json& j) {
   return s;
 }
 
+// A key as a JSON path shows it: a long one is cut, as a quoted text is.
+std::string ShortKey(const std::string& key) {
+  constexpr size_t kMax = 64;
+  if (key.size() <= kMax) return key;
+  std::string q = Quoted(key);
+  return q.substr(1, q.rfind('"') - 1);  // the cut text and its "..."
+}
+
 // The closest of `options` to `word` by edit distance, if it is close enough to be a typo.
 std::string Closest(const std::string& word, const std::vector<std::string>& options) {
   std::string best;
   size_t bestDistance = std::max<size_t>(2, word.size() / 3) + 1;
   for (const std::string& o : options) {
+    // The lengths' difference is a lower bound of the distance: a word far longer than every
+    // name (megabytes of text in a damaged file) is dismissed without the quadratic table.
+    const size_t gap = word.size() > o.size() ? word.size() - o.size() : o.size() - word.size();
+    if (gap >= bestDistance) continue;
     std::vector<size_t> row(o.size() + 1);
     for (size_t j = 0; j <= o.size(); ++j) row[j] = j;
     for (size_t i = 1; i <= word.size(); ++i) {
@@ -93,7 +105,7 @@ class TrackingParser {
       if (l.array)
         p += "[" + std::to_string(innermost || l.count == 0 ? l.count : l.count - 1) + "]";
       else if (!l.key.empty())
-        p += "." + l.key;
+        p += "." + ShortKey(l.key);
     }
     return p;
   }
@@ -175,7 +187,7 @@ void JsonReader::CheckUnknown(const std::vector<std::string>& allowed, const std
     if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
     std::vector<std::string> known = f.asked;
     known.insert(known.end(), allowed.begin(), allowed.end());
-    Fail(f.path + "." + key, "unknown field \"" + key + "\" of " + owner +
+    Fail(f.path + "." + ShortKey(key), "unknown field " + Quoted(key) + " of " + owner +
                                  (known.empty() ? " (it has no fields)" : " (known fields: " + Join(known) + ")"));
   }
 }
@@ -478,7 +490,7 @@ class FileLoader {
           const TypeInfo* info = TypeRegistry::Instance().Find(type);
           if (!info || !info->create) {
             std::string guess = Closest(type, TypeRegistry::Instance().Names());
-            Fail(cpath + ".type", "unknown component type \"" + type + "\"" +
+            Fail(cpath + ".type", "unknown component type " + Quoted(type) +
                                       (guess.empty() ? "" : "; did you mean \"" + guess + "\"?"));
             continue;
           }
@@ -522,12 +534,12 @@ class FileLoader {
       std::vector<std::string> nested;
       GameObject* t = world_.resources().LoadTemplate(address, &nested);
       if (!t) {
-        *why = "template \"" + address + "\" could not be loaded" + (nested.empty() ? "" : ": " + nested.front());
+        *why = "template " + Quoted(address) + " could not be loaded" + (nested.empty() ? "" : ": " + nested.front());
         return nullptr;
       }
       if (inner.empty()) return t;
       Transform* found = t->transform()->Find(inner);
-      if (!found) *why = "template \"" + address + "\" has no object \"" + inner + "\"";
+      if (!found) *why = "template " + Quoted(address) + " has no object " + Quoted(inner);
       return found ? found->gameObject() : nullptr;
     }
     size_t slash = s.find('/');
@@ -537,7 +549,7 @@ class FileLoader {
       if (slash == std::string::npos) return r;
       if (Transform* t = r->transform()->Find(s.substr(slash + 1))) return t->gameObject();
     }
-    *why = "no object at path \"" + s + "\" in this file";
+    *why = "no object at path " + Quoted(s) + " in this file";
     return nullptr;
   }
 
@@ -637,7 +649,7 @@ bool LoadParsed(World& world, FileLoader& loader, Json& doc, bool isTemplate, st
     return false;
   }
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != key) loader.Fail("$." + it.key(), "unknown key \"" + it.key() + "\" (a " + (isTemplate ? "template" : "scene") + " file holds \"" + key + "\")");
+    if (it.key() != key) loader.Fail("$." + ShortKey(it.key()), "unknown key " + Quoted(it.key()) + " (a " + (isTemplate ? "template" : "scene") + " file holds \"" + key + "\")");
   if (isTemplate) {
     loader.Build(doc[key], "$.object", nullptr);
   } else if (!doc[key].is_array()) {

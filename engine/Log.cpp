@@ -49,6 +49,14 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string Quoted(std::string_view text) {
+  constexpr size_t kMax = 64;
+  if (text.size() <= kMax) return "\"" + std::string(text) + "\"";
+  size_t cut = kMax;
+  while (cut > kMax - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string ValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -54,6 +54,9 @@ bool IsValidUtf8(std::string_view text);
 // `text` with every ill-formed part replaced by U+FFFD, one per maximal ill-formed subpart (the
 // Unicode recommendation, which is also what browsers do). Valid text comes back unchanged.
 std::string ValidUtf8(std::string_view text);
+// `text` in double quotes for an error line; beyond 64 bytes it is cut (at a character boundary)
+// and its length given, so that a megabyte string from a damaged file stays one short line.
+std::string Quoted(std::string_view text);
 
 // Every line reaches the sink as valid UTF-8: a message quoting bytes from outside (a stored
 // key, a file name) has its invalid bytes replaced first.

@@ -98,7 +98,9 @@ static bool ValidAddress(std::string_view a) {
   while (start <= a.size()) {
     size_t end = a.find('/', start);
     std::string_view part = a.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (part.empty() || part == "." || part == "..") return false;
+    // No file system stores a longer name; refusing it here also keeps the file name out of
+    // error lines, where a damaged file's megabyte text would land.
+    if (part.empty() || part == "." || part == ".." || part.size() > 255) return false;
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -108,14 +110,14 @@ static bool ValidAddress(std::string_view a) {
 const Asset* Resources::LoadAsset(std::string_view address, AssetKind kind, std::string* error) {
   if (auto it = assets_.find(address); it != assets_.end()) {
     if (it->second->kind != kind) {
-      if (error) *error = "\"" + std::string(address) + "\" is not a " + (kind == AssetKind::Sprite ? "sprite" : "sound");
+      if (error) *error = Quoted(address) + " is not a " + (kind == AssetKind::Sprite ? "sprite" : "sound");
       return nullptr;
     }
     return it->second.get();
   }
   const char* ext = kind == AssetKind::Sprite ? ".png" : ".wav";
   if (!ValidAddress(address)) {
-    if (error) *error = "\"" + std::string(address) + "\" is not a valid asset address (a relative path without . or ..)";
+    if (error) *error = Quoted(address) + " is not a valid asset address (a relative path without . or .., names of at most 255 bytes)";
     return nullptr;
   }
   std::filesystem::path file = contentDir_ / (std::string(address) + ext);
@@ -150,7 +152,7 @@ GameObject* Resources::LoadTemplate(std::string_view address, std::vector<std::s
   std::vector<std::string> local;
   std::vector<std::string>* errs = errors ? errors : &local;
   if (!ValidAddress(address)) {
-    errs->push_back("\"" + std::string(address) + "\" is not a valid template address");
+    errs->push_back(Quoted(address) + " is not a valid template address");
     return nullptr;
   }
   if (loading_.count(address)) {

@@ -142,6 +142,39 @@ TEST_F(ContentTest, EveryProblemOfAFileIsReported) {
   EXPECT_EQ(errors.size(), 3u);
 }
 
+// A damaged file can hold megabytes in one text: the error quotes its start and its length,
+// and a name far longer than every type gets no typo suggestion (that search used to run an
+// edit distance over the whole text against every type, for minutes).
+TEST_F(ContentTest, LongTextsAreQuotedShortInErrors) {
+  const std::string big(1 << 20, 'y');
+  struct Case {
+    std::string component;
+    const char* error;  // the start of the error, up to the quoted text
+  };
+  const Case cases[] = {
+      {R"({"type": ")" + big + R"("})", "content/Scenes/S.json: $.objects[0].components[0].type: unknown component type \"yyy"},
+      {R"({"type": "Mover", ")" + big + R"(": 1})", "content/Scenes/S.json: $.objects[0].components[0].yyy"},
+      {R"({"type": "Mover", "target": ")" + big + R"("})", "content/Scenes/S.json: $.objects[0].components[0].target: no object at path \"yyy"},
+      {R"({"type": "Mover", "prefab": "@)" + big + R"("})", "content/Scenes/S.json: $.objects[0].components[0].prefab: template \"yyy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    auto errors = LoadWith(c.component);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0].substr(0, 300);
+    EXPECT_LT(errors[0].size(), 400u) << errors[0].substr(0, 300);
+    EXPECT_NE(errors[0].find("...\" (1048576 bytes)"), std::string::npos) << errors[0].substr(0, 300);
+    EXPECT_EQ(errors[0].find("did you mean"), std::string::npos);
+  }
+  // The cut falls between characters, never inside one.
+  std::string accents = "a";
+  for (int i = 0; i < 40; ++i) accents += "\xc3\xa9";
+  auto errors = LoadWith(R"({"type": ")" + accents + R"("})");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(IsValidUtf8(errors[0])) << errors[0];
+  EXPECT_NE(errors[0].find("\xc3\xa9...\" (81 bytes)"), std::string::npos) << errors[0];
+}
+
 // Errors of the JSON itself are content errors too, with the file and the JSON path of what
 // was being read; a number beyond the double range used to abort the program.
 TEST_F(ContentTest, EveryJsonErrorIsAContentErrorWithFileAndPath) {
