@@ -84,6 +84,8 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
+  // Where it sits in the world's update, fixed, late and enabled lists while it is in them.
+  size_t phaseSlot_[4] = {};
 };
 
 // Builds the type record of T; used by ENGINE_COMPONENT.

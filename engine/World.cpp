@@ -351,22 +351,39 @@ void World::ComponentAdded(Component* c) {
 
 void World::AddToPhases(Component* c) {
   const TypeInfo& t = c->GetType();
-  if (t.hasUpdate) updateList_.push_back(c);
-  if (t.hasFixedUpdate) fixedList_.push_back(c);
-  if (t.hasLateUpdate) lateList_.push_back(c);
-  enabledList_.push_back(c);
+  if (t.hasUpdate) AddToPhase(updateList_, 0, c);
+  if (t.hasFixedUpdate) AddToPhase(fixedList_, 1, c);
+  if (t.hasLateUpdate) AddToPhase(lateList_, 2, c);
+  AddToPhase(enabledList_, 3, c);
 }
 
 void World::RemoveFromPhases(Component* c) {
-  auto drop = [c](std::vector<Component*>& v) {
-    auto it = std::find(v.begin(), v.end(), c);
-    if (it != v.end()) v.erase(it);
-  };
   const TypeInfo& t = c->GetType();
-  if (t.hasUpdate) drop(updateList_);
-  if (t.hasFixedUpdate) drop(fixedList_);
-  if (t.hasLateUpdate) drop(lateList_);
-  drop(enabledList_);
+  if (t.hasUpdate) RemoveFromPhase(updateList_, 0, c);
+  if (t.hasFixedUpdate) RemoveFromPhase(fixedList_, 1, c);
+  if (t.hasLateUpdate) RemoveFromPhase(lateList_, 2, c);
+  RemoveFromPhase(enabledList_, 3, c);
+}
+
+void World::AddToPhase(PhaseList& list, int which, Component* c) {
+  c->phaseSlot_[which] = list.items.size();
+  list.items.push_back(c);
+}
+
+void World::RemoveFromPhase(PhaseList& list, int which, Component* c) {
+  const size_t slot = c->phaseSlot_[which];
+  if (slot >= list.items.size() || list.items[slot] != c) return;
+  list.items[slot] = nullptr;
+  if (++list.holes * 2 <= list.items.size()) return;
+  // Closing up keeps the order; it runs at most once per as many removals as there are left.
+  size_t kept = 0;
+  for (Component* x : list.items) {
+    if (!x) continue;
+    x->phaseSlot_[which] = kept;
+    list.items[kept++] = x;
+  }
+  list.items.resize(kept);
+  list.holes = 0;
 }
 
 // ---------------------------------------------------------------- hierarchy
@@ -619,11 +636,11 @@ void World::RunFixedSteps() {
   time_.deltaTime = frameDelta;
 }
 
-void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)(), const char* step) {
-  scratch_.assign(list.begin(), list.end());
+void World::RunPhase(PhaseList& list, void (Component::*hook)(), const char* step) {
+  scratch_.assign(list.items.begin(), list.items.end());
   for (size_t i = 0; i < scratch_.size(); ++i) {
     Component* c = scratch_[i];
-    if (c->destroyed_ || !c->enabledCalled_ || !c->started_) continue;
+    if (!c || c->destroyed_ || !c->enabledCalled_ || !c->started_) continue;
     Call(c, step, [c, hook] { (c->*hook)(); });
   }
 }
@@ -671,9 +688,9 @@ void World::EndFrame(double dt) {
 void World::BroadcastApplication(const char* step, void (Component::*hook)(bool), bool value) {
   KeepMemory keep(*this);
   // A copy, not the shared scratch list: a handler may run a whole frame's worth of code.
-  std::vector<Component*> list = enabledList_;
+  std::vector<Component*> list = enabledList_.items;
   for (Component* c : list)
-    if (!c->destroyed_ && c->enabledCalled_) Call(c, step, [c, hook, value] { (c->*hook)(value); });
+    if (c && !c->destroyed_ && c->enabledCalled_) Call(c, step, [c, hook, value] { (c->*hook)(value); });
 }
 
 void World::SetApplicationFocus(bool focused) {

@@ -187,7 +187,8 @@ class World {
   void RunInput();
   void RunFixedSteps();
   void RunPendingStarts();
-  void RunPhase(std::vector<Component*>& list, void (Component::*hook)(), const char* step);
+  struct PhaseList;
+  void RunPhase(PhaseList& list, void (Component::*hook)(), const char* step);
   void RunDueDestroys();
   void EndFrame(double dt);
   class FrameScope;
@@ -257,7 +258,16 @@ class World {
   Scene* activeScene_ = nullptr;
   std::vector<Transform*> unplacedRoots_;
 
-  std::vector<Component*> updateList_, fixedList_, lateList_, enabledList_;
+  // The enabled components per phase, in the order they were enabled. A component taken out
+  // leaves a null behind (found through its phaseSlot_, so taking out thousands stays linear);
+  // a list is closed up once half of it is holes.
+  struct PhaseList {
+    std::vector<Component*> items;
+    size_t holes = 0;
+  };
+  PhaseList updateList_, fixedList_, lateList_, enabledList_;
+  void AddToPhase(PhaseList& list, int which, Component* c);
+  void RemoveFromPhase(PhaseList& list, int which, Component* c);
   std::vector<Component*> scratch_;
   // Child lists copied for the activation walks, one per nesting level (lifecycle steps may
   // activate other objects), kept so that steady-state activation makes no allocation.

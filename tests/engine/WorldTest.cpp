@@ -235,3 +235,40 @@ TEST_F(WorldTest, DelegatesCompareByObjectAndMethod) {
 }
 
 }  // namespace
+
+namespace {
+
+// Components leave the update lists in constant time (thousands on one object used to make a
+// scene's teardown quadratic); what stays keeps its order, and a re-enabled one goes last.
+TEST_F(WorldTest, UpdateOrderSurvivesManyDisablesAndDestroys) {
+  GameObject* go = world.CreateGameObject("Many");
+  std::vector<Recorder*> rs;
+  for (int i = 0; i < 1000; ++i) {
+    rs.push_back(go->AddComponent<Recorder>());
+    rs.back()->label = std::to_string(i);
+  }
+  Frames(1);
+  for (int i = 0; i < 1000; ++i)
+    if (i % 3 != 0) rs[static_cast<size_t>(i)]->SetEnabled(false);  // enough holes to close up
+  world.DestroyImmediate(rs[3]);
+  rs[5]->SetEnabled(true);
+  rs[1]->SetEnabled(true);
+  journal.clear();
+  Frames(1);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1000; i += 3)
+    if (i != 3) expected.push_back(std::to_string(i) + ".Update");
+  expected.push_back("5.Update");
+  expected.push_back("1.Update");
+  std::vector<std::string> updates;
+  for (const std::string& s : journal)
+    if (s.ends_with(".Update")) updates.push_back(s);
+  EXPECT_EQ(updates, expected);
+  world.Destroy(go);
+  Frames(1);
+  journal.clear();
+  Frames(1);
+  EXPECT_TRUE(journal.empty());
+}
+
+}  // namespace
