@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -212,12 +213,16 @@ ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::stri
       }
     } else if (a == "--seed") {
       const char* v = value("a number");
-      int64_t seed;
-      if (!v || !ParseInt64(v, seed) || seed < 0) {
-        message = "--seed takes a whole number 0 or more";
+      if (!v) return ParseResult::Error;
+      // Any 64-bit seed: recorded runs name seeds past the signed range too.
+      const std::string_view text = v;
+      uint64_t seed = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        message = "--seed takes a whole number from 0 to 18446744073709551615, not " + engine::Quoted(text);
         return ParseResult::Error;
       }
-      o.seed = static_cast<uint64_t>(seed);
+      o.seed = seed;
     } else if (a == "--start-time") {
       const char* v = value("a time");
       if (!v) return ParseResult::Error;

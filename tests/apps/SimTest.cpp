@@ -123,6 +123,27 @@ TEST_F(SimTest, MalformedLinesStopTheRunWithStatusTwo) {
   }
 }
 
+// Every 64-bit seed is a seed; anything else is refused before the game starts.
+TEST_F(SimTest, SeedTakesTheWholeUnsignedRange) {
+  struct Case {
+    const char* seed;
+    int status;
+  };
+  const Case cases[] = {{"0", 0}, {"9223372036854775808", 0}, {"18446744073709551615", 0},
+                        {"18446744073709551616", 2}, {"-1", 2}, {"12x", 2}, {"", 2}};
+  for (const Case& c : cases) {
+    SimRun r = Sim("frames 1\ndump\n", std::string("--seed '") + c.seed + "'");
+    EXPECT_EQ(r.status, c.status) << c.seed << ": " << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.dumps.size(), 1u) << c.seed;
+    } else {
+      EXPECT_NE(r.err.find("--seed takes a whole number from 0 to 18446744073709551615, not \"" + std::string(c.seed) + "\""),
+                std::string::npos)
+          << r.err;
+    }
+  }
+}
+
 TEST_F(SimTest, SecondGameOnTheSameDataDirectoryIsRefused) {
   // A first game holds the store while it reads its script from a pipe; its first dump tells
   // that it is running.
