@@ -17,17 +17,29 @@ void ZPTPowerManagement::Awake() {
 void ZPTPowerManagement::Start() {
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "SPC and SPS are not computed from the powers");
   if (!data) return;
-  for (auto& power : ZPTPowers)
-    if (auto* count = data->PowerCount(power.powerName))
-      count->Binding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
+  // Each count is observed once, however many rows name it: the observer sums every row, so a
+  // second binding only repeats the sum, and thousands of rows made starting quadratic.
+  for (KAVLiveData<int>* count : Counts(*data, true))
+    count->Binding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
+}
+
+std::vector<KAVLiveData<int>*> ZPTPowerManagement::Counts(ZPTDataConfig& data, bool report) const {
+  std::vector<KAVLiveData<int>*> counts;
+  for (auto& power : ZPTPowers) {
+    auto it = data.countBuyPowerData.find(power.powerName);
+    if (it == data.countBuyPowerData.end()) {
+      if (report) data.PowerCount(power.powerName);  // names the unknown power in an error line
+      continue;
+    }
+    if (std::find(counts.begin(), counts.end(), &it->second) == counts.end()) counts.push_back(&it->second);
+  }
+  return counts;
 }
 
 void ZPTPowerManagement::OnDestroy() {
   ZPTDataConfig* data = ZPTDataConfig::Instance.get();
   if (!data) return;
-  for (auto& power : ZPTPowers)
-    if (auto it = data->countBuyPowerData.find(power.powerName); it != data->countBuyPowerData.end())
-      it->second.UnBinding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
+  for (KAVLiveData<int>* count : Counts(*data, false)) count->UnBinding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
 }
 
 void ZPTPowerManagement::BindingCountBuyPower(int) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "kav/KAVLiveData.h"
+
+class ZPTDataConfig;
 
 enum class ZPTPowerType : int32_t { SPC = 0, SPS = 1 };
 
@@ -42,4 +45,8 @@ class ZPTPowerManagement : public engine::Component {
 
   // Observer of every power's count; recomputes SPC and SPS from all counts.
   void BindingCountBuyPower(int count);
+
+ private:
+  // The distinct counts the rows name, in row order; `report` logs rows of unknown powers.
+  std::vector<KAVLiveData<int>*> Counts(ZPTDataConfig& data, bool report) const;
 };
