@@ -103,9 +103,13 @@ void EventSystem::CollectCanvas(Canvas* canvas, Canvas* root, int canvasIndex, V
     const float planeZ = root->transform()->position().z;
     point = cam->ScreenToWorldPoint({p.x, p.y, planeZ - cam->transform()->position().z});
   }
+  // The graphics of one object come one after another and share its rect, so they share the
+  // outcome too: an object with thousands of them is tested, and walked up, once.
+  const RectTransform* previous = nullptr;
   for (Graphic* g : canvas->raycastGraphics()) {
     RectTransform* rt = g->rectTransform();
-    if (!rt) continue;
+    if (!rt || rt == previous) continue;
+    previous = rt;
     // In the rect's own space, so rotated rects hit where they are drawn; a zero scale (a
     // popup scaled in from nothing) covers no area.
     const Vec3 s = rt->lossyScale();

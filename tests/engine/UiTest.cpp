@@ -674,3 +674,37 @@ TEST_F(UiTest, SpriteBoundsFollowSizeAndScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts how often anything asks its type: a component lookup does so for every component it
+// walks past.
+class TypeQueries : public Component {
+ public:
+  static const TypeInfo& StaticType() {
+    static const TypeInfo info = MakeTypeInfo<TypeQueries>("TypeQueries", &Component::StaticType());
+    return info;
+  }
+  const TypeInfo& GetType() const override {
+    ++count;
+    return StaticType();
+  }
+  inline static int count = 0;
+};
+
+// Every graphic of an object used to repeat the object's group lookup, itself a walk over the
+// object's components: thousands of graphics on one object made one hit test quadratic.
+TEST_F(UiTest, AnObjectWithManyGraphicsIsTestedOnce) {
+  GameObject* box = Box("Box", {0, 0, 100, 100});
+  for (int i = 0; i < 199; ++i) box->AddComponent<Image>();
+  for (int i = 0; i < 200; ++i) box->AddComponent<TypeQueries>();
+  GameObject* blocked = Box("Blocked", {200, 0, 100, 100});
+  for (int i = 0; i < 9; ++i) blocked->AddComponent<Image>();
+  blocked->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  TypeQueries::count = 0;
+  EXPECT_EQ(HitNames({50, 50}), Names{"Box"});
+  EXPECT_LE(TypeQueries::count, 400);  // was 200 graphics x 200
+  EXPECT_EQ(HitNames({250, 50}), Names{});
+}
+
+}  // namespace
