@@ -62,7 +62,7 @@ const char* kOptionsHelp =
     "  --data-dir DIR   where the preference store lives (default $XDG_DATA_HOME/tapfield,\n"
     "                   else ~/.local/share/tapfield)\n"
     "  --fps N          frames per second (default 60)\n"
-    "  --seed N         seed of the random source (default 1)\n"
+    "  --seed N         seed of the random source, 0 to 2^64-1 (default 1)\n"
     "  --start-time T   local wall clock at frame 0\n"
     "  --log FILE       debug log lines \"[<game seconds>] <INFO|WARN|ERROR> <message>\" (default stderr)\n"
     "  --hud            print a summary line (score, SPC, SPS, multiplier) every second of game time\n"
