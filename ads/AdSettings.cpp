@@ -35,7 +35,7 @@ bool ReadJson(const std::filesystem::path& file, const std::string& name, json& 
   }
   try {
     out = json::parse(text.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number beyond the double range
     errors->push_back("content/" + name + ": not JSON: " + e.what());
     return false;
   }

@@ -127,7 +127,7 @@ bool HttpAppServices::ParseDocument(const std::string& body, const std::string& 
   }
   try {
     out = json::parse(body);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number beyond the double range
     if (error) *error = "the remote configuration from " + from + " is not JSON (" + e.what() + ")";
     return false;
   }

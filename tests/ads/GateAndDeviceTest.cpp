@@ -393,4 +393,24 @@ TEST(AdContent, DeepNestingIsRefusedBeforeAnythingWalksIt) {
   fs::remove_all(dir);
 }
 
+// A number beyond the double range is an error of the document, not an exception that ends the
+// program (the content check aborted on it, and so would a remote answer holding one).
+TEST(AdContent, NumbersBeyondTheDoubleRangeAreRefusedAsNotJson) {
+  nlohmann::json out;
+  std::string error;
+  EXPECT_FALSE(ads::HttpAppServices::ParseDocument(R"({"bop_tapper_ad_interval": 1e400})", "http://x/", out, &error));
+  EXPECT_NE(error.find("from http://x/ is not JSON"), std::string::npos) << error;
+
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tapfield-adrange-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(TAPFIELD_CONTENT_DIR "/Data", dir / "Data", fs::copy_options::recursive);
+  std::ofstream(dir / "Data" / "AdSettings.json") << "-1e400";
+  std::vector<std::string> errors = ads::CheckAdContent(dir);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("content/Data/AdSettings.json: not JSON: "), std::string::npos) << errors[0];
+  fs::remove_all(dir);
+}
+
 }  // namespace
