@@ -86,6 +86,11 @@ class Component : public Object {
   bool destroyed_ = false;
   // Where it sits in the world's update, fixed, late and enabled lists while it is in them.
   size_t phaseSlot_[4] = {};
+  // Its routines that have not ended, and the id of the last one started: stopping a
+  // component's routines then needs no walk over every routine of the world.
+  friend class Routines;
+  int liveRoutines_ = 0;
+  uint64_t lastRoutine_ = 0;
 };
 
 // Builds the type record of T; used by ENGINE_COMPONENT.

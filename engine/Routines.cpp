@@ -1,6 +1,7 @@
 // Routine scheduling: arming waits, resuming, and ending routines.
 #include "engine/Routines.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/GameObject.h"
@@ -22,10 +23,16 @@ void Routines::Clear() {
   entries_.clear();
 }
 
+// Entries stay in start order, so in id order.
 Routines::Entry* Routines::Find(uint64_t id) {
-  for (auto& e : entries_)
-    if (e.id == id) return &e;
-  return nullptr;
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
+  return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
+void Routines::MarkDead(Entry& e) {
+  if (e.dead) return;
+  e.dead = true;
+  --e.owner->liveRoutines_;
 }
 
 RoutineHandle Routines::Start(Component* owner, Routine routine) {
@@ -36,6 +43,8 @@ RoutineHandle Routines::Start(Component* owner, Routine routine) {
   }
   const uint64_t id = nextId_++;
   entries_.push_back({id, owner, routine.Release(), time_.frameCount, true, false});
+  ++owner->liveRoutines_;
+  owner->lastRoutine_ = id;
   Routine::Handle h = entries_.back().handle;
   h.resume();  // the body's exceptions are kept in the promise, never thrown here
   // The list may have grown while the routine ran.
@@ -60,7 +69,7 @@ void Routines::Finish(Entry& e) {
     e.handle.destroy();
     e.handle = nullptr;
   }
-  e.dead = true;
+  MarkDead(e);
 }
 
 void Routines::Arm(Entry& e) {
@@ -119,18 +128,23 @@ void Routines::Step() {
 
 void Routines::Stop(Component* owner, RoutineHandle h) {
   if (!h) return;
-  for (auto& e : entries_)
-    if (e.id == h.id && e.owner == owner && !e.dead) {
-      e.dead = true;
-      if (!e.running) Finish(e);
-      return;
-    }
+  if (Entry* e = Find(h.id); e && e->owner == owner && !e->dead) {
+    MarkDead(*e);
+    if (!e->running) Finish(*e);
+  }
 }
 
 void Routines::StopAll(Component* owner) {
+  if (owner->liveRoutines_ == 0) return;
+  if (owner->liveRoutines_ == 1)
+    if (Entry* e = Find(owner->lastRoutine_); e && e->owner == owner && !e->dead) {
+      MarkDead(*e);
+      if (!e->running) Finish(*e);
+      return;
+    }
   for (auto& e : entries_)
     if (e.owner == owner && !e.dead) {
-      e.dead = true;
+      MarkDead(e);
       if (!e.running) Finish(e);
     }
 }

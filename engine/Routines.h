@@ -49,6 +49,7 @@ class Routines {
   void Arm(Entry& e);
   bool WaitOver(Entry& e, bool& failed);
   void Finish(Entry& e);
+  void MarkDead(Entry& e);
   Entry* Find(uint64_t id);
 
   const Time& time_;

@@ -272,3 +272,27 @@ TEST_F(WorldTest, UpdateOrderSurvivesManyDisablesAndDestroys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stopping a component's routines finds them without walking the world's (each component keeps
+// a count and its last one); whichever of its routines is left, it is the one stopped.
+TEST_F(WorldTest, StopAllRoutinesEndsExactlyTheComponentsOwn) {
+  GameObject* go = world.CreateGameObject("T");
+  Ticker* a = go->AddComponent<Ticker>();
+  Ticker* b = go->AddComponent<Ticker>();
+  a->StartRoutine(a->AfterSeconds(10));  // left running
+  a->StartRoutine(a->Count(1));          // the last one started ends first
+  b->StartRoutine(b->AfterSeconds(10));
+  Frames(2);
+  EXPECT_EQ(world.routines().Count(), 2u);
+  a->StopAllRoutines();
+  EXPECT_EQ(world.routines().Count(), 1u);
+  b->StopAllRoutines();
+  EXPECT_EQ(world.routines().Count(), 0u);
+  b->StartRoutine(b->AfterSeconds(0.1f));
+  Frames(12);
+  EXPECT_TRUE(b->finished);
+}
+
+}  // namespace
