@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/Play.h"
 #include "apps/Sim.h"
-#include "game/GameHost.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void PrintHelp() {
       "usage: tapfield <command> [options]\n"
       "\n"
       "commands:\n"
-      "  play            play the game (until the desktop window lands: the demo in the simulator)\n"
+      "  play            play the game in a window (tapfield play --help)\n"
       "  sim             the game headless and deterministic, driven by a script (tapfield sim --help)\n"
       "  check-content   load every content file and report every problem\n"
       "\n"
@@ -34,17 +34,7 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   if (command == "sim") return apps::RunSim(argc, argv);
   if (command == "check-content") return apps::RunCheckContent(argc, argv);
-  if (command == "play") {
-    // The desktop window comes with its own change; meanwhile play runs the demo headless
-    // and prints what the HUD would show.
-    std::string script = (game::DefaultContentDir() / "Demo" / "demo.sim").string();
-    std::vector<std::string> args = {argv[0], "sim", "--hud", "--realtime"};
-    for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(script);
-    std::vector<char*> raw;
-    for (auto& a : args) raw.push_back(a.data());
-    return apps::RunSim(static_cast<int>(raw.size()), raw.data());
-  }
+  if (command == "play") return apps::RunPlay(argc, argv);
   std::fprintf(stderr, "tapfield: unknown command \"%s\"; run tapfield --help\n", argv[1]);
   return 2;
 }

@@ -4,6 +4,7 @@
 #include "engine/Transform.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
+#include "engine/Mesh.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -22,6 +23,8 @@ void RegisterEngineComponents() {
   RegisterComponent<AudioSource>();
   RegisterComponent<Camera>();
   RegisterComponent<SpriteRenderer>();
+  RegisterComponent<MeshFilter>();
+  RegisterComponent<MeshRenderer>();
   RegisterComponent<Canvas>();
   RegisterComponent<CanvasGroup>();
   RegisterComponent<Image>();

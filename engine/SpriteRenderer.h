@@ -12,6 +12,7 @@ class SpriteRenderer : public Component {
  public:
   const Sprite* sprite = nullptr;  // an asset, owned by the resources
   Color color{};
+  int sortingLayerID = 0;  // layers, then orders, sort the world's renderers; higher draws on top
   int sortingOrder = 0;  // higher draws on top
   bool flipX = false;
 
@@ -23,6 +24,7 @@ class SpriteRenderer : public Component {
   void Fields(FieldVisitor& v) override {
     v("sprite", sprite);
     v("color", color);
+    v("sortingLayerID", sortingLayerID);
     v("sortingOrder", sortingOrder);
     v("flipX", flipX);
   }

@@ -20,7 +20,7 @@ std::unique_ptr<GameHost> GameHost::Start(const GameHostConfig& config, std::vec
   auto host = std::unique_ptr<GameHost>(new GameHost());
   host->world_ = std::make_unique<engine::World>(config.world);
   std::vector<std::string> local;
-  if (!host->world_->LoadScene("Game", errors ? errors : &local)) return nullptr;
+  if (!host->world_->LoadScene(config.scene, errors ? errors : &local)) return nullptr;
   return host;
 }
 

@@ -14,6 +14,7 @@ namespace game {
 
 struct GameHostConfig {
   engine::WorldConfig world;  // the services and start times of the game's world; prefs required
+  std::string scene = "Game";  // content/Scenes/<scene>.json
   bool checkContent = true;   // refuse to start on content errors
 };
 

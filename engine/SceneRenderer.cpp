@@ -1,0 +1,209 @@
+// The scene walk behind every drawn frame, on screen and in screenshots.
+#include "engine/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Mesh.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+namespace {
+
+static_assert(static_cast<int>(Text::Alignment::LowerRight) == static_cast<int>(TextAnchor::LowerRight));
+
+Color Faded(Color c, float alpha) {
+  c.a *= alpha;
+  return c;
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// The rectangle a clipping component cuts its subtree to, or null when `go` clips nothing.
+const RectTransform* ClipRectOf(const GameObject* /*go*/) { return nullptr; }
+
+}  // namespace
+
+void SceneRenderer::Render(World& world, Renderer& r, Color clear) {
+  stats_ = {};
+  worldItems_.clear();
+  canvases_.clear();
+  clips_.clear();
+  const Application& app = world.application();
+  r.BeginFrame(app.screenWidth, app.screenHeight, clear);
+
+  for (const auto& scene : world.scenes())
+    for (Transform* root : scene->roots) Collect(root);
+
+  camera_ = Camera::main();
+  if (camera_ && &camera_->world() != &world) camera_ = nullptr;
+  if (camera_) {
+    const float cameraZ = camera_->transform()->position().z;
+    for (WorldItem& item : worldItems_) item.distance = item.renderer->transform()->position().z - cameraZ;
+    // std::sort with the hierarchy index as the last key: stable_sort would allocate a buffer.
+    std::sort(worldItems_.begin(), worldItems_.end(), [](const WorldItem& a, const WorldItem& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.order != b.order) return a.order < b.order;
+      if (a.distance != b.distance) return a.distance > b.distance;
+      return a.index < b.index;
+    });
+    for (const WorldItem& item : worldItems_) DrawWorldItem(item, *camera_, r);
+  }
+
+  std::sort(canvases_.begin(), canvases_.end(), [](const CanvasItem& a, const CanvasItem& b) {
+    return a.order != b.order ? a.order < b.order : a.index < b.index;
+  });
+  for (const CanvasItem& item : canvases_) {
+    canvas_ = item.canvas;
+    worldSpaceCanvas_ = canvas_->renderMode == Canvas::RenderMode::WorldSpace;
+    if (worldSpaceCanvas_) {
+      Camera* cam = canvas_->eventCamera();
+      if (!cam) continue;  // nothing to see a world-space canvas through
+      camera_ = cam;
+      const float distance = canvas_->transform()->position().z - cam->transform()->position().z;
+      const float half = cam->HalfHeightAt(distance);
+      if (half <= 0) continue;
+      canvasPixelsPerUnit_ = static_cast<float>(app.screenHeight) / (2 * half);
+    } else {
+      canvasPixelsPerUnit_ = 1;
+    }
+    ++stats_.canvases;
+    DrawCanvasTree(canvas_->transform(), 1, r);
+  }
+  canvas_ = nullptr;
+  r.SetClip(nullptr);
+  r.EndFrame();
+}
+
+void SceneRenderer::Collect(Transform* t) {
+  GameObject* go = t->gameObject();
+  if (!go->activeInHierarchy()) return;
+  for (const auto& c : go->components()) {
+    if (!c->enabled() || !c->IsAlive()) continue;
+    if (auto* sr = GameObject::As<SpriteRenderer>(c.get())) {
+      if (sr->sprite && sr->color.a > 0)
+        worldItems_.push_back({sr, sr->sortingLayerID, sr->sortingOrder, 0, static_cast<int>(worldItems_.size()), false});
+    } else if (auto* mr = GameObject::As<MeshRenderer>(c.get())) {
+      worldItems_.push_back({mr, mr->sortingLayerID, mr->sortingOrder, 0, static_cast<int>(worldItems_.size()), true});
+    } else if (auto* canvas = GameObject::As<Canvas>(c.get()); canvas && canvas->isRootCanvas()) {
+      // Everything below a root canvas is drawn by the canvas pass.
+      canvases_.push_back({canvas, canvas->sortingOrder, static_cast<int>(canvases_.size())});
+      return;
+    }
+  }
+  for (Transform* child : t->children()) Collect(child);
+}
+
+void SceneRenderer::DrawWorldItem(const WorldItem& item, Camera& camera, Renderer& r) {
+  Transform* t = item.renderer->transform();
+  const float degrees = t->rotation().EulerZ();
+  if (!item.mesh) {
+    auto* sr = static_cast<SpriteRenderer*>(item.renderer);
+    Rect b = sr->bounds();
+    Vec3 p0 = camera.WorldToScreenPoint({b.x, b.y, t->position().z});
+    Vec3 p1 = camera.WorldToScreenPoint({b.xMax(), b.yMax(), t->position().z});
+    if (p0.z <= 0 && !camera.orthographic) return;  // behind a perspective camera
+    Rect dest{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+    r.DrawSprite(sr->sprite, dest, {0, 0, 1, 1}, sr->color, degrees, sr->flipX);
+    ++stats_.sprites;
+    return;
+  }
+  auto* mr = static_cast<MeshRenderer*>(item.renderer);
+  auto* filter = mr->GetComponent<MeshFilter>();
+  if (!filter || !filter->enabled() || !filter->mesh) return;
+  const Mesh& mesh = *filter->mesh;
+  const size_t n = mesh.vertices.size();
+  const size_t triangles = mesh.triangles.size() - mesh.triangles.size() % 3;
+  for (size_t i = 0; i < triangles; ++i) {
+    if (mesh.triangles[i] < 0 || static_cast<size_t>(mesh.triangles[i]) >= n) {
+      if (!warnedBadMesh_) Log::Warning("SceneRenderer: a mesh of " + item.renderer->gameObject()->Path() +
+                                        " names a vertex it does not have; it is not drawn");
+      warnedBadMesh_ = true;
+      return;
+    }
+  }
+  vertices_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    Vec3 s = camera.WorldToScreenPoint(t->TransformPoint(mesh.vertices[i]));
+    Vec2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vec2{};
+    uv = {uv.x * mr->textureScale.x + mr->textureOffset.x, uv.y * mr->textureScale.y + mr->textureOffset.y};
+    Color c = i < mesh.colors.size() ? Multiply(mr->color, mesh.colors[i]) : mr->color;
+    vertices_[i] = {{s.x, s.y}, c, {uv.x, 1 - uv.y}};
+  }
+  r.DrawTriangles(mr->texture, vertices_, std::span<const int32_t>(mesh.triangles.data(), triangles));
+  ++stats_.meshes;
+}
+
+Rect SceneRenderer::ToScreen(const Rect& w) const {
+  if (!worldSpaceCanvas_) return w;
+  const float z = canvas_->transform()->position().z;
+  Vec3 p0 = camera_->WorldToScreenPoint({w.x, w.y, z});
+  Vec3 p1 = camera_->WorldToScreenPoint({w.xMax(), w.yMax(), z});
+  return {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+}
+
+void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, Renderer& r) {
+  GameObject* go = t->gameObject();
+  if (!go->activeSelf()) return;
+  for (const auto& c : go->components())
+    if (auto* group = GameObject::As<CanvasGroup>(c.get()); group && group->enabled()) alpha *= group->alpha;
+  if (alpha <= 0) return;  // nothing below can show
+
+  const RectTransform* clip = ClipRectOf(go);
+  if (clip) {
+    Rect rect = ToScreen(clip->worldRect());
+    clips_.push_back(clips_.empty() ? rect : Intersect(clips_.back(), rect));
+    r.SetClip(&clips_.back());
+  }
+
+  for (const auto& c : go->components()) {
+    if (!c->enabled() || !c->IsAlive()) continue;
+    Component* comp = c.get();
+    if (auto* img = GameObject::As<Image>(comp)) {
+      Color color = Faded(img->color, alpha);
+      if (color.a <= 0) continue;
+      Rect dest = ToScreen(img->drawRect());
+      Rect uv{0, 0, 1, 1};
+      if (img->type == Image::Type::Filled) uv.width = Clamp01(img->fillAmount);
+      if (dest.width <= 0 || dest.height <= 0) continue;
+      r.DrawSprite(img->sprite, dest, uv, color, 0, false);
+      ++stats_.images;
+    } else if (auto* raw = GameObject::As<RawImage>(comp)) {
+      Color color = Faded(raw->color, alpha);
+      RectTransform* rt = raw->rectTransform();
+      if (color.a <= 0 || !rt) continue;
+      r.DrawSprite(raw->texture, ToScreen(rt->worldRect()), {0, 0, 1, 1}, color, 0, false);
+      ++stats_.images;
+    } else if (auto* text = GameObject::As<Text>(comp)) {
+      Color color = Faded(text->color, alpha);
+      RectTransform* rt = text->rectTransform();
+      if (color.a <= 0 || !rt || text->text.empty()) continue;
+      const float pixelSize =
+          static_cast<float>(text->fontSize) * std::fabs(rt->lossyScale().y) * canvasPixelsPerUnit_;
+      if (pixelSize < 1) continue;
+      r.DrawText(text->text, pixelSize, ToScreen(rt->worldRect()), static_cast<TextAnchor>(text->alignment), color,
+                 true);
+      ++stats_.texts;
+    }
+  }
+  for (Transform* child : t->children()) DrawCanvasTree(child, alpha, r);
+
+  if (clip) {
+    clips_.pop_back();
+    r.SetClip(clips_.empty() ? nullptr : &clips_.back());
+  }
+}
+
+}  // namespace engine

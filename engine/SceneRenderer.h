@@ -1,0 +1,66 @@
+// Draws a world's frame on a Renderer, by component kind and in a fixed order:
+//   1. the world through the main camera: sprite renderers and mesh renderers sorted by sorting
+//      layer, then sorting order, then distance from the camera (farther first), then hierarchy
+//      order;
+//   2. the root canvases over it, by sorting order (equal orders in hierarchy order), each drawn
+//      depth first in hierarchy order: images (fill fraction), raw images and text labels, faded
+//      by the canvas groups above them and clipped by the masks above them.
+// Inactive objects, disabled components and subtrees faded to nothing are skipped. One instance
+// keeps its scratch lists between frames, so a steady frame makes no heap allocation.
+#pragma once
+
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Renderer.h"
+
+namespace engine {
+
+class World;
+class Component;
+class Transform;
+class Camera;
+class Canvas;
+
+class SceneRenderer {
+ public:
+  // Draws the frame of `world` (screen size from its application settings), cleared to `clear`.
+  // Must run between frames, not inside one.
+  void Render(World& world, Renderer& renderer, Color clear = {0, 0, 0, 1});
+
+  // What the last frame drew, for tests and benchmarks.
+  struct Stats {
+    int sprites = 0, meshes = 0, images = 0, texts = 0, canvases = 0;
+  };
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct WorldItem {
+    Component* renderer;
+    int layer, order;
+    float distance;
+    int index;
+    bool mesh;
+  };
+  struct CanvasItem {
+    Canvas* canvas;
+    int order, index;
+  };
+  void Collect(Transform* t);
+  void DrawWorldItem(const WorldItem& item, Camera& camera, Renderer& r);
+  void DrawCanvasTree(Transform* t, float alpha, Renderer& r);
+  Rect ToScreen(const Rect& world) const;
+
+  std::vector<WorldItem> worldItems_;
+  std::vector<CanvasItem> canvases_;
+  std::vector<RenderVertex> vertices_;
+  std::vector<Rect> clips_;
+  Camera* camera_ = nullptr;
+  Canvas* canvas_ = nullptr;  // the canvas being drawn
+  bool worldSpaceCanvas_ = false;
+  float canvasPixelsPerUnit_ = 1;
+  bool warnedBadMesh_ = false;
+  Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// The drawing backend on SDL2's renderer, for the window and for screenshots alike: the world's
+// screen is scaled to fit the output and centred (black bars elsewhere). Textures are loaded
+// once per file and shared; text is drawn glyph by glyph from atlases filled once per glyph and
+// size step, so a steady frame (even one whose labels change) allocates nothing.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+namespace platform {
+
+// The TTF file text is drawn with: `preferred` when given, else $TAPFIELD_FONT, else DejaVu
+// Sans Bold (or Sans) from Debian's fonts-dejavu-core. Empty, with a reason, when none exists.
+std::filesystem::path FindFont(const std::filesystem::path& preferred, std::string* error);
+
+class SdlRenderer : public engine::Renderer {
+ public:
+  // Draws on `renderer` (not owned; it must outlive this object), over its whole output.
+  // Without a usable `fontFile` text is skipped, with one warning line.
+  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void BeginFrame(int width, int height, engine::Color clear) override;
+  void EndFrame() override;
+  void DrawSprite(const engine::Sprite* sprite, const engine::Rect& dest, const engine::Rect& uv, engine::Color color,
+                  float degrees, bool flipX) override;
+  void DrawTriangles(const engine::Sprite* texture, std::span<const engine::RenderVertex> vertices,
+                     std::span<const int32_t> indices) override;
+  void DrawText(std::string_view text, float pixelSize, const engine::Rect& box, engine::TextAnchor anchor,
+                engine::Color color, bool wrap) override;
+  void SetClip(const engine::Rect* clip) override;
+
+  // Whether EndFrame presents (a window) or leaves the frame in the target (an image).
+  void SetPresent(bool present) { present_ = present; }
+  // Where the world's screen lands in the output: output pixels per screen pixel and the
+  // offset of its top-left corner. Valid after BeginFrame.
+  float scale() const { return scale_; }
+  SDL_FPoint offset() const { return {offsetX_, offsetY_}; }
+  // Output pixel (origin top-left) to the world's screen pixel (origin bottom-left).
+  engine::Vec2 OutputToScreen(float x, float y) const;
+  bool hasFont() const { return !fontFile_.empty(); }
+  size_t textureCount() const { return textures_.size(); }
+
+ private:
+  struct Glyph {
+    bool loaded = false;
+    int page = -1;  // -1: nothing to draw (a space, or a glyph the font lacks)
+    SDL_Rect src{};
+    int offsetX = 0;  // where the glyph image starts relative to the pen
+    int advance = 0;
+  };
+  struct Face {
+    int size = 0;
+    TTF_Font* font = nullptr;
+    int lineSkip = 0;
+    std::array<Glyph, 128> ascii{};
+    std::unordered_map<char32_t, Glyph> other;
+    std::vector<SDL_Texture*> pages;
+    int penX = 0, penY = 0, rowHeight = 0;  // the atlas packer's cursor on the last page
+  };
+
+  SDL_Texture* TextureFor(const engine::Sprite* sprite);
+  Face* FaceFor(float pixelSize, float* scale);
+  const Glyph& GlyphFor(Face& face, char32_t c);
+  bool Pack(Face& face, SDL_Surface* image, Glyph& g);
+  float Advance(Face& face, std::string_view text, size_t begin, size_t end, float k);
+  size_t LineEnd(Face& face, std::string_view text, size_t begin, float maxWidth, float k, size_t* next);
+  SDL_FRect Map(const engine::Rect& r) const;
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path fontFile_;
+  bool ttfStarted_ = false;
+  bool warnedFont_ = false;
+  bool present_ = true;
+  std::unordered_map<std::string, SDL_Texture*> textures_;  // by file path; null: failed to load
+  std::vector<std::unique_ptr<Face>> faces_;
+  std::vector<SDL_Vertex> vertices_;
+  int screenW_ = 0, screenH_ = 0;
+  float scale_ = 1, offsetX_ = 0, offsetY_ = 0;
+  SDL_Rect viewport_{};
+};
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// Window creation, letterboxing and presenting.
+#include "platform/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+
+namespace platform {
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* error) {
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow("Tapfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, flags);
+  if (!w->window_) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, 90, 160);
+  w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!w->sdl_) w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->sdl_) {
+    if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
+    SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(w->sdl_, &info);
+  w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  w->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, options.font);
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::FitScreen(engine::Application& app) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (w <= 0 || h <= 0 || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) return;
+  // The largest 9:16 rectangle inside the output.
+  int sw = w, sh = static_cast<int>(std::lround(static_cast<double>(w) * 16 / 9));
+  if (sh > h) {
+    sh = h;
+    sw = static_cast<int>(std::lround(static_cast<double>(h) * 9 / 16));
+  }
+  screenW_ = std::max(1, sw);
+  screenH_ = std::max(1, sh);
+  app.screenWidth = screenW_;
+  app.screenHeight = screenH_;
+}
+
+void SdlWindow::Present(engine::World& world) { scene_.Render(world, *renderer_); }
+
+engine::Vec2 SdlWindow::WindowToScreen(float x, float y) const {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1;
+  const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1;
+  return renderer_->OutputToScreen(x * sx, y * sy);
+}
+
+engine::Vec2 SdlWindow::NormalizedToScreen(float x, float y) const {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  return renderer_->OutputToScreen(x * static_cast<float>(ow), y * static_cast<float>(oh));
+}
+
+}  // namespace platform

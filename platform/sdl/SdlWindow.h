@@ -1,0 +1,62 @@
+// The game's desktop window: portrait, resizable, the world's 9:16 screen letterboxed inside
+// it, drawn by SDL2's renderer (hardware with vsync when there is one, software otherwise).
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/SceneRenderer.h"
+#include "engine/Time.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace engine {
+class World;
+}
+
+namespace platform {
+
+class SdlWindow {
+ public:
+  struct Options {
+    int width = 540, height = 960;  // window size in window units
+    bool fullscreen = false;
+    std::filesystem::path font;  // the TTF file labels are drawn with (see FindFont)
+  };
+  // SDL's video must have been started. Null with the reason when no window can be made.
+  static std::unique_ptr<SdlWindow> Open(const Options& options, std::string* error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Sets the application's screen to the 9:16 rectangle that fits the window now, in output
+  // pixels, so the canvas and the camera lay out at the size the player sees. A minimised
+  // window keeps the last size.
+  void FitScreen(engine::Application& app);
+  // Draws the world's frame and presents it (waits for the display's refresh with vsync).
+  void Present(engine::World& world);
+  // A point in window units (mouse events) to the world's screen pixels (origin bottom-left).
+  engine::Vec2 WindowToScreen(float x, float y) const;
+  // A point in 0..1 of the window (touch events) to the world's screen pixels.
+  engine::Vec2 NormalizedToScreen(float x, float y) const;
+
+  bool vsync() const { return vsync_; }
+  bool software() const { return software_; }
+  Uint32 id() const { return SDL_GetWindowID(window_); }
+  SDL_Window* sdl() const { return window_; }
+  SdlRenderer& renderer() { return *renderer_; }
+  engine::SceneRenderer& scene() { return scene_; }
+
+ private:
+  SdlWindow() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  engine::SceneRenderer scene_;
+  bool vsync_ = false, software_ = false;
+  int screenW_ = 0, screenH_ = 0;  // the world's screen, output pixels
+};
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+// The SDL backend's pixels, drawn in software: letterboxing, triangles, fills, textures the
+// right way up, text placement by its anchor, clipping, and textures loaded once per file.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/Log.h"
+#include "platform/sdl/SdlOffscreen.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    font = platform::FindFont({}, &error);
+    ASSERT_FALSE(font.empty()) << error;
+    dir = fs::temp_directory_path() / ("tapfield-sdlrender-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::unique_ptr<platform::SdlOffscreen> Image(int w, int h) {
+    std::string error;
+    auto o = platform::SdlOffscreen::Create(w, h, font, &error);
+    EXPECT_TRUE(o) << error;
+    return o;
+  }
+  // A 2x2 PNG: red, green on top; blue, white below.
+  Sprite Quadrants() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* p = static_cast<Uint32*>(s->pixels);
+    const int pitch = s->pitch / 4;
+    p[0] = 0xFFFF0000;
+    p[1] = 0xFF00FF00;
+    p[pitch] = 0xFF0000FF;
+    p[pitch + 1] = 0xFFFFFFFF;
+    Sprite sprite;
+    sprite.address = "Test/quadrants";
+    sprite.file = dir / "quadrants.png";
+    EXPECT_EQ(IMG_SavePNG(s, sprite.file.c_str()), 0);
+    SDL_FreeSurface(s);
+    sprite.width = sprite.height = 2;
+    return sprite;
+  }
+  // Share of pixels in the output rectangle [x0,x1) x [y0,y1) for which `pred` holds.
+  template <class P>
+  static double Share(platform::SdlOffscreen& img, int x0, int y0, int x1, int y1, P pred) {
+    int hit = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++all) hit += pred(img.Pixel(x, y)) ? 1 : 0;
+    return all ? static_cast<double>(hit) / all : 0;
+  }
+  static bool Red(uint32_t p) { return (p >> 16) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60; }
+  static bool Dark(uint32_t p) { return (p >> 16) < 40 && ((p >> 8) & 0xFF) < 40 && (p & 0xFF) < 40; }
+
+  CapturingLogSink log;
+  ScopedLogSink scoped{&log};
+  fs::path font, dir;
+  const Color grey{0.5f, 0.5f, 0.5f, 1};
+};
+
+TEST_F(SdlRendererTest, TheScreenIsLetterboxedAndMappedWithYUp) {
+  auto img = Image(400, 400);  // a 9:16 screen in a square: bars left and right
+  platform::SdlRenderer& r = img->renderer();
+  r.BeginFrame(90, 160, grey);
+  r.DrawSprite(nullptr, {0, 0, 45, 80}, {0, 0, 1, 1}, {1, 0, 0, 1}, 0, false);  // lower-left quarter
+  r.EndFrame();
+  img->Flush();
+  EXPECT_NEAR(r.scale(), 2.5, 1e-6);
+  EXPECT_EQ(r.offset().x, 87);  // (400 - 225) / 2, floored
+  EXPECT_GT(Share(*img, 0, 0, 85, 400, Dark), 0.99);
+  EXPECT_GT(Share(*img, 315, 0, 400, 400, Dark), 0.99);
+  EXPECT_GT(Share(*img, 90, 205, 198, 398, Red), 0.99) << "the lower-left quarter of the screen";
+  EXPECT_LT(Share(*img, 90, 0, 310, 195, Red), 0.01) << "nothing red in the upper half";
+  Vec2 p = r.OutputToScreen(87 + 25, 400 - 50);
+  EXPECT_NEAR(p.x, 10, 1e-3);
+  EXPECT_NEAR(p.y, 20, 1e-3);
+}
+
+TEST_F(SdlRendererTest, TrianglesCoverExactlyTheirAreaAndClipsCut) {
+  auto img = Image(200, 200);
+  platform::SdlRenderer& r = img->renderer();
+  r.BeginFrame(200, 200, grey);
+  const Color red{1, 0, 0, 1};
+  RenderVertex v[3] = {{{20, 20}, red, {}}, {{180, 20}, red, {}}, {{20, 180}, red, {}}};
+  int32_t idx[3] = {0, 1, 2};
+  r.DrawTriangles(nullptr, v, idx);
+  Rect clip{100, 0, 100, 200};  // right half of the screen only
+  r.SetClip(&clip);
+  r.DrawSprite(nullptr, {0, 190, 200, 10}, {0, 0, 1, 1}, red, 0, false);
+  r.SetClip(nullptr);
+  r.EndFrame();
+  img->Flush();
+  // The triangle is half of the 160x160 square it spans.
+  EXPECT_NEAR(Share(*img, 20, 20, 180, 180, Red), 0.5, 0.02);
+  EXPECT_GT(Share(*img, 25, 160, 60, 175, Red), 0.99) << "its corner at the lower left";
+  EXPECT_LT(Share(*img, 120, 20, 175, 60, Red), 0.01) << "nothing at the upper right";
+  EXPECT_GT(Share(*img, 100, 0, 200, 10, Red), 0.99);
+  EXPECT_LT(Share(*img, 0, 0, 100, 10, Red), 0.01) << "clipped away";
+}
+
+TEST_F(SdlRendererTest, TexturesShowTheRightWayUpTintedAndLoadOncePerFile) {
+  Sprite q = Quadrants();
+  Sprite same = q;  // another asset record of the same file
+  auto img = Image(100, 100);
+  platform::SdlRenderer& r = img->renderer();
+  r.BeginFrame(100, 100, grey);
+  r.DrawSprite(&q, {0, 0, 100, 100}, {0, 0, 1, 1}, {1, 1, 1, 1}, 0, false);
+  r.DrawSprite(&same, {0, 0, 50, 50}, {0, 0, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}, 0, false);  // left half, tinted
+  r.EndFrame();
+  img->Flush();
+  EXPECT_EQ(r.textureCount(), 1u);
+  auto near = [](uint32_t p, uint32_t want) {
+    for (int s : {16, 8, 0})
+      if (std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((want >> s) & 0xFF)) > 40) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(img->Pixel(5, 5), 0xFF0000)) << std::hex << img->Pixel(5, 5);
+  EXPECT_TRUE(near(img->Pixel(95, 5), 0x00FF00)) << std::hex << img->Pixel(95, 5);
+  EXPECT_TRUE(near(img->Pixel(95, 95), 0xFFFFFF));
+  // The tinted copy shows the left column (red over blue), halved.
+  EXPECT_TRUE(near(img->Pixel(25, 52), 0x800000)) << std::hex << img->Pixel(25, 52);
+  EXPECT_TRUE(near(img->Pixel(25, 98), 0x000080)) << std::hex << img->Pixel(25, 98);
+}
+
+TEST_F(SdlRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
+  auto img = Image(400, 200);
+  platform::SdlRenderer& r = img->renderer();
+  auto ink = [](uint32_t p) { return (p >> 16) > 200 && ((p >> 8) & 0xFF) > 200; };  // white glyphs
+  struct Case {
+    TextAnchor anchor;
+    int x0, x1, y0, y1;  // where the ink must be (output pixels)
+  } cases[] = {
+      {TextAnchor::UpperLeft, 0, 200, 0, 100},
+      {TextAnchor::LowerRight, 200, 400, 100, 200},
+      {TextAnchor::MiddleCenter, 100, 300, 50, 150},
+  };
+  for (const Case& c : cases) {
+    r.BeginFrame(400, 200, {0, 0, 0, 1});
+    r.DrawText("WWW", 40, {0, 0, 400, 200}, c.anchor, {1, 1, 1, 1}, true);
+    r.EndFrame();
+    img->Flush();
+    const double inside = Share(*img, c.x0, c.y0, c.x1, c.y1, ink);
+    const double all = Share(*img, 0, 0, 400, 200, ink);
+    EXPECT_GT(all, 0.005) << static_cast<int>(c.anchor);
+    EXPECT_NEAR(inside * (c.x1 - c.x0) * (c.y1 - c.y0), all * 400 * 200, 1) << static_cast<int>(c.anchor);
+  }
+  // Two words that do not fit the width go on two lines; the second line starts at the left.
+  r.BeginFrame(400, 200, {0, 0, 0, 1});
+  r.DrawText("WWWW WWWW", 40, {0, 0, 150, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, true);
+  r.EndFrame();
+  img->Flush();
+  EXPECT_GT(Share(*img, 0, 45, 150, 90, ink), 0.05) << "a second line";
+  EXPECT_LT(Share(*img, 200, 0, 400, 200, ink), 0.001) << "nothing past the box";
+}
+
+}  // namespace
