@@ -17,6 +17,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/Slider.h"
 #include "kav/KAVNumber.h"
+#include "platform/sdl/SdlOffscreen.h"
 
 namespace sim {
 namespace {
@@ -32,6 +33,7 @@ std::string App(Simulator& sim, const Args& a);
 std::string TimeScale(Simulator& sim, const Args& a);
 std::string Restart(Simulator& sim, const Args& a);
 std::string DumpCommand(Simulator& sim, const Args& a);
+std::string Screenshot(Simulator& sim, const Args& a);
 
 const Command kCommands[] = {
     {"wait", "S", 1, 1,
@@ -83,6 +85,10 @@ const Command kCommands[] = {
      "time, log time stamps and the wall clock go on counting",
      Restart},
     {"dump", "", 0, 0, "print one line of JSON to standard output", DumpCommand},
+    {"screenshot", "FILE [W H]", 1, 3,
+     "draw the current frame with the game's own renderer, in software, into the PNG file FILE of W x H pixels "
+     "(default 540x960; the portrait screen is scaled to fit and centred)",
+     Screenshot},
 };
 
 std::string Usage(const Command& c) { return *c.args ? std::string(c.name) + " " + c.args : std::string(c.name); }
@@ -307,6 +313,20 @@ std::string DumpCommand(Simulator& sim, const Args&) {
   std::fwrite(line.data(), 1, line.size(), out);
   std::fputc('\n', out);
   std::fflush(out);  // a program driving the simulator through a pipe sees each dump at once
+  return {};
+}
+
+std::string Screenshot(Simulator& sim, const Args& a) {
+  if (a.size() == 2) return "screenshot takes a file and, optionally, a width and a height";
+  int w = 540, h = 960;
+  if (a.size() == 3) {
+    if (!ParseInt(a[1], w) || w < 1 || w > 16384) return BadNumber(a[1], "a width in pixels, 1 to 16384");
+    if (!ParseInt(a[2], h) || h < 1 || h > 16384) return BadNumber(a[2], "a height in pixels, 1 to 16384");
+  }
+  std::string error;
+  std::filesystem::path font = platform::FindFont({}, &error);
+  if (font.empty()) return "screenshot: " + error;
+  if (!platform::SaveScreenshot(sim.world(), a[0], w, h, font, &error)) return "screenshot: " + error;
   return {};
 }
 

@@ -21,7 +21,7 @@ std::unique_ptr<SdlOffscreen> SdlOffscreen::Create(int width, int height, const 
     if (error) *error = std::string("SDL cannot make an image to draw on: ") + SDL_GetError();
     return nullptr;
   }
-  o->renderer_ = std::make_unique<SdlRenderer>(o->sdl_, fontFile);
+  o->renderer_ = std::make_unique<SdlRenderer>(o->sdl_, fontFile, o->surface_);
   o->renderer_->SetPresent(false);
   return o;
 }

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Log.h"
+#include "platform/sdl/SoftBlit.h"
 
 namespace platform {
 namespace {
@@ -67,8 +69,8 @@ std::filesystem::path FindFont(const std::filesystem::path& preferred, std::stri
   return {};
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, SDL_Surface* surface)
+    : renderer_(renderer), fontFile_(std::move(fontFile)), surface_(surface) {
   if (!fontFile_.empty()) {
     if (TTF_Init() == 0) {
       ttfStarted_ = true;
@@ -84,8 +86,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
 SdlRenderer::~SdlRenderer() {
   for (auto& [file, tex] : textures_)
     if (tex) SDL_DestroyTexture(tex);
+  for (auto& [file, image] : images_)
+    if (image) SDL_FreeSurface(image);
   for (auto& face : faces_) {
     for (SDL_Texture* page : face->pages) SDL_DestroyTexture(page);
+    for (SDL_Surface* page : face->pageImages) SDL_FreeSurface(page);
     if (face->font) TTF_CloseFont(face->font);
   }
   if (ttfStarted_) TTF_Quit();
@@ -103,6 +108,13 @@ void SdlRenderer::BeginFrame(int width, int height, engine::Color clear) {
   viewport_ = {static_cast<int>(offsetX_), static_cast<int>(offsetY_),
                static_cast<int>(std::lround(static_cast<float>(screenW_) * scale_)),
                static_cast<int>(std::lround(static_cast<float>(screenH_) * scale_))};
+  clip_ = viewport_;
+  if (surface_) {
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    SDL_FillRect(surface_, &viewport_, SDL_MapRGB(surface_->format, Byte(clear.r), Byte(clear.g), Byte(clear.b)));
+    SDL_RenderSetClipRect(renderer_, &viewport_);
+    return;
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -112,6 +124,7 @@ void SdlRenderer::BeginFrame(int width, int height, engine::Color clear) {
 }
 
 void SdlRenderer::EndFrame() {
+  if (surface_) return;  // drawn already
   if (present_) SDL_RenderPresent(renderer_);
 }
 
@@ -143,9 +156,43 @@ SDL_Texture* SdlRenderer::TextureFor(const engine::Sprite* sprite) {
   return tex;
 }
 
+SDL_Surface* SdlRenderer::ImageFor(const engine::Sprite* sprite) {
+  const std::string& key = sprite->file.native();
+  if (auto it = images_.find(key); it != images_.end()) return it->second;
+  SDL_Surface* argb = nullptr;
+  if (SDL_Surface* image = IMG_Load(key.c_str())) {
+    argb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(image);
+    if (argb) Premultiply(*argb);
+  }
+  if (!argb)
+    engine::Log::Warning("SdlRenderer: cannot load the image of " + sprite->address + " (" + key + "): " +
+                         SDL_GetError() + "; it is not drawn");
+  images_.emplace(key, argb);
+  return argb;
+}
+
+namespace {
+Tint TintOf(engine::Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+}  // namespace
+
 void SdlRenderer::DrawSprite(const engine::Sprite* sprite, const engine::Rect& dest, const engine::Rect& uv,
                              engine::Color color, float degrees, bool flipX) {
   SDL_FRect d = Map(dest);
+  if (surface_) {
+    if (!sprite) {
+      FillRect(*surface_, d.x, d.y, d.w, d.h, TintOf(color), clip_);
+      return;
+    }
+    SDL_Surface* image = ImageFor(sprite);
+    if (!image) return;
+    SDL_Rect src{static_cast<int>(std::lround(uv.x * static_cast<float>(image->w))),
+                 static_cast<int>(std::lround(uv.y * static_cast<float>(image->h))),
+                 static_cast<int>(std::lround(uv.width * static_cast<float>(image->w))),
+                 static_cast<int>(std::lround(uv.height * static_cast<float>(image->h)))};
+    BlitImage(*image, src, *surface_, d.x, d.y, d.w, d.h, -degrees, flipX, TintOf(color), clip_);
+    return;
+  }
   if (!sprite) {
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_RenderFillRectF(renderer_, &d);
@@ -189,10 +236,13 @@ void SdlRenderer::DrawTriangles(const engine::Sprite* texture, std::span<const e
   static_assert(sizeof(int) == sizeof(int32_t));
   SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
                      reinterpret_cast<const int*>(indices.data()), static_cast<int>(indices.size()));
+  // Drawn at once when other drawing goes straight into the surface, to keep the order.
+  if (surface_) SDL_RenderFlush(renderer_);
 }
 
 void SdlRenderer::SetClip(const engine::Rect* clip) {
   if (!clip) {
+    clip_ = viewport_;
     SDL_RenderSetClipRect(renderer_, &viewport_);
     return;
   }
@@ -205,6 +255,7 @@ void SdlRenderer::SetClip(const engine::Rect* clip) {
   // SDL reads an empty clip rectangle as "no clipping"; a one-pixel rectangle off the output
   // stands for "nothing shows".
   if (both.w <= 0 || both.h <= 0) both = {-2, -2, 1, 1};
+  clip_ = both;
   SDL_RenderSetClipRect(renderer_, &both);
 }
 
@@ -232,20 +283,28 @@ SdlRenderer::Face* SdlRenderer::FaceFor(float pixelSize, float* k) {
 bool SdlRenderer::Pack(Face& face, SDL_Surface* image, Glyph& g) {
   const int w = image->w, h = image->h;
   if (w + 2 > kPageSize || h + 2 > kPageSize) return false;
-  if (face.pages.empty() || face.penX + w + 1 > kPageSize) {
+  const size_t pages = surface_ ? face.pageImages.size() : face.pages.size();
+  if (pages == 0 || face.penX + w + 1 > kPageSize) {
     face.penX = 1;
     face.penY += face.rowHeight + 1;
     face.rowHeight = 0;
   }
-  if (face.pages.empty() || face.penY + h + 1 > kPageSize) {
-    SDL_Texture* page =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
-    if (!page) return false;
-    std::vector<Uint32> clear(static_cast<size_t>(kPageSize) * kPageSize, 0);
-    SDL_UpdateTexture(page, nullptr, clear.data(), kPageSize * 4);
-    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(page, SDL_ScaleModeLinear);
-    face.pages.push_back(page);
+  if (pages == 0 || face.penY + h + 1 > kPageSize) {
+    if (surface_) {
+      SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, kPageSize, kPageSize, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!page) return false;
+      SDL_FillRect(page, nullptr, 0);
+      face.pageImages.push_back(page);
+    } else {
+      SDL_Texture* page =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+      if (!page) return false;
+      std::vector<Uint32> clear(static_cast<size_t>(kPageSize) * kPageSize, 0);
+      SDL_UpdateTexture(page, nullptr, clear.data(), kPageSize * 4);
+      SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(page, SDL_ScaleModeLinear);
+      face.pages.push_back(page);
+    }
     face.penX = face.penY = 1;
     face.rowHeight = 0;
   }
@@ -253,9 +312,22 @@ bool SdlRenderer::Pack(Face& face, SDL_Surface* image, Glyph& g) {
                           ? image
                           : SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return false;
-  g.page = static_cast<int>(face.pages.size()) - 1;
+  g.page = static_cast<int>(surface_ ? face.pageImages.size() : face.pages.size()) - 1;
   g.src = {face.penX, face.penY, w, h};
-  SDL_UpdateTexture(face.pages.back(), &g.src, argb->pixels, argb->pitch);
+  if (surface_) {
+    if (argb == image) {
+      argb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);  // a copy to premultiply
+      if (!argb) return false;
+    }
+    Premultiply(*argb);
+    SDL_Surface* page = face.pageImages.back();
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<uint8_t*>(page->pixels) + static_cast<ptrdiff_t>(g.src.y + y) * page->pitch + g.src.x * 4,
+                  static_cast<const uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch,
+                  static_cast<size_t>(w) * 4);
+  } else {
+    SDL_UpdateTexture(face.pages.back(), &g.src, argb->pixels, argb->pitch);
+  }
   if (argb != image) SDL_FreeSurface(argb);
   face.penX += w + 1;
   face.rowHeight = std::max(face.rowHeight, h);
@@ -339,10 +411,11 @@ void SdlRenderer::DrawText(std::string_view text, float pixelSize, const engine:
   const int row = a / 3, column = a % 3;  // 0 upper/left, 1 middle/centre, 2 lower/right
   float y = row == 0 ? out.y : row == 1 ? out.y + (out.h - blockHeight) / 2 : out.y + out.h - blockHeight;
   const Uint8 r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), al = Byte(color.a);
-  for (SDL_Texture* page : face->pages) {
-    SDL_SetTextureColorMod(page, r, g, b);
-    SDL_SetTextureAlphaMod(page, al);
-  }
+  if (!surface_)
+    for (SDL_Texture* page : face->pages) {
+      SDL_SetTextureColorMod(page, r, g, b);
+      SDL_SetTextureAlphaMod(page, al);
+    }
   const size_t pagesBefore = face->pages.size();
   for (size_t begin = 0, next = 0; begin < text.size(); begin = next, y += lineSkip) {
     size_t end = LineEnd(*face, text, begin, maxWidth, k, &next);
@@ -355,14 +428,19 @@ void SdlRenderer::DrawText(std::string_view text, float pixelSize, const engine:
     for (size_t i = begin; i < end;) {
       const Glyph& gl = GlyphFor(*face, NextChar(text, i));
       if (gl.page >= 0) {
-        SDL_Texture* page = face->pages[static_cast<size_t>(gl.page)];
-        if (static_cast<size_t>(gl.page) >= pagesBefore) {
-          SDL_SetTextureColorMod(page, r, g, b);
-          SDL_SetTextureAlphaMod(page, al);
-        }
         SDL_FRect d{x + static_cast<float>(gl.offsetX) * k, y, static_cast<float>(gl.src.w) * k,
                     static_cast<float>(gl.src.h) * k};
-        SDL_RenderCopyF(renderer_, page, &gl.src, &d);
+        if (surface_) {
+          BlitImage(*face->pageImages[static_cast<size_t>(gl.page)], gl.src, *surface_, d.x, d.y, d.w, d.h, 0, false,
+                    {r, g, b, al}, clip_);
+        } else {
+          SDL_Texture* page = face->pages[static_cast<size_t>(gl.page)];
+          if (static_cast<size_t>(gl.page) >= pagesBefore) {
+            SDL_SetTextureColorMod(page, r, g, b);
+            SDL_SetTextureAlphaMod(page, al);
+          }
+          SDL_RenderCopyF(renderer_, page, &gl.src, &d);
+        }
       }
       x += static_cast<float>(gl.advance) * k;
     }

@@ -26,8 +26,11 @@ std::filesystem::path FindFont(const std::filesystem::path& preferred, std::stri
 class SdlRenderer : public engine::Renderer {
  public:
   // Draws on `renderer` (not owned; it must outlive this object), over its whole output.
-  // Without a usable `fontFile` text is skipped, with one warning line.
-  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile);
+  // Without a usable `fontFile` text is skipped, with one warning line. With `surface` (the
+  // software renderer's own target, ARGB8888) images and text are drawn straight into it by
+  // SoftBlit, which allocates nothing; SDL's software blits allocate on every scaled or
+  // recoloured copy.
+  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, SDL_Surface* surface = nullptr);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -51,7 +54,7 @@ class SdlRenderer : public engine::Renderer {
   // Output pixel (origin top-left) to the world's screen pixel (origin bottom-left).
   engine::Vec2 OutputToScreen(float x, float y) const;
   bool hasFont() const { return !fontFile_.empty(); }
-  size_t textureCount() const { return textures_.size(); }
+  size_t textureCount() const { return textures_.size() + images_.size(); }
 
  private:
   struct Glyph {
@@ -67,11 +70,13 @@ class SdlRenderer : public engine::Renderer {
     int lineSkip = 0;
     std::array<Glyph, 128> ascii{};
     std::unordered_map<char32_t, Glyph> other;
-    std::vector<SDL_Texture*> pages;
+    std::vector<SDL_Texture*> pages;      // drawing through the SDL renderer
+    std::vector<SDL_Surface*> pageImages;  // drawing straight into the surface
     int penX = 0, penY = 0, rowHeight = 0;  // the atlas packer's cursor on the last page
   };
 
   SDL_Texture* TextureFor(const engine::Sprite* sprite);
+  SDL_Surface* ImageFor(const engine::Sprite* sprite);
   Face* FaceFor(float pixelSize, float* scale);
   const Glyph& GlyphFor(Face& face, char32_t c);
   bool Pack(Face& face, SDL_Surface* image, Glyph& g);
@@ -85,6 +90,9 @@ class SdlRenderer : public engine::Renderer {
   bool warnedFont_ = false;
   bool present_ = true;
   std::unordered_map<std::string, SDL_Texture*> textures_;  // by file path; null: failed to load
+  std::unordered_map<std::string, SDL_Surface*> images_;    // the same, as ARGB8888 surfaces
+  SDL_Surface* surface_ = nullptr;
+  SDL_Rect clip_{};
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<SDL_Vertex> vertices_;
   int screenW_ = 0, screenH_ = 0;

@@ -133,6 +133,27 @@ TEST_F(SdlRendererTest, TexturesShowTheRightWayUpTintedAndLoadOncePerFile) {
   EXPECT_TRUE(near(img->Pixel(25, 98), 0x000080)) << std::hex << img->Pixel(25, 98);
 }
 
+TEST_F(SdlRendererTest, TurnedAndMirroredSpritesShowTheirCornersWhereExpected) {
+  Sprite q = Quadrants();  // red top-left, green top-right, blue bottom-left, white bottom-right
+  auto img = Image(100, 100);
+  platform::SdlRenderer& r = img->renderer();
+  auto red = [&](int x, int y) { return Red(img->Pixel(x, y)); };
+  struct Case {
+    float degrees;
+    bool flip;
+    int x, y;  // where the red corner lands (output pixels)
+  } cases[] = {{0, false, 10, 10}, {90, false, 10, 90}, {-90, false, 90, 10}, {180, false, 90, 90}, {0, true, 90, 10}};
+  for (const Case& c : cases) {
+    r.BeginFrame(100, 100, grey);
+    r.DrawSprite(&q, {10, 10, 80, 80}, {0, 0, 1, 1}, {1, 1, 1, 1}, c.degrees, c.flip);
+    r.EndFrame();
+    img->Flush();
+    EXPECT_TRUE(red(c.x < 50 ? 15 : 85, c.y < 50 ? 15 : 85)) << c.degrees << (c.flip ? " mirrored" : "");
+    EXPECT_FALSE(red(c.x < 50 ? 85 : 15, c.y < 50 ? 85 : 15)) << c.degrees << (c.flip ? " mirrored" : "");
+    EXPECT_TRUE(Dark(img->Pixel(5, 5)) == false && !Red(img->Pixel(5, 5))) << "the grey around it stays";
+  }
+}
+
 TEST_F(SdlRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   auto img = Image(400, 200);
   platform::SdlRenderer& r = img->renderer();

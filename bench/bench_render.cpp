@@ -1,0 +1,259 @@
+// The desktop renderer's figures, each printed beside its baseline from the same run:
+//   1. a frame of the game scene drawn in software at 540x960 with 10 floating texts in flight,
+//      next to a floor frame (clear, one full-screen texture, present) on the same kind of
+//      target: medians, their ratio and heap allocations per steady frame (malloc included, so
+//      SDL's own allocations count too);
+//   2. the time from start to the first presented frame of `tapfield play` (SDL's dummy video
+//      driver; under a real display when DISPLAY is set), next to the start of `tapfield --help`;
+//   3. the peak memory of a one-minute session (frames drawn at 540x960, five taps a second),
+//      next to the memory before the game started.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/World.h"
+#include "game/GameHost.h"
+#include "platform/sdl/SdlOffscreen.h"
+
+// Every heap allocation of the process, C and C++ alike (operator new ends in malloc).
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+}
+static std::atomic<long long> g_mallocs{0};
+extern "C" void* malloc(size_t n) {
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t s) {
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, s);
+}
+extern "C" void* realloc(void* p, size_t n) {
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+extern "C" void free(void* p) { __libc_free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+long PeakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Takes log lines and keeps nothing, so the figures are the game's and the renderer's own.
+struct DiscardSink : engine::LogSink {
+  void Write(engine::LogLevel, std::string_view) override {}
+};
+
+struct Game {
+  DiscardSink log;
+  engine::ScopedLogSink scoped{&log};
+  engine::MemoryPreferenceStore prefs;
+  std::unique_ptr<game::GameHost> host;
+  Game() {
+    game::GameHostConfig config;
+    config.world.prefs = &prefs;
+    config.world.contentDir = game::DefaultContentDir();
+    std::vector<std::string> errors;
+    host = game::GameHost::Start(config, &errors);
+    if (!host) {
+      for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      std::exit(1);
+    }
+  }
+  engine::World& world() { return host->world(); }
+  void Frame() { world().RunFrame(1.0 / 60); }
+  // A tap on the play area, away from the player, spread over the screen's width.
+  void Tap(int i) {
+    engine::Vec2 p{static_cast<float>(150 + (i * 97) % 780), 1500};
+    world().input().PointerDown(p);
+    world().input().PointerUp(p);
+    Frame();
+  }
+};
+
+void RenderedFrame(const fs::path& font) {
+  Game g;
+  std::string error;
+  auto image = platform::SdlOffscreen::Create(540, 960, font, &error);
+  if (!image) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(1);
+  }
+  // Settle the start-up, then tap every 6 frames so that 10 "+N" texts (1 s each) are in flight.
+  for (int i = 0; i < 600; ++i) g.Frame();
+  for (int i = 0; i < 60; ++i) {
+    if (i % 6 == 0) g.Tap(i);
+    else g.Frame();
+    image->Render(g.world());
+  }
+  int texts = image->scene().stats().texts;
+
+  // Drawing alone, of one steady world state.
+  std::vector<double> scene, play, floor;
+  scene.reserve(300);
+  play.reserve(600);
+  floor.reserve(300);
+  long long allocs = g_mallocs.load();
+  for (int i = 0; i < 300; ++i) {
+    auto t0 = Clock::now();
+    image->Render(g.world());
+    scene.push_back(Ms(Clock::now() - t0));
+  }
+  double sceneAllocs = static_cast<double>(g_mallocs.load() - allocs) / 300;
+
+  // Whole frames of play: the world's step, then the drawing, taps going on.
+  allocs = g_mallocs.load();
+  for (int i = 0; i < 600; ++i) {
+    auto t0 = Clock::now();
+    if (i % 6 == 0) g.Tap(i);
+    else g.Frame();
+    image->Render(g.world());
+    play.push_back(Ms(Clock::now() - t0));
+  }
+  double playAllocs = static_cast<double>(g_mallocs.load() - allocs) / 600;
+
+  // The floor: clear, one full-screen texture, present, on the same kind of target.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  fs::path bg = game::DefaultContentDir() / "Sprites" / "Backgrounds" / "bg_normal.png";
+  SDL_Surface* bgImage = IMG_Load(bg.c_str());
+  SDL_Texture* tex = bgImage ? SDL_CreateTextureFromSurface(r, bgImage) : nullptr;
+  if (!tex) {
+    std::fprintf(stderr, "cannot load %s\n", bg.c_str());
+    std::exit(1);
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  for (int i = 0; i < 300; ++i) {
+    auto t0 = Clock::now();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, tex, nullptr, nullptr);
+    SDL_RenderPresent(r);
+    SDL_RenderFlush(r);
+    floor.push_back(Ms(Clock::now() - t0));
+  }
+  SDL_DestroyTexture(tex);
+  SDL_FreeSurface(bgImage);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surface);
+
+  const double s = Median(scene), f = Median(floor), p = Median(play);
+  std::printf("render: game scene at 540x960 in software, %d texts drawn (10 floating), median %.2f ms "
+              "(target under 8 ms)\n", texts, s);
+  std::printf("render: floor frame (clear, one full-screen texture, present) median %.2f ms; scene / floor = %.2fx "
+              "(target within 4x)\n", f, s / f);
+  std::printf("render: heap allocations per steady drawn frame %.2f (target 0); per frame of play (step + draw, "
+              "a tap every 6 frames) %.2f, median %.2f ms\n", sceneAllocs, playAllocs, p);
+}
+
+// Runs a command line; returns its wall time in ms, or -1 when it failed.
+double TimeCommand(const std::string& cmd) {
+  auto t0 = Clock::now();
+  int raw = std::system(cmd.c_str());
+  double ms = Ms(Clock::now() - t0);
+  return WIFEXITED(raw) && WEXITSTATUS(raw) == 0 ? ms : -1;
+}
+
+void StartToFirstFrame(const fs::path& binary) {
+  if (!fs::exists(binary)) {
+    std::printf("start: %s is not built; skipped\n", binary.c_str());
+    return;
+  }
+  fs::path dir = fs::temp_directory_path() / ("tapfield-bench-render-" + std::to_string(::getpid()));
+  auto run = [&](const char* env, const char* label) {
+    std::vector<double> first, whole;
+    for (int i = 0; i < 7; ++i) {
+      fs::remove_all(dir);
+      fs::path log = dir.string() + "-log.txt";
+      std::string cmd = std::string(env) + " " + binary.string() + " play --frames 1 --data-dir " + dir.string() +
+                        " --log " + log.string() + " >/dev/null 2>&1";
+      double ms = TimeCommand(cmd);
+      std::ifstream in(log);
+      std::string line;
+      while (std::getline(in, line))
+        if (auto at = line.find("first frame after "); at != std::string::npos)
+          first.push_back(std::atof(line.c_str() + at + 18));
+      if (ms >= 0) whole.push_back(ms);
+      fs::remove(log);
+    }
+    fs::remove_all(dir);
+    if (first.empty()) {
+      std::printf("start: %s: tapfield play did not present a frame; skipped\n", label);
+      return;
+    }
+    std::printf("start: %s: first presented frame %.1f ms after start (median of %zu; target under 200 ms); "
+                "the whole run with --frames 1 %.1f ms\n", label, Median(first), first.size(), Median(whole));
+  };
+  std::vector<double> help;
+  for (int i = 0; i < 7; ++i) help.push_back(TimeCommand(binary.string() + " --help >/dev/null"));
+  std::printf("start: baseline, tapfield --help: %.1f ms\n", Median(help));
+  run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "SDL dummy video");
+  if (const char* d = std::getenv("DISPLAY"); d && *d) run("SDL_AUDIODRIVER=dummy", "the display");
+}
+
+void SessionMemory(const fs::path& font) {
+  long before = PeakRssKb();
+  long long allocs = g_mallocs.load();
+  {
+    Game g;
+    std::string error;
+    auto image = platform::SdlOffscreen::Create(540, 960, font, &error);
+    for (int i = 0; i < 3600; ++i) {  // one minute at 60 frames a second
+      if (i % 12 == 0) g.Tap(i);
+      else g.Frame();
+      image->Render(g.world());
+    }
+  }
+  long after = PeakRssKb();
+  std::printf("memory: peak of a one-minute session (3600 frames drawn at 540x960, 5 taps a second) %.1f MB "
+              "(target under 100 MB); before the game started %.1f MB; %lld heap allocations in the minute\n",
+              static_cast<double>(after) / 1024, static_cast<double>(before) / 1024, g_mallocs.load() - allocs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  fs::path font = platform::FindFont({}, &error);
+  if (font.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  // The memory figure first, while the process is still small.
+  SessionMemory(font);
+  RenderedFrame(font);
+  fs::path self = fs::canonical("/proc/self/exe");
+  StartToFirstFrame(argc > 1 ? fs::path(argv[1]) : self.parent_path().parent_path() / "apps" / "tapfield");
+  return 0;
+}

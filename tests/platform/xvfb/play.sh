@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# End to end: `tapfield play` in a real X window under Xvfb. Real mouse clicks (xdotool) raise
+# the score; when the game shows screens, a HUD button opens one and the back key closes it;
+# the window is closed the way a window manager closes it; the game ends with status 0 and the
+# store holds the score that was shown. Usage: play.sh [BUILD_DIR] (default build/release).
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  build=$(cd "${1:-build/release}" && pwd)
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "play.sh: $tool is missing; run scripts/setup" >&2; exit 1; }
+  done
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  # The window is 540x960; the screen leaves room around it.
+  xvfb-run -a -s "-screen 0 1024x1100x24" bash "$0" --inside "$build" "$tmp"
+  exit $?
+fi
+
+build=$2
+tmp=$3
+bin=$build/apps/tapfield
+close=$build/tests/tapfield_close_window
+log=$tmp/log.txt
+fail() {
+  echo "play.sh: FAIL: $*" >&2
+  [ -f "$log" ] && tail -n 20 "$log" >&2
+  [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
+  exit 1
+}
+# Waits up to $2 seconds for the pattern $1 in the log.
+wait_log() {
+  local deadline=$((SECONDS + $2))
+  until grep -q -- "$1" "$log" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || return 1
+    kill -0 "$pid" 2>/dev/null || fail "the game ended early"
+    sleep 0.1
+  done
+}
+count() { grep -c -- "$1" "$log" 2>/dev/null || true; }
+click() {  # a real click at window pixel $1,$2
+  xdotool mousemove --window "$win" "$1" "$2" click 1
+  sleep 0.15
+}
+
+SDL_AUDIODRIVER=dummy "$bin" play --data-dir "$tmp/data" --log "$log" --window 540x960 2>"$tmp/err.txt" &
+pid=$!
+wait_log "first frame" 20 || fail "no first frame within 20 s"
+win=$(xdotool search --sync --onlyvisible --name '^Tapfield$' | head -n 1)
+[ -n "$win" ] || fail "no window named Tapfield"
+echo "play.sh: window $win is up"
+
+# With the game's screens: the loading screen fills for 5 s, the HUD opens and 2 s later the
+# native-ad interlude, whose close button shows after its countdown; the back key closes it.
+if grep -q "cloneView: ZPTLoadingView" "$log"; then
+  wait_log "cloneView: ZPTNativeAdsView" 15 || fail "the interlude did not open"
+  sleep 7
+  xdotool key --window "$win" Escape
+  sleep 0.5
+fi
+
+# Five taps on the play area, below the player.
+before=$(count "UpdateScoreOnClick")
+for _ in 1 2 3 4 5; do click 270 760; done
+sleep 0.3
+taps=$(( $(count "UpdateScoreOnClick") - before ))
+[ "$taps" -eq 5 ] || fail "5 clicks scored $taps times"
+shown=$(grep -o "UpdateScoreOnClick: [0-9]*" "$log" | tail -n 1 | grep -o "[0-9]*$")
+echo "play.sh: 5 clicks scored, score $shown"
+
+# A screen opens from the HUD's settings button and the back key closes it.
+if grep -q "cloneView: ZPTInGameView" "$log"; then
+  opened=$(count "cloneView: ZPTSettingView")
+  click "${SETTINGS_X:-470}" "${SETTINGS_Y:-900}"
+  wait_log "cloneView: ZPTSettingView" 3 || fail "the settings screen did not open"
+  xdotool key --window "$win" Escape
+  wait_log "ShowLoadingInterstitialAds" 3 || fail "the settings screen did not close"
+  echo "play.sh: the settings screen opened and closed"
+fi
+
+"$close" "$win"
+deadline=$((SECONDS + 10))
+while kill -0 "$pid" 2>/dev/null; do
+  [ $SECONDS -lt $deadline ] || fail "the game did not end within 10 s of closing its window"
+  sleep 0.1
+done
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+if grep -v "^ALSA\|^error: XDG_RUNTIME_DIR" "$tmp/err.txt" | grep -q .; then fail "stderr: $(cat "$tmp/err.txt")"; fi
+
+dump=$(echo dump | "$bin" sim --data-dir "$tmp/data" --log /dev/null -)
+stored=$(echo "$dump" | grep -o '"ZPTScore":"[0-9]*"' | grep -o '[0-9]*')
+[ -n "$stored" ] || fail "the store holds no score: $dump"
+# The once-a-second tick may have added the score per second after the last click.
+[ "$stored" -ge "$shown" ] || fail "the store holds $stored, the game showed $shown"
+echo "play.sh: the window closed cleanly and the store holds the score ($stored)"
+echo "play.sh: PASS"
