@@ -235,6 +235,10 @@ int RunPlay(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
+  auto since = [&] {
+    return std::to_string(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()) + " ms";
+  };
+  engine::Log::Info("tapfield play: video up after " + since());
   std::vector<std::string> problems = game::CheckContent(game::DefaultContentDir());
   if (!problems.empty()) {
     std::fprintf(stderr, "tapfield play: the content has %zu problem(s); the game does not start:\n", problems.size());
@@ -243,6 +247,7 @@ int RunPlay(int argc, char** argv) {
   }
 
   std::filesystem::path dataDir = o.dataDir.empty() ? platform::DefaultDataDirectory() : o.dataDir;
+  engine::Log::Info("tapfield play: content checked after " + since());
   auto store = platform::SqlitePreferenceStore::Open(dataDir, &error);
   if (!store) return Fail(error);
 
@@ -253,6 +258,8 @@ int RunPlay(int argc, char** argv) {
   wo.font = font;
   auto window = platform::SdlWindow::Open(wo, &error);
   if (!window) return Fail(error);
+  engine::Log::Info("tapfield play: window open after " + since() + " (" + window->driver() +
+                    (window->vsync() ? ", vsync)" : ", paced by the clock)"));
 
   // Sound is welcome but not required: without a device the game plays silently.
   auto audio = platform::SdlAudio::Open(&error);
@@ -274,6 +281,7 @@ int RunPlay(int argc, char** argv) {
     return 1;
   }
   engine::World& world = host->world();
+  engine::Log::Info("tapfield play: game started after " + since());
   sink.Attach(&world.time());
   if (!o.remoteConfig.empty()) engine::Log::Info("tapfield play: remote configuration from " + o.remoteConfig);
   if (!o.deviceProps.empty()) engine::Log::Info("tapfield play: device properties from " + o.deviceProps.string());
@@ -309,9 +317,7 @@ int RunPlay(int argc, char** argv) {
     window->Present(world);
     ++presented;
     if (presented == 1)
-      engine::Log::Info("tapfield play: first frame after " +
-                        std::to_string(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()) +
-                        " ms");
+      engine::Log::Info("tapfield play: first frame after " + since());
     if (o.frames > 0 && presented >= o.frames) break;
 
     // Vsync paces presents; past that (or without it) the frame rate the game asked for does.

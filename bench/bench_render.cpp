@@ -30,6 +30,7 @@
 #include "engine/World.h"
 #include "game/GameHost.h"
 #include "platform/sdl/SdlOffscreen.h"
+#include "platform/sdl/SdlWindow.h"
 
 // Every heap allocation of the process, C and C++ alike (operator new ends in malloc).
 extern "C" {
@@ -177,6 +178,46 @@ void RenderedFrame(const fs::path& font) {
               "a tap every 6 frames) %.2f, median %.2f ms\n", sceneAllocs, playAllocs, p);
 }
 
+// The same steady frame in a real window (when there is a display): SDL's own renderer,
+// hardware when present.
+void WindowFrames(const fs::path& font) {
+  const char* d = std::getenv("DISPLAY");
+  if (!d || !*d || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::printf("window: no display; skipped\n");
+    return;
+  }
+  {
+    Game g;
+    platform::SdlWindow::Options o;
+    o.font = font;
+    std::string error;
+    auto window = platform::SdlWindow::Open(o, &error);
+    if (!window) {
+      std::printf("window: %s; skipped\n", error.c_str());
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return;
+    }
+    for (int i = 0; i < 120; ++i) {
+      window->FitScreen(g.world().application());
+      if (i % 6 == 0) g.Tap(i);
+      else g.Frame();
+      window->Present(g.world());
+    }
+    std::vector<double> times;
+    times.reserve(200);
+    long long allocs = g_mallocs.load();
+    for (int i = 0; i < 200; ++i) {
+      auto t0 = Clock::now();
+      window->Present(g.world());
+      times.push_back(Ms(Clock::now() - t0));
+    }
+    std::printf("window: steady frame through %s%s: median %.2f ms, %.2f heap allocations per frame\n",
+                window->driver().c_str(), window->vsync() ? " (vsync: the time includes the wait)" : "", Median(times),
+                static_cast<double>(g_mallocs.load() - allocs) / 200);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // Runs a command line; returns its wall time in ms, or -1 when it failed.
 double TimeCommand(const std::string& cmd) {
   auto t0 = Clock::now();
@@ -253,6 +294,7 @@ int main(int argc, char** argv) {
   // The memory figure first, while the process is still small.
   SessionMemory(font);
   RenderedFrame(font);
+  WindowFrames(font);
   fs::path self = fs::canonical("/proc/self/exe");
   StartToFirstFrame(argc > 1 ? fs::path(argv[1]) : self.parent_path().parent_path() / "apps" / "tapfield");
   return 0;

@@ -31,6 +31,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   SDL_GetRendererInfo(w->sdl_, &info);
   w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   w->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  w->driver_ = info.name ? info.name : "";
   w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, options.font);
   return w;
 }

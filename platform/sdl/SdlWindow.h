@@ -44,6 +44,7 @@ class SdlWindow {
 
   bool vsync() const { return vsync_; }
   bool software() const { return software_; }
+  const std::string& driver() const { return driver_; }  // the SDL render driver's name
   Uint32 id() const { return SDL_GetWindowID(window_); }
   SDL_Window* sdl() const { return window_; }
   SdlRenderer& renderer() { return *renderer_; }
@@ -56,6 +57,7 @@ class SdlWindow {
   std::unique_ptr<SdlRenderer> renderer_;
   engine::SceneRenderer scene_;
   bool vsync_ = false, software_ = false;
+  std::string driver_;
   int screenW_ = 0, screenH_ = 0;  // the world's screen, output pixels
 };
 
