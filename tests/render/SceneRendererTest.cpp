@@ -16,6 +16,10 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#if __has_include("engine/ui/Mask.h")
+#include "engine/ui/Mask.h"
+#define TAPFIELD_HAS_RECT_MASK 1
+#endif
 
 using namespace engine;
 
@@ -35,6 +39,7 @@ class RecordingRenderer : public Renderer {
     width = w;
     height = h;
     drawn.clear();
+    clips.clear();
   }
   void EndFrame() override { ++frames; }
   void DrawSprite(const Sprite* s, const Rect& dest, const Rect& uv, Color c, float, bool) override {
@@ -47,7 +52,11 @@ class RecordingRenderer : public Renderer {
   void DrawText(std::string_view text, float px, const Rect& box, TextAnchor, Color c, bool) override {
     drawn.push_back({"text:" + std::string(text), box, {}, c, px});
   }
-  void SetClip(const Rect*) override {}
+  void SetClip(const Rect* clip) override {
+    clips.push_back(clip ? *clip : Rect{-1, -1, -1, -1});
+    drawn.push_back({clip ? "clip" : "unclip", clip ? *clip : Rect{}, {}, {}});
+  }
+  std::vector<Rect> clips;
 
   std::vector<std::string> Names() const {
     std::vector<std::string> n;
@@ -227,5 +236,23 @@ TEST_F(SceneRendererTest, AMeshDrawsExactlyItsTrianglesAndABrokenOneNothing) {
   Draw();
   EXPECT_EQ(log.Lines().size(), 1u);
 }
+
+#ifdef TAPFIELD_HAS_RECT_MASK
+TEST_F(SceneRendererTest, MasksClipTheirSubtreeToTheirRectAndNestedMasksToTheOverlap) {
+  GameObject* view = Box("view", {100, 100, 400, 300});
+  view->AddComponent<RectMask2D>();
+  ImageBox("list", "a", {0, 0, 400, 2000}, view->transform());
+  GameObject* inner = Box("inner", {300, 0, 400, 200}, view->transform());
+  inner->AddComponent<RectMask2D>();
+  ImageBox("row", "b", {0, 0, 50, 50}, inner->transform());
+  ImageBox("after", "c", {0, 0, 10, 10});
+  Draw();
+  EXPECT_EQ(rec.Names(), (std::vector<std::string>{"clip", "a", "clip", "b", "clip", "unclip", "c"}));
+  ASSERT_GE(rec.clips.size(), 3u);
+  EXPECT_NEAR(rec.clips[0].width, 400, 1e-3);
+  EXPECT_NEAR(rec.clips[1].x, 400, 1e-3) << "the inner mask starts 300 into the outer one";
+  EXPECT_NEAR(rec.clips[1].width, 100, 1e-3) << "and is cut to the outer one's right edge";
+}
+#endif
 
 }  // namespace
