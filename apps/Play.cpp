@@ -3,6 +3,8 @@
 // signal arrives or the asked number of frames has been shown.
 #include "apps/Play.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <charconv>
 #include <chrono>
@@ -163,6 +165,15 @@ int RunPlay(int argc, char** argv) {
     if (a == "--data-dir") {
       o.dataDir = *v;
     } else if (a == "--scene") {
+      // A name, not a path: content/Scenes/NAME.json and nothing outside it.
+      const bool plain = !v->empty() && std::all_of(v->begin(), v->end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-';
+      });
+      if (!plain) {
+        std::fprintf(stderr, "tapfield play: --scene takes the name of a scene in content/Scenes (letters, digits, - and _), got \"%s\"\n",
+                     v->c_str());
+        return 2;
+      }
       o.scene = *v;
     } else if (a == "--window") {
       if (!ParseSize(*v, o.width, o.height)) {

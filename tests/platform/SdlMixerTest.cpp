@@ -1,12 +1,17 @@
 // The engine's mixer behind the SDL audio device: what a device reading it would hear, and the
-// play state the game asks about (volume, pitch by resampling, loop, one-shots, pause).
+// play state the game asks about (volume, pitch by resampling, loop, one-shots, pause), and
+// the game scene heard through it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "engine/Assets.h"
+#include "engine/MemoryPreferenceStore.h"
 #include "engine/Mixer.h"
+#include "engine/World.h"
+#include "game/GameHost.h"
+#include "kav/KAVSoundManagement.h"
 
 using engine::AudioClip;
 using engine::Mixer;
@@ -123,6 +128,41 @@ TEST(SdlMixerTest, PausingTheApplicationSilencesAndHoldsAndSourcesPauseAndRestar
   m.DestroySource(id);
   EXPECT_FALSE(m.IsPlaying(id));
   EXPECT_EQ(out.Mix(m, 10), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+double Loudness(Mixer& m) {
+  std::vector<float> buffer(2 * 4096);
+  m.Mix(buffer.data(), 4096, 2, 44100);
+  double sum = 0;
+  for (float s : buffer) sum += static_cast<double>(s) * s;
+  return std::sqrt(sum / static_cast<double>(buffer.size()));
+}
+
+TEST(SdlMixerTest, TheGameIsHeardThroughTheMixerAndTheMusicFollowsItsVolumeSetting) {
+  engine::MemoryPreferenceStore prefs;
+  Mixer mixer;
+  game::GameHostConfig config;
+  config.world.prefs = &prefs;
+  config.world.audio = &mixer;
+  config.world.contentDir = game::DefaultContentDir();
+  std::vector<std::string> errors;
+  auto host = game::GameHost::Start(config, &errors);
+  ASSERT_TRUE(host) << (errors.empty() ? "" : errors.front());
+  for (int i = 0; i < 5; ++i) host->world().RunFrame(1.0 / 60);
+  const double music = Loudness(mixer);
+  EXPECT_GT(music, 0.01) << "the idle music plays";
+  ASSERT_TRUE(KAVSoundManagement::Instance);
+  KAVSoundManagement::Instance->KAVMusicVolume.Set(0.25f, true);
+  host->world().RunFrame(1.0 / 60);
+  EXPECT_NEAR(Loudness(mixer), music * 0.25, music * 0.1) << "a quarter of the volume";
+  KAVSoundManagement::Instance->KAVMusicVolume.Set(0, true);
+  host->world().RunFrame(1.0 / 60);
+  EXPECT_LT(Loudness(mixer), 1e-6);
+  host.reset();  // the world's sources go before the mixer
 }
 
 }  // namespace

@@ -115,11 +115,14 @@ TEST_F(SdlPlayTest, RefusesWithoutADisplayAndOnBadOptionsInOneClearLine) {
       {"--seed -3", "--seed takes a whole number"},
       {"--frames", "--frames needs a value"},
       {"--colour blue", "unknown option --colour"},
+      {"--scene ../Scenes/Game", "--scene takes the name of a scene"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Play(dummy, c.args), 2) << c.args;
     EXPECT_NE(err.find(c.says), std::string::npos) << c.args << ": " << err;
   }
+  EXPECT_EQ(Play(dummy, "--scene Nope --frames 1"), 1);
+  EXPECT_NE(err.find("Scenes/Nope.json"), std::string::npos) << err;
   EXPECT_EQ(Play(dummy, "--font /nonexistent/font.ttf --frames 1"), 1);
   EXPECT_NE(err.find("/nonexistent/font.ttf"), std::string::npos) << err;
 }
