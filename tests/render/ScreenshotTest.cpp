@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
 #include "game/GameFixture.h"
 #include <SDL_image.h>
 #include <unistd.h>
@@ -30,6 +32,11 @@ bool Battle(uint32_t p) {
 bool Dark(uint32_t p) {
   Rgb c = Split(p);
   return c.r < 70 && c.g < 70 && c.b < 90;
+}
+bool Near(uint32_t p, engine::Color c, int tolerance = 40) {
+  Rgb q = Split(p);
+  return std::abs(q.r - static_cast<int>(c.r * 255)) <= tolerance && std::abs(q.g - static_cast<int>(c.g * 255)) <= tolerance &&
+         std::abs(q.b - static_cast<int>(c.b * 255)) <= tolerance;
 }
 bool PlayerRed(uint32_t p) {
   Rgb c = Split(p);
@@ -78,35 +85,63 @@ class ScreenshotTest : public GameFixture {
   // A tap at a point of the 540x960 image (origin top-left).
   void TapImage(int x, int y) { TapAt(static_cast<float>(x * 2), static_cast<float>(1920 - y * 2)); }
 
+  // The first active object of that name, or null.
+  engine::GameObject* Shown(const std::string& name) {
+    for (engine::GameObject* go : world().AllObjects())
+      if (go->name == name && go->activeInHierarchy()) return go;
+    return nullptr;
+  }
+  // An object's rectangle in image pixels (origin top-left), from the layout.
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  Box BoxOf(engine::GameObject* go) {
+    engine::Rect r = go->rectTransform()->worldRect();
+    return {static_cast<int>(r.x / 2), static_cast<int>((1920 - r.yMax()) / 2), static_cast<int>(r.xMax() / 2),
+            static_cast<int>((1920 - r.y) / 2)};
+  }
+  // Past the start-up: the loading screen (when the game has one) has given way to the play
+  // area, and the first interlude is still 1.5 s away.
+  void ToPlay() { Seconds(5.5); }
+  // Presses the shown close button of a screen over the play area, as a finger would.
+  void CloseShownScreen() {
+    if (engine::GameObject* close = Shown("btn_Close")) {
+      engine::Rect r = close->rectTransform()->worldRect();
+      TapAt(r.x + r.width / 2, r.y + r.height / 2);
+      Seconds(0.5);
+    }
+  }
+
   std::filesystem::path font;
   std::unique_ptr<platform::SdlOffscreen> image;
 };
 
-TEST_F(ScreenshotTest, TheFirstFrameShowsTheSkyTheTopBarAndThePlayerInTheMiddle) {
-  Frames(2);
-  Shot("first");
-  EXPECT_GT(Share(20, 10, 520, 100, Dark), 0.9) << "the bar across the top";
-  EXPECT_GT(Share(0, 150, 540, 400, Sky), 0.9) << "sky above the player";
-  EXPECT_GT(Share(0, 650, 540, 940, Sky), 0.9) << "sky below the player";
+TEST_F(ScreenshotTest, ThePlayAreaShowsTheSkyThePlayerInTheMiddleAndABarAcrossTheTop) {
+  ToPlay();
+  Shot("play");
+  EXPECT_GT(Share(20, 10, 520, 100, Dark), 0.6) << "the bar across the top";
+  EXPECT_GT(Share(0, 200, 540, 400, Sky), 0.9) << "sky above the player";
+  EXPECT_GT(Share(0, 650, 540, 780, Sky), 0.9) << "sky below the player";
   EXPECT_GT(Share(215, 470, 325, 570, PlayerRed), 0.5) << "the player's body in the middle";
-  EXPECT_LT(Share(0, 150, 150, 940, PlayerRed), 0.001) << "and nowhere near the edge";
+  EXPECT_LT(Share(0, 200, 150, 780, PlayerRed), 0.001) << "and nowhere near the edge";
 }
 
 TEST_F(ScreenshotTest, TheBackgroundSwapsAtTheTopMultiplierAndBack) {
-  Frames(2);
-  TapImage(100, 800);
-  TapImage(100, 800);  // x4
+  ToPlay();
+  TapImage(100, 700);
+  TapImage(100, 700);  // x4
   Seconds(0.6);        // the hit effects and texts are gone
   Shot("battle");
-  EXPECT_GT(Share(0, 150, 540, 400, Battle), 0.9);
-  EXPECT_LT(Share(0, 150, 540, 400, Sky), 0.01);
+  EXPECT_GT(Share(0, 200, 540, 400, Battle), 0.9);
+  EXPECT_LT(Share(0, 200, 540, 400, Sky), 0.01);
   Seconds(8);  // the meter drains below x4
+  CloseShownScreen();
   Shot("calm again");
-  EXPECT_GT(Share(0, 150, 540, 400, Sky), 0.9);
+  EXPECT_GT(Share(0, 200, 540, 400, Sky), 0.9);
 }
 
 TEST_F(ScreenshotTest, ATapShowsAHitEffectAndARisingFadingNumberThatAreGoneASecondLater) {
-  Frames(2);
+  Seconds(5.2);
   std::vector<uint32_t> before = Shot("before tap");
   TapImage(120, 300);
   std::vector<uint32_t> early = Shot("tap early");
@@ -117,7 +152,7 @@ TEST_F(ScreenshotTest, ATapShowsAHitEffectAndARisingFadingNumberThatAreGoneASeco
   auto centroid = [&](const std::vector<uint32_t>& now, int& count) {
     double sum = 0;
     count = 0;
-    for (int y = 100; y < 400; ++y)
+    for (int y = 170; y < 400; ++y)  // below the labels of a bar across the top
       for (int x = 40; x < 200; ++x) {
         Rgb p = Split(before[static_cast<size_t>(y * 540 + x)]), q = Split(now[static_cast<size_t>(y * 540 + x)]);
         if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40) {
@@ -136,9 +171,67 @@ TEST_F(ScreenshotTest, ATapShowsAHitEffectAndARisingFadingNumberThatAreGoneASeco
   EXPECT_LT(rowLate, rowEarly - 5) << "it has risen";
   EXPECT_LT(countLate, countEarly) << "and faded";
 
-  Seconds(0.5);
+  Seconds(0.45);
   std::vector<uint32_t> after = Shot("tap gone");
-  EXPECT_LT(Changed(before, after, 0, 120, 540, 420), 0.001);
+  EXPECT_LT(Changed(before, after, 0, 170, 540, 420), 0.001);
+}
+
+// --- the game's screens, when the scene has them
+
+TEST_F(ScreenshotTest, TheLoadingBarShowsItsFilledShare) {
+  Seconds(1);
+  engine::GameObject* bar = Shown("loadingBar");
+  if (!bar) GTEST_SKIP() << "the scene has no loading screen";
+  const engine::Color fill = bar->GetComponent<engine::Image>()->color;
+  const Box b = BoxOf(bar);
+  const int row = (b.y0 + b.y1) / 2;
+  Shot("loading 1s");
+  EXPECT_NEAR(Share(b.x0, row, b.x1, row + 1, [&](uint32_t p) { return Near(p, fill); }), 0.2, 0.03);
+  Seconds(1.5);
+  Shot("loading 2.5s");
+  EXPECT_NEAR(Share(b.x0, row, b.x1, row + 1, [&](uint32_t p) { return Near(p, fill); }), 0.5, 0.03);
+  EXPECT_LT(Share(0, 0, 540, 960, [](uint32_t p) { return Sky(p); }), 0.01) << "the loading screen covers the play area";
+}
+
+TEST_F(ScreenshotTest, TheHudShowsItsLabelsWhereTheLayoutPutsThem) {
+  ToPlay();
+  if (!Shown("txt_Score")) GTEST_SKIP() << "the scene has no HUD";
+  TapImage(270, 700);
+  Seconds(0.1);
+  Shot("hud");
+  for (const char* name : {"txt_Score", "txt_SPC", "txt_SPS", "txt_XClaim"}) {
+    engine::GameObject* label = Shown(name);
+    ASSERT_TRUE(label) << name;
+    const engine::Color ink = label->GetComponent<engine::Text>()->color;
+    const Box b = BoxOf(label);
+    auto inked = [&](uint32_t p) { return Near(p, ink, 50); };
+    EXPECT_GT(Share(b.x0, b.y0, b.x1, b.y1, inked), 0.005) << name << " shows in its place";
+    EXPECT_LT(b.y1, 200) << name << " sits at the top";
+    // Where in its box: left-aligned labels on the left, right-aligned on the right.
+    const int mid = (b.x0 + b.x1) / 2;
+    const double left = Share(b.x0, b.y0, mid, b.y1, inked), right = Share(mid, b.y0, b.x1, b.y1, inked);
+    if (std::string(name) == "txt_SPC") EXPECT_GT(left, right * 4) << name;
+    if (std::string(name) == "txt_SPS") EXPECT_GT(right, left * 4) << name;
+  }
+  EXPECT_LT(Share(0, 250, 540, 420, [](uint32_t p) { return !Sky(p); }), 0.05) << "the middle is left to the play area";
+}
+
+TEST_F(ScreenshotTest, TheInterludesCloseButtonAppearsAfterSixSeconds) {
+  for (int i = 0; i < 600 && !Shown("ZPTNativeAdsView"); ++i) Frames(1);
+  if (!Shown("ZPTNativeAdsView")) GTEST_SKIP() << "the scene has no interlude";
+  engine::GameObject* close = nullptr;
+  for (engine::GameObject* go : world().AllObjects())
+    if (go->name == "btn_Close" && go->transform()->IsChildOf(Shown("ZPTNativeAdsView")->transform())) close = go;
+  ASSERT_TRUE(close);
+  const engine::Color face = close->GetComponent<engine::Image>()->color;
+  const Box b = BoxOf(close);
+  auto button = [&](uint32_t p) { return Near(p, face, 40); };
+  Seconds(5.8);
+  Shot("interlude 5.8s");
+  EXPECT_LT(Share(b.x0, b.y0, b.x1, b.y1, button), 0.05) << "no close button yet";
+  Seconds(0.4);
+  Shot("interlude 6.2s");
+  EXPECT_GT(Share(b.x0, b.y0, b.x1, b.y1, button), 0.4) << "the close button shows";
 }
 
 TEST_F(ScreenshotTest, ScreenshotsAreWrittenAsPngFilesOfTheAskedSize) {

@@ -67,7 +67,7 @@ class SimScreenshotTest : public ::testing::Test {
 
 TEST_F(SimScreenshotTest, FramesAtKnownMomentsOfAScriptShowWhatThePlayerSees) {
   std::string calm = (dir / "calm.png").string(), battle = (dir / "battle.png").string();
-  ASSERT_EQ(Run("wait 1\nscreenshot " + calm + "\ntap\ntap\nwait 0.6\nscreenshot " + battle + " 270 480\n"), 0)
+  ASSERT_EQ(Run("wait 5.3\nscreenshot " + calm + "\ntap\ntap\nwait 0.6\nscreenshot " + battle + " 270 480\n"), 0)
       << errors;
   auto sky = [](int r, int, int b) { return b > r + 30; };
   auto fire = [](int r, int, int b) { return r > b + 60; };

@@ -43,7 +43,7 @@ click() {  # a real click at window pixel $1,$2
   sleep 0.15
 }
 
-SDL_AUDIODRIVER=dummy "$bin" play --data-dir "$tmp/data" --log "$log" --window 540x960 2>"$tmp/err.txt" &
+SDL_AUDIODRIVER=dummy "$bin" play --data-dir "$tmp/data" --log "$log" --window 540x960 --seed 1 2>"$tmp/err.txt" &
 pid=$!
 wait_log "first frame" 20 || fail "no first frame within 20 s"
 win=$(xdotool search --sync --onlyvisible --name '^Tapfield$' | head -n 1)
@@ -68,14 +68,22 @@ taps=$(( $(count "UpdateScoreOnClick") - before ))
 shown=$(grep -o "UpdateScoreOnClick: [0-9]*" "$log" | tail -n 1 | grep -o "[0-9]*$")
 echo "play.sh: 5 clicks scored, score $shown"
 
-# A screen opens from the HUD's settings button and the back key closes it.
+# A screen opens from the HUD's settings button and covers the play area; the back key closes
+# it and the play area takes clicks again.
 if grep -q "cloneView: ZPTInGameView" "$log"; then
-  opened=$(count "cloneView: ZPTSettingView")
   click "${SETTINGS_X:-470}" "${SETTINGS_Y:-900}"
   wait_log "cloneView: ZPTSettingView" 3 || fail "the settings screen did not open"
+  sleep 0.5
+  before=$(count "UpdateScoreOnClick")
+  click 270 760
+  [ "$(count "UpdateScoreOnClick")" -eq "$before" ] || fail "a click went through the settings screen"
   xdotool key --window "$win" Escape
-  wait_log "ShowLoadingInterstitialAds" 3 || fail "the settings screen did not close"
-  echo "play.sh: the settings screen opened and closed"
+  sleep 0.5
+  click 270 760
+  sleep 0.3
+  [ "$(count "UpdateScoreOnClick")" -eq $((before + 1)) ] || fail "the back key did not close the settings screen"
+  shown=$(grep -o "UpdateScoreOnClick: [0-9]*" "$log" | tail -n 1 | grep -o "[0-9]*$")
+  echo "play.sh: the settings screen opened, covered the play area and closed with the back key"
 fi
 
 "$close" "$win"
