@@ -2,6 +2,7 @@
 #include "ads/RegisterAds.h"
 
 #include "ads/AdAssignment.h"
+#include "ads/HouseAds.h"
 #include "ads/DeviceChecker.h"
 #include "ads/FirebaseInit.h"
 #include "ads/InternetChecker.h"
@@ -19,6 +20,7 @@ namespace ads {
 void RegisterAdComponents() {
   using engine::RegisterComponent;
   RegisterComponent<AdAssignment>();
+  RegisterComponent<HouseAds>();
   RegisterComponent<FirebaseInit>();
   RegisterComponent<KAVAdaptiveBanner>();
   RegisterComponent<KAVCollapseBanner>();

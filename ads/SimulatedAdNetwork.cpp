@@ -284,7 +284,7 @@ void SimulatedAdNetwork::ShowAppOpenAd() {
 
 void SimulatedAdNetwork::Open(AdFormat f, std::function<void(bool)> close) {
   uint64_t id = nextOpen_++;
-  open_.push_back({id, f, std::move(close)});
+  open_.push_back({id, f, std::move(close), deliveries_.Now()});
   if (script.showFor < 0) return;
   // The outcome of a rewarded video is the one scripted when it was shown.
   bool earned = f != AdFormat::Rewarded || script.rewardEarned;
@@ -309,6 +309,21 @@ bool SimulatedAdNetwork::CloseFullScreen(bool earned) {
 }
 
 void SimulatedAdNetwork::SetAppState(AppState state) { AppStateChanged.Invoke(state); }
+
+bool SimulatedAdNetwork::BannerShown(AdFormat format) const {
+  for (const auto& w : banners_)
+    if (auto b = w.lock(); b && b->Shown() && b->format() == format) return true;
+  return false;
+}
+
+bool SimulatedAdNetwork::TopFullScreen(AdFormat* format, double* openedAt) const {
+  if (open_.empty()) return false;
+  *format = open_.back().format;
+  *openedAt = open_.back().opened;
+  return true;
+}
+
+double SimulatedAdNetwork::Now() const { return deliveries_.Now(); }
 
 void SimulatedAdNetwork::Request(AdFormat f, const std::string& unit) {
   ++requests_[static_cast<size_t>(f)];

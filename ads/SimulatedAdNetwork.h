@@ -74,6 +74,14 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
   bool CloseFullScreen(bool earned);
   bool FullScreenOpen() const { return !open_.empty(); }
 
+  // --- what the screen shows (the house ads draw from these)
+  // Whether a loaded, visible banner view of `format` (Banner or Collapse) is shown.
+  bool BannerShown(AdFormat format) const;
+  // The full-screen ad on top: its format and when it opened (the world's real seconds); false
+  // when none is open.
+  bool TopFullScreen(AdFormat* format, double* openedAt) const;
+  double Now() const;
+
   // --- records
   int Requests(AdFormat f) const { return requests_[static_cast<size_t>(f)]; }
   int Displays(AdFormat f) const { return displays_[static_cast<size_t>(f)]; }
@@ -88,6 +96,7 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
     uint64_t id;
     AdFormat format;
     std::function<void(bool earned)> close;
+    double opened = 0;
   };
 
   bool Fills(AdFormat f) const { return script.fill[static_cast<size_t>(f)]; }

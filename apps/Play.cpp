@@ -26,7 +26,13 @@
 #include "engine/ui/EventSystem.h"
 #include "game/ContentCheck.h"
 #include "game/GameHost.h"
+#include "ads/AdServices.h"
+#include "ads/SimulatedAdNetwork.h"
+#include "engine/HttpClient.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/DataDirectory.h"
+#include "platform/DevicePropertiesFile.h"
+#include "platform/OsReachability.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlInput.h"
@@ -65,8 +71,8 @@ struct PlayOptions {
   int width = 540, height = 960;
   bool fullscreen = false;
   std::optional<uint64_t> seed;
-  std::string remoteConfig;
-  std::filesystem::path deviceProps;
+  std::string remoteConfig;         // empty: the one the ad settings name
+  std::filesystem::path deviceProps;  // empty: the device's properties cannot be read
   std::filesystem::path font;
   std::filesystem::path logFile;
   int64_t frames = -1;
@@ -190,6 +196,10 @@ int RunPlay(int argc, char** argv) {
       }
       o.seed = seed;
     } else if (a == "--remote-config") {
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0 && v->rfind("file://", 0) != 0) {
+        std::fprintf(stderr, "tapfield play: --remote-config takes an http://, https:// or file:// URL, got \"%s\"\n", v->c_str());
+        return 2;
+      }
       o.remoteConfig = *v;
     } else if (a == "--device-props") {
       o.deviceProps = *v;
@@ -276,8 +286,21 @@ int RunPlay(int argc, char** argv) {
   auto audio = platform::SdlAudio::Open(&error);
   if (!audio) engine::Log::Warning("tapfield play: no sound: " + error);
 
+  std::unique_ptr<platform::DevicePropertiesFile> device;
+  if (!o.deviceProps.empty() && !(device = platform::DevicePropertiesFile::Load(o.deviceProps, &error))) return Fail(error);
+  platform::OsReachability reachability;
+  platform::CurlHttpClient http;
+  auto adConfig = std::make_shared<ads::AdConfig>();
+  adConfig->deterministic = false;  // paced at real time: outside work is never waited for
+  adConfig->remoteConfigUrl = o.remoteConfig;
+  adConfig->networkScript.showFor = -1;  // a full-screen house ad stays until the player closes it
+
   game::GameHostConfig config;
   config.world.prefs = store.get();
+  config.world.reachability = &reachability;
+  config.world.services.Set<engine::HttpClient>(&http);
+  if (device) config.world.services.Set<engine::DeviceProperties>(device.get());
+  config.world.services.Own(adConfig);
   config.world.audio = audio ? &audio->mixer() : nullptr;
   config.world.contentDir = game::DefaultContentDir();
   config.scene = o.scene;
@@ -294,12 +317,11 @@ int RunPlay(int argc, char** argv) {
   engine::World& world = host->world();
   engine::Log::Info("tapfield play: game started after " + since());
   sink.Attach(&world.time());
-  if (!o.remoteConfig.empty()) engine::Log::Info("tapfield play: remote configuration from " + o.remoteConfig);
-  if (!o.deviceProps.empty()) engine::Log::Info("tapfield play: device properties from " + o.deviceProps.string());
 
   platform::SdlInput input;
   std::vector<engine::GameObject*> hits;
   int64_t presented = 0;
+  bool wasPaused = false;
   auto last = std::chrono::steady_clock::now();
   auto nextFrame = last;
   while (!g_stop) {
@@ -315,6 +337,19 @@ int RunPlay(int argc, char** argv) {
         world.input().PointerUp({r.x + r.width / 2, r.y + r.height / 2});
       }
     }
+    if (input.paused() != wasPaused) {
+      // The ad SDK's application-state event: coming back may show an app-open ad.
+      wasPaused = input.paused();
+      if (ads::SimulatedAdNetwork* network = ads::AdServices::Of(world).simulated())
+        network->SetAppState(wasPaused ? ads::AppState::Background : ads::AppState::Foreground);
+    }
+    if (audio) audio->SetPaused(wasPaused);
+    if (wasPaused) {
+      // In the background the game runs no frames, as on a phone; the window waits for events.
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = nextFrame = std::chrono::steady_clock::now();
+      continue;
+    }
     input.BeginFrame(world);
     window->FitScreen(world.application());
 
@@ -323,7 +358,6 @@ int RunPlay(int argc, char** argv) {
     double dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
     last = now;
     if (presented == 0) dt = 1.0 / 60;
-    if (audio) audio->SetPaused(input.paused());
     world.RunFrame(dt);
     window->Present(world);
     ++presented;
