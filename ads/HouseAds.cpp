@@ -2,6 +2,7 @@
 #include "ads/HouseAds.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdServices.h"
@@ -101,7 +102,10 @@ void HouseAds::Update() {
   // Drawn over whatever opened since: the game's own screens are children of other canvases.
   rewarded_ = format == AdFormat::Rewarded;
   const double elapsed = network->Now() - opened;
-  const float length = rewarded_ ? rewardedSeconds : interstitialSeconds;
+  // Content sets the lengths; anything but a sane number of seconds reads as no wait at all.
+  float length = rewarded_ ? rewardedSeconds : interstitialSeconds;
+  if (!std::isfinite(length) || length < 0) length = 0;
+  length = std::min(length, 3600.0f);
   watched_ = elapsed >= length;
   const int left = watched_ ? 0 : static_cast<int>(std::ceil(length - elapsed));
   if (left == shownSeconds_) return;  // the labels change once a second

@@ -46,7 +46,7 @@ click() {  # a real click at window pixel $1,$2
 SDL_AUDIODRIVER=dummy "$bin" play --data-dir "$tmp/data" --log "$log" --window 540x960 --seed 1 2>"$tmp/err.txt" &
 pid=$!
 wait_log "first frame" 20 || fail "no first frame within 20 s"
-win=$(xdotool search --sync --onlyvisible --name '^Tapfield$' | head -n 1)
+win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tapfield$' | head -n 1 || true)
 [ -n "$win" ] || fail "no window named Tapfield"
 echo "play.sh: window $win is up"
 
