@@ -49,6 +49,10 @@ engine::Text* HouseAds::Label(const char* name, engine::GameObject* parent, int 
 }
 
 void HouseAds::Awake() {
+  if (SimulatedAdNetwork* network = AdServices::Of(world()).simulated()) {
+    if (!network->script.icon) network->script.icon = icon;
+    if (!network->script.adChoices) network->script.adChoices = adChoices;
+  }
   engine::GameObject* root = gameObject();
   // Adaptive banner: the full width, about 15% of it high, anchored at the bottom.
   banner_ = Panel("HouseBanner", root, kStrip);

@@ -2,7 +2,8 @@
 // the bottom while the game shows them, and every full-screen ad (interstitial, rewarded video,
 // app-open) as a house ad over everything, with its countdown and a close button. A rewarded
 // video is earned only when watched to its end; closing it earlier skips it. With a real ad SDK
-// (no simulated network) this draws nothing: the SDK draws its own ads.
+// (no simulated network) this draws nothing: the SDK draws its own ads. The house native ads
+// get their icon and AdChoices mark from here unless the network's script names others.
 #pragma once
 
 #include "engine/Component.h"
@@ -21,12 +22,17 @@ class HouseAds : public engine::Component {
  public:
   float interstitialSeconds = 5;  // until the close button of an interstitial or app-open ad shows
   float rewardedSeconds = 10;     // a rewarded video's length; closing earlier skips it
+  // The house native ads' artwork: the advertiser's icon and the AdChoices mark (assets).
+  const engine::Sprite* icon = nullptr;
+  const engine::Sprite* adChoices = nullptr;
 
   void Awake() override;
   void Update() override;
   void Fields(engine::FieldVisitor& v) override {
     v("interstitialSeconds", interstitialSeconds);
     v("rewardedSeconds", rewardedSeconds);
+    v("icon", icon);
+    v("adChoices", adChoices);
   }
 
  private:
