@@ -12,10 +12,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#if __has_include("engine/ui/Mask.h")
 #include "engine/ui/Mask.h"
-#define TAPFIELD_HAS_RECT_MASK 1
-#endif
 
 namespace engine {
 namespace {
@@ -37,12 +34,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 // The rectangle a clipping component cuts its subtree to, or null when `go` clips nothing.
 const RectTransform* ClipRectOf(const GameObject* go) {
-#ifdef TAPFIELD_HAS_RECT_MASK
   for (const auto& c : go->components())
     if (auto* mask = GameObject::As<RectMask2D>(c.get()); mask && mask->enabled()) return go->rectTransform();
-#else
-  (void)go;
-#endif
   return nullptr;
 }
 

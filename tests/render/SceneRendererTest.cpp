@@ -16,10 +16,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#if __has_include("engine/ui/Mask.h")
 #include "engine/ui/Mask.h"
-#define TAPFIELD_HAS_RECT_MASK 1
-#endif
 
 using namespace engine;
 
@@ -237,7 +234,6 @@ TEST_F(SceneRendererTest, AMeshDrawsExactlyItsTrianglesAndABrokenOneNothing) {
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-#ifdef TAPFIELD_HAS_RECT_MASK
 TEST_F(SceneRendererTest, MasksClipTheirSubtreeToTheirRectAndNestedMasksToTheOverlap) {
   GameObject* view = Box("view", {100, 100, 400, 300});
   view->AddComponent<RectMask2D>();
@@ -253,6 +249,5 @@ TEST_F(SceneRendererTest, MasksClipTheirSubtreeToTheirRectAndNestedMasksToTheOve
   EXPECT_NEAR(rec.clips[1].x, 400, 1e-3) << "the inner mask starts 300 into the outer one";
   EXPECT_NEAR(rec.clips[1].width, 100, 1e-3) << "and is cut to the outer one's right edge";
 }
-#endif
 
 }  // namespace

@@ -121,9 +121,9 @@ TEST_F(ScreenshotTest, ThePlayAreaShowsTheSkyThePlayerInTheMiddleAndABarAcrossTh
   Shot("play");
   EXPECT_GT(Share(20, 10, 520, 100, Dark), 0.6) << "the bar across the top";
   EXPECT_GT(Share(0, 200, 540, 400, Sky), 0.9) << "sky above the player";
-  EXPECT_GT(Share(0, 650, 540, 780, Sky), 0.9) << "sky below the player";
+  EXPECT_GT(Share(0, 650, 540, 750, Sky), 0.9) << "sky below the player";
   EXPECT_GT(Share(215, 470, 325, 570, PlayerRed), 0.5) << "the player's body in the middle";
-  EXPECT_LT(Share(0, 200, 150, 780, PlayerRed), 0.001) << "and nowhere near the edge";
+  EXPECT_LT(Share(0, 200, 150, 750, PlayerRed), 0.001) << "and nowhere near the edge";
 }
 
 TEST_F(ScreenshotTest, TheBackgroundSwapsAtTheTopMultiplierAndBack) {

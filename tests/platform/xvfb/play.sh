@@ -61,7 +61,7 @@ fi
 
 # Five taps on the play area, below the player.
 before=$(count "UpdateScoreOnClick")
-for _ in 1 2 3 4 5; do click 270 760; done
+for _ in 1 2 3 4 5; do click 270 680; done
 sleep 0.3
 taps=$(( $(count "UpdateScoreOnClick") - before ))
 [ "$taps" -eq 5 ] || fail "5 clicks scored $taps times"
@@ -71,15 +71,16 @@ echo "play.sh: 5 clicks scored, score $shown"
 # A screen opens from the HUD's settings button and covers the play area; the back key closes
 # it and the play area takes clicks again.
 if grep -q "cloneView: ZPTInGameView" "$log"; then
-  click "${SETTINGS_X:-470}" "${SETTINGS_Y:-900}"
+  click "${SETTINGS_X:-465}" "${SETTINGS_Y:-822}"
   wait_log "cloneView: ZPTSettingView" 3 || fail "the settings screen did not open"
   sleep 0.5
   before=$(count "UpdateScoreOnClick")
-  click 270 760
+  click 270 680
   [ "$(count "UpdateScoreOnClick")" -eq "$before" ] || fail "a click went through the settings screen"
   xdotool key --window "$win" Escape
-  sleep 0.5
-  click 270 760
+  # Closing the screen puts the ad loading overlay up for 2 s.
+  sleep 2.6
+  click 270 680
   sleep 0.3
   [ "$(count "UpdateScoreOnClick")" -eq $((before + 1)) ] || fail "the back key did not close the settings screen"
   shown=$(grep -o "UpdateScoreOnClick: [0-9]*" "$log" | tail -n 1 | grep -o "[0-9]*$")
