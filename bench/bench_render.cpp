@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
@@ -93,6 +94,22 @@ struct Game {
   }
   engine::World& world() { return host->world(); }
   void Frame() { world().RunFrame(1.0 / 60); }
+  void Press(engine::GameObject* go) {
+    engine::Rect r = go->rectTransform()->worldRect();
+    world().input().PointerDown({r.x + r.width / 2, r.y + r.height / 2});
+    world().input().PointerUp({r.x + r.width / 2, r.y + r.height / 2});
+    Frame();
+  }
+  // Past the loading screen and the first interlude, to the HUD over the play area.
+  void ToHud() {
+    for (int i = 0; i < 60 * 15; ++i) Frame();
+    for (engine::GameObject* go : world().AllObjects())
+      if (go->name == "btn_Close" && go->activeInHierarchy()) {
+        Press(go);
+        break;
+      }
+    for (int i = 0; i < 60; ++i) Frame();
+  }
   // A tap on the play area, away from the player, spread over the screen's width.
   void Tap(int i) {
     engine::Vec2 p{static_cast<float>(150 + (i * 97) % 780), 1500};
@@ -110,8 +127,9 @@ void RenderedFrame(const fs::path& font) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);
   }
-  // Settle the start-up, then tap every 6 frames so that 10 "+N" texts (1 s each) are in flight.
-  for (int i = 0; i < 600; ++i) g.Frame();
+  // Settle the start-up (a loading screen, then the HUD and an interlude, closed once its close
+  // button shows), then tap every 6 frames so that 10 "+N" texts (1 s each) are in flight.
+  g.ToHud();
   for (int i = 0; i < 60; ++i) {
     if (i % 6 == 0) g.Tap(i);
     else g.Frame();
@@ -197,6 +215,7 @@ void WindowFrames(const fs::path& font) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return;
     }
+    g.ToHud();
     for (int i = 0; i < 120; ++i) {
       window->FitScreen(g.world().application());
       if (i % 6 == 0) g.Tap(i);

@@ -14,7 +14,7 @@
 namespace platform {
 namespace {
 
-constexpr int kPageSize = 1024;
+constexpr int kMaxPageSize = 1024;
 constexpr int kMaxFaceSize = 256;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
@@ -110,7 +110,8 @@ void SdlRenderer::BeginFrame(int width, int height, engine::Color clear) {
                static_cast<int>(std::lround(static_cast<float>(screenH_) * scale_))};
   clip_ = viewport_;
   if (surface_) {
-    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    if (viewport_.w < surface_->w || viewport_.h < surface_->h)
+      SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));  // the bars
     SDL_FillRect(surface_, &viewport_, SDL_MapRGB(surface_->format, Byte(clear.r), Byte(clear.g), Byte(clear.b)));
     SDL_RenderSetClipRect(renderer_, &viewport_);
     return;
@@ -282,25 +283,28 @@ SdlRenderer::Face* SdlRenderer::FaceFor(float pixelSize, float* k) {
 
 bool SdlRenderer::Pack(Face& face, SDL_Surface* image, Glyph& g) {
   const int w = image->w, h = image->h;
-  if (w + 2 > kPageSize || h + 2 > kPageSize) return false;
+  // Pages sized to the font: a label's few dozen glyphs fit one, and small sizes stay small.
+  int pageSize = 256;
+  while (pageSize < face.size * 8 && pageSize < kMaxPageSize) pageSize *= 2;
+  if (w + 2 > pageSize || h + 2 > pageSize) return false;
   const size_t pages = surface_ ? face.pageImages.size() : face.pages.size();
-  if (pages == 0 || face.penX + w + 1 > kPageSize) {
+  if (pages == 0 || face.penX + w + 1 > pageSize) {
     face.penX = 1;
     face.penY += face.rowHeight + 1;
     face.rowHeight = 0;
   }
-  if (pages == 0 || face.penY + h + 1 > kPageSize) {
+  if (pages == 0 || face.penY + h + 1 > pageSize) {
     if (surface_) {
-      SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, kPageSize, kPageSize, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, pageSize, pageSize, 32, SDL_PIXELFORMAT_ARGB8888);
       if (!page) return false;
       SDL_FillRect(page, nullptr, 0);
       face.pageImages.push_back(page);
     } else {
       SDL_Texture* page =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pageSize, pageSize);
       if (!page) return false;
-      std::vector<Uint32> clear(static_cast<size_t>(kPageSize) * kPageSize, 0);
-      SDL_UpdateTexture(page, nullptr, clear.data(), kPageSize * 4);
+      std::vector<Uint32> clear(static_cast<size_t>(pageSize) * pageSize, 0);
+      SDL_UpdateTexture(page, nullptr, clear.data(), pageSize * 4);
       SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(page, SDL_ScaleModeLinear);
       face.pages.push_back(page);

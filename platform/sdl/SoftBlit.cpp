@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -106,6 +107,13 @@ void BlitImage(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& dst, f
   const uint32_t fr = static_cast<uint32_t>(t.r + (t.r >> 7)), fg = static_cast<uint32_t>(t.g + (t.g >> 7)),
                  fb = static_cast<uint32_t>(t.b + (t.b >> 7));
 
+  const bool plain = !tinted && fa >= 256;
+  const bool narrow = lastX <= 0xFFFF;  // columns fit the 16-bit table
+  struct Column {
+    uint16_t u0, u1, w;
+  };
+  // Kept between blits: steady frames reuse its storage.
+  static thread_local std::vector<Column> columns;
   auto shade = [&](uint32_t pixel) {
     if (tinted) {
       const uint32_t r = (((pixel >> 16) & 0xFFu) * fr) >> 8, g = (((pixel >> 8) & 0xFFu) * fg) >> 8,
@@ -120,26 +128,43 @@ void BlitImage(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& dst, f
     const float rx = static_cast<float>(x0) + 0.5f - cx, ry = static_cast<float>(py) + 0.5f - cy;
     int32_t u = static_cast<int32_t>((fcx + rx * duX + ry * duY) * kOne);
     int32_t v = static_cast<int32_t>((fcy + rx * dvX + ry * dvY) * kOne);
-    if (!turned) {
-      // One source row pair for the whole output row.
+    if (!turned && narrow) {
+      // One source row pair for the whole output row, and the columns worked out once per blit.
       const int32_t fv = v - 32768;
       const int iv = fv >> 16;
       const uint32_t wv = static_cast<uint32_t>(fv & 0xFFFF) >> 8;
       const uint32_t* r0 = Row(src, std::clamp(iv, from.y, lastY));
       const uint32_t* r1 = Row(src, std::clamp(iv + 1, from.y, lastY));
-      for (int px = x0; px < x1; ++px, u += stepU) {
-        const int32_t fu = u - 32768;
-        const int iu = fu >> 16;
-        const uint32_t wu = static_cast<uint32_t>(fu & 0xFFFF) >> 8;
-        const int u0 = std::clamp(iu, from.x, lastX), u1 = std::clamp(iu + 1, from.x, lastX);
-        const uint32_t p00 = r0[u0], p10 = r0[u1], p01 = r1[u0], p11 = r1[u1];
+      if (py == y0) {
+        columns.resize(static_cast<size_t>(x1 - x0));
+        for (int px = x0; px < x1; ++px, u += stepU) {
+          const int32_t fu = u - 32768;
+          const int iu = fu >> 16;
+          columns[static_cast<size_t>(px - x0)] = {static_cast<uint16_t>(std::clamp(iu, from.x, lastX)),
+                                                   static_cast<uint16_t>(std::clamp(iu + 1, from.x, lastX)),
+                                                   static_cast<uint16_t>(static_cast<uint32_t>(fu & 0xFFFF) >> 8)};
+        }
+      }
+      const Column* col = columns.data();
+      for (int px = x0; px < x1; ++px, ++col) {
+        const uint32_t wu = col->w;
+        const uint32_t p00 = r0[col->u0], p10 = r0[col->u1], p01 = r1[col->u0], p11 = r1[col->u1];
         if ((p00 | p10 | p01 | p11) == 0) continue;
-        const uint32_t rb = Lerp2(Lerp2(p00 & 0x00FF00FFu, p10 & 0x00FF00FFu, wu), Lerp2(p01 & 0x00FF00FFu, p11 & 0x00FF00FFu, wu), wv);
-        const uint32_t ag = Lerp2(Lerp2((p00 >> 8) & 0x00FF00FFu, (p10 >> 8) & 0x00FF00FFu, wu),
-                                  Lerp2((p01 >> 8) & 0x00FF00FFu, (p11 >> 8) & 0x00FF00FFu, wu), wv);
-        const uint32_t pixel = shade((ag << 8) | rb);
-        if ((pixel >> 24) == 0) continue;
-        out[px] = Over(out[px], pixel);
+        uint32_t pixel;
+        if (wu == 0 && wv == 0) {
+          pixel = p00;
+        } else {
+          const uint32_t rb = Lerp2(Lerp2(p00 & 0x00FF00FFu, p10 & 0x00FF00FFu, wu), Lerp2(p01 & 0x00FF00FFu, p11 & 0x00FF00FFu, wu), wv);
+          const uint32_t ag = Lerp2(Lerp2((p00 >> 8) & 0x00FF00FFu, (p10 >> 8) & 0x00FF00FFu, wu),
+                                    Lerp2((p01 >> 8) & 0x00FF00FFu, (p11 >> 8) & 0x00FF00FFu, wu), wv);
+          pixel = (ag << 8) | rb;
+        }
+        if (plain) {
+          out[px] = Over(out[px], pixel);
+        } else {
+          pixel = shade(pixel);
+          if ((pixel >> 24) != 0) out[px] = Over(out[px], pixel);
+        }
       }
       continue;
     }
