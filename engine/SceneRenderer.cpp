@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 namespace {
@@ -25,6 +26,16 @@ Color Faded(Color c, float alpha) {
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// A control that cannot be pressed shows it: its own image is drawn greyed and half transparent,
+// the usual disabled tint of a colour-tint transition.
+constexpr Color kDisabledTint{0.784f, 0.784f, 0.784f, 0.502f};
+
+bool ShowsDisabled(const GameObject* go) {
+  for (const auto& c : go->components())
+    if (auto* s = GameObject::As<Selectable>(c.get()); s && s->enabled() && !s->IsInteractable()) return true;
+  return false;
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -176,7 +187,7 @@ void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, Renderer& r) {
     if (!c->enabled() || !c->IsAlive()) continue;
     Component* comp = c.get();
     if (auto* img = GameObject::As<Image>(comp)) {
-      Color color = Faded(img->color, alpha);
+      Color color = Faded(ShowsDisabled(go) ? Multiply(img->color, kDisabledTint) : img->color, alpha);
       if (color.a <= 0) continue;
       Rect dest = ToScreen(img->drawRect());
       Rect uv{0, 0, 1, 1};

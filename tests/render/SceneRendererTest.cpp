@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Selectable.h"
 
 using namespace engine;
 
@@ -251,3 +252,24 @@ TEST_F(SceneRendererTest, MasksClipTheirSubtreeToTheirRectAndNestedMasksToTheOve
 }
 
 }  // namespace
+
+TEST_F(SceneRendererTest, AButtonThatCannotBePressedIsDrawnGreyedItsLabelUnchanged) {
+  Image* on = ImageBox("on", "a", {0, 0, 200, 100});
+  on->gameObject()->AddComponent<Button>();
+  Image* off = ImageBox("off", "b", {300, 0, 200, 100});
+  off->color = {0.2f, 1, 0.4f, 1};
+  off->gameObject()->AddComponent<Button>()->interactable = false;
+  GameObject* label = Box("label", {300, 0, 200, 100}, off->transform());
+  label->AddComponent<Text>()->text = "60";
+  GameObject* group = Box("group", {600, 0, 200, 100});
+  group->AddComponent<CanvasGroup>()->interactable = false;
+  ImageBox("in group", "c", {0, 0, 200, 100}, group->transform())->gameObject()->AddComponent<Button>();
+  Draw();
+  ASSERT_EQ(rec.Names(), (std::vector<std::string>{"a", "b", "text:60", "c"}));
+  EXPECT_EQ(rec.drawn[0].color.a, 1);
+  EXPECT_NEAR(rec.drawn[1].color.r, 0.2f * 0.784f, 1e-4);
+  EXPECT_NEAR(rec.drawn[1].color.g, 0.784f, 1e-4);
+  EXPECT_NEAR(rec.drawn[1].color.a, 0.502f, 1e-4);
+  EXPECT_EQ(rec.drawn[2].color.a, 1);  // the label keeps its colour
+  EXPECT_NEAR(rec.drawn[3].color.a, 0.502f, 1e-4);  // under a group that takes no input
+}

@@ -59,11 +59,12 @@ def label(name, r, t, size=48, color=WHITE, align=MIDDLE_CENTER, active=True):
     return obj(name, r, [text(t, size, color, align)], active=active)
 
 
-def button(path, name, r, caption=None, icon=None, color=BUTTON, size=52, kind="KAVButton", children=()):
+def button(path, name, r, caption=None, icon=None, color=BUTTON, size=52, kind="KAVButton", children=(),
+           icon_size=120, icon_y=24):
     """A button: a tinted panel that takes the pointer, an optional icon and caption."""
     kids = []
     if icon:
-        kids.append(obj("icon", rect((0.5, 0.5), (0.5, 0.5), (120, 120), (0, 24 if caption else 0)),
+        kids.append(obj("icon", rect((0.5, 0.5), (0.5, 0.5), (icon_size, icon_size), (0, icon_y if caption else 0)),
                         [image(icon, raycast=False, preserveAspect=True)]))
     if caption is not None:
         kids.append(obj("caption", stretch(8, 8, 8, 8) if not icon else rect((0, 0), (1, 0), (0, 60), (0, 36)),
@@ -138,9 +139,10 @@ def in_game_view():
                                                     fillAmount=0)])]),
         ], tag="UI"),
         label("txt_AutoClickTime", rect((0.5, 1), (0.5, 1), (800, 90), (0, -380)), "Auto Click: 30", 56, GOLD),
-        # Buttons within thumb reach along the bottom edge.
-        obj("BottomBar", rect((0, 0), (1, 0), (0, 280), (0, 0), (0.5, 0)), [image("Sprites/UI/panel", PANEL)], [
-            button(bottom, b, rect((0.5, 0.5), (0.5, 0.5), (230, 230), (-390 + 260 * i, 0)), caption, icon, color)
+        # Buttons within thumb reach along the bottom edge, above the anchored banner's 162 px strip.
+        obj("BottomBar", rect((0, 0), (1, 0), (0, 220), (0, 162), (0.5, 0)), [image("Sprites/UI/panel", PANEL)], [
+            button(bottom, b, rect((0.5, 0.5), (0.5, 0.5), (200, 200), (-390 + 260 * i, 0)), caption, icon, color,
+                   icon_size=104, icon_y=28)
             for i, (b, caption, icon, color) in enumerate(buttons)], tag="UI"),
     ])}
 
@@ -152,14 +154,16 @@ def power_row():
         {"type": n, "iconPower": n + "/iconPower", "txt_PowerName": n + "/txt_PowerName",
          "tex_PowerDes": n + "/tex_PowerDes", "txt_NumberBuy": n + "/txt_NumberBuy",
          "txt_PowerPrice": n + "/btn_Power/txt_PowerPrice", "btn_Power": n + "/btn_Power"}], [
-        obj("iconPower", rect((0, 0.5), (0, 0.5), (160, 160), (110, 0)), [image("Sprites/Powers/power_01", raycast=False,
-                                                                                preserveAspect=True)]),
-        label("txt_PowerName", rect((0, 1), (1, 1), (-520, 70), (-40, -30), (0.5, 1)), "Power", 48, WHITE, MIDDLE_LEFT),
-        label("tex_PowerDes", rect((0, 1), (1, 1), (-520, 60), (-40, -100), (0.5, 1)), "+1 scores/click", 38, SOFT,
+        obj("iconPower", rect((0, 0.5), (0, 0.5), (120, 120), (80, 0)), [image("Sprites/Powers/power_01", raycast=False,
+                                                                               preserveAspect=True)]),
+        # Name and description take what the icon, the count and the price leave (160 px from the
+        # left, 350 from the right), so the longest of them never runs under the count.
+        label("txt_PowerName", rect((0, 1), (1, 1), (-510, 70), (-95, -30), (0.5, 1)), "Power", 44, WHITE, MIDDLE_LEFT),
+        label("tex_PowerDes", rect((0, 1), (1, 1), (-510, 60), (-95, -100), (0.5, 1)), "+1 scores/click", 30, SOFT,
               MIDDLE_LEFT),
-        label("txt_NumberBuy", rect((1, 0.5), (1, 0.5), (110, 100), (-345, 0)), "0", 56, GOLD),
-        button(n, "btn_Power", rect((1, 0.5), (1, 0.5), (260, 150), (-160, 0)), None, kind="Button", color=GREEN,
-               children=[label("txt_PowerPrice", stretch(8, 8, 8, 8), "15", 52)]),
+        label("txt_NumberBuy", rect((1, 0.5), (1, 0.5), (90, 100), (-295, 0)), "0", 52, GOLD),
+        button(n, "btn_Power", rect((1, 0.5), (1, 0.5), (220, 140), (-130, 0)), None, kind="Button", color=GREEN,
+               children=[label("txt_PowerPrice", stretch(8, 8, 8, 8), "15", 48)]),
     ], tag="UI")}
 
 
