@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "BenchGame.h"
 #include "apps/sim/Simulator.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -26,63 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes lines as the simulator does, to /dev/null: the formatting cost stays in the figures.
-class NullFileSink : public engine::LogSink {
- public:
-  NullFileSink() : out_(std::fopen("/dev/null", "w")) {}
-  ~NullFileSink() override { std::fclose(out_); }
-  void Write(engine::LogLevel level, std::string_view m) override {
-    std::fprintf(out_, "[%.3f] %s %.*s\n", 0.0, engine::LogLevelName(level), static_cast<int>(m.size()), m.data());
-  }
-
- private:
-  FILE* out_;
-};
-
-struct Game {
-  fs::path dir;
-  std::unique_ptr<platform::SqlitePreferenceStore> store;
-  std::unique_ptr<game::GameHost> host;
-  NullFileSink sink;
-  engine::ScopedLogSink scoped{&sink};
-
-  explicit Game(const char* name) {
-    dir = fs::temp_directory_path() / (std::string("tapfield-bench-") + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    std::string error;
-    store = platform::SqlitePreferenceStore::Open(dir, &error);
-    if (!store) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-    game::GameHostConfig config;
-    config.world.prefs = store.get();
-    config.world.contentDir = game::DefaultContentDir();
-    std::vector<std::string> errors;
-    host = game::GameHost::Start(config, &errors);
-    if (!host) {
-      for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-      std::exit(1);
-    }
-    // Past the loading screen and the start-up interlude, which cover the play area.
-    for (int i = 0; i < 7 * 60 + 6; ++i) Frame(false);
-    if (KAVWindow* w = KAVWindow::FindTopWindow(); w && w->_history.size() > 1) w->Back();
-    Frame(false);
-  }
-  ~Game() {
-    host.reset();
-    store.reset();
-    fs::remove_all(dir);
-  }
-  engine::World& world() { return host->world(); }
-  void Frame(bool tap) {
-    if (tap) {
-      world().input().PointerDown({540, 960});
-      world().input().PointerUp({540, 960});
-    }
-    world().RunFrame(1.0 / 60);
-  }
-};
+using bench::Game;
 
 void BM_IdleFrame(benchmark::State& state) {
   Game g("idle");

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "AllocCounter.h"
+#include "BenchGame.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
@@ -24,63 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes lines as the simulator does, to /dev/null: the formatting cost stays in the figures.
-class NullFileSink : public engine::LogSink {
- public:
-  NullFileSink() : out_(std::fopen("/dev/null", "w")) {}
-  ~NullFileSink() override { std::fclose(out_); }
-  void Write(engine::LogLevel level, std::string_view m) override {
-    std::fprintf(out_, "[%.3f] %s %.*s\n", 0.0, engine::LogLevelName(level), static_cast<int>(m.size()), m.data());
+// The game past the start-up screens, with the HUD alone on the window.
+struct Game : bench::Game {
+  explicit Game(const char* name) : bench::Game(std::string("views-") + name) {
+    if (!interludeClosed) Fail("the start-up interlude did not open");
   }
-
- private:
-  FILE* out_;
-};
-
-// The game on a SQLite store in a temp directory, past the loading screen and the start-up
-// interlude (closed as soon as it opens), with the HUD alone on the window.
-struct Game {
-  fs::path dir;
-  std::unique_ptr<platform::SqlitePreferenceStore> store;
-  std::unique_ptr<game::GameHost> host;
-  NullFileSink sink;
-  engine::ScopedLogSink scoped{&sink};
-
-  explicit Game(const char* name) {
-    dir = fs::temp_directory_path() / (std::string("tapfield-bench-views-") + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    std::string error;
-    store = platform::SqlitePreferenceStore::Open(dir, &error);
-    if (!store) Fail(error);
-    game::GameHostConfig config;
-    config.world.prefs = store.get();
-    config.world.contentDir = game::DefaultContentDir();
-    std::vector<std::string> errors;
-    host = game::GameHost::Start(config, &errors);
-    if (!host) Fail(errors.empty() ? "no game" : errors.front());
-    for (int i = 0; i < 7 * 60 + 6; ++i) Frame(false);
-    if (window()._history.size() != 2) Fail("the start-up interlude did not open");
-    window().Back();
-    Frame(false);
-  }
-  ~Game() {
-    host.reset();
-    store.reset();
-    fs::remove_all(dir);
-  }
-  [[noreturn]] static void Fail(const std::string& why) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    std::exit(1);
-  }
-  engine::World& world() { return host->world(); }
   ZPTCanvasWindow& window() { return *ZPTGameController::Instance->window; }
-  void Frame(bool tap) {
-    if (tap) {
-      world().input().PointerDown({540, 960});
-      world().input().PointerUp({540, 960});
-    }
-    world().RunFrame(1.0 / 60);
-  }
 };
 
 void Count(benchmark::State& state, long long allocsBefore) {

@@ -14,54 +14,18 @@
 
 #include "ads/LoopbackServer.h"
 
+#include "apps/BinaryFixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SimResult {
-  int status = -1;
-  std::vector<nlohmann::json> dumps;
-  std::string err, log;
-};
+using tapfield_test::SimRun;
 
-class SimAds : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tapfield-simads-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  SimResult Sim(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
-    std::ofstream(dir / "script.sim") << script;
-    std::string cmd = std::string(TAPFIELD_BINARY) + " sim --data-dir " + (dir / data).string() + " --log " + (dir / "log.txt").string() +
-                      " --start-time 2026-03-01T09:00:00 " + extra + " " + (dir / "script.sim").string() + " >" +
-                      (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
-    SimResult r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = Slurp(dir / "err.txt");
-    r.log = Slurp(dir / "log.txt");
-    std::istringstream lines(Slurp(dir / "out.txt"));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '{') r.dumps.push_back(nlohmann::json::parse(line));
-    return r;
-  }
-
-  fs::path dir;
-};
+class SimAds : public tapfield_test::BinaryTest {};
 
 TEST_F(SimAds, StartsOfflineGoesOnlineAndIsConfiguredByTheBundledDocument) {
-  SimResult r = Sim("net off\nwait 3\ndump\nnet on\nwait 2\ndump\n");
+  SimRun r = Sim("net off\nwait 3\ndump\nnet on\nwait 2\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 2u);
   const auto& offline = r.dumps[0];
@@ -85,13 +49,13 @@ TEST_F(SimAds, StartsOfflineGoesOnlineAndIsConfiguredByTheBundledDocument) {
   // The same script gives the same log, line for line.
   std::string first = r.log;
   fs::remove_all(dir / "data");
-  SimResult again = Sim("net off\nwait 3\ndump\nnet on\nwait 2\ndump\n");
+  SimRun again = Sim("net off\nwait 3\ndump\nnet on\nwait 2\ndump\n");
   EXPECT_EQ(again.log, first);
 }
 
 TEST_F(SimAds, TakesTheRemoteDocumentFromAServerAndWaitsForIt) {
   LoopbackServer server;
-  SimResult r = Sim("remote latency 0.5\nwait 4\ndump\n", "--remote-config " + server.Url("/config"));
+  SimRun r = Sim("remote latency 0.5\nwait 4\ndump\n", "--remote-config " + server.Url("/config"));
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 1u);
   EXPECT_EQ(r.dumps[0]["remote"]["ready"], true);
@@ -101,25 +65,25 @@ TEST_F(SimAds, TakesTheRemoteDocumentFromAServerAndWaitsForIt) {
 }
 
 TEST_F(SimAds, ScriptedRemoteValuesAndFailures) {
-  SimResult r = Sim("remote set bop_tapper_ad_interval 30\nremote set bop_tapper_is_review_mode \"nope\"\nwait 1\ndump\n");
+  SimRun r = Sim("remote set bop_tapper_ad_interval 30\nremote set bop_tapper_is_review_mode \"nope\"\nwait 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.dumps[0]["ads"]["adInterval"], 30);
   EXPECT_EQ(r.dumps[0]["remote"]["review"], true);
   EXPECT_NE(r.log.find("WARN [Firebase] Invalid isReviewApp value from Remote Config, using default value: True"), std::string::npos);
 
   fs::remove_all(dir / "data");
-  SimResult deps = Sim("remote fail deps\nwait 2\ndump\n");
+  SimRun deps = Sim("remote fail deps\nwait 2\ndump\n");
   EXPECT_EQ(deps.dumps[0]["remote"]["ready"], false);
   EXPECT_EQ(deps.dumps[0]["ads"]["adInterval"], 2);
   EXPECT_NE(deps.log.find("INFO [Firebase] Could not resolve dependencies: UnavailableMissing"), std::string::npos);
 
-  SimResult bad = Sim("remote set bop_tapper_ad_interval {oops\n");
+  SimRun bad = Sim("remote set bop_tapper_ad_interval {oops\n");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("line 1: the value {oops of bop_tapper_ad_interval is not JSON"), std::string::npos) << bad.err;
 }
 
 TEST_F(SimAds, TheNetworkScriptAndTheBackground) {
-  SimResult none = Sim("ads fill all off\nwait 3\ndump\n");
+  SimRun none = Sim("ads fill all off\nwait 3\ndump\n");
   ASSERT_EQ(none.status, 0) << none.err;
   EXPECT_EQ(none.dumps[0]["ads"]["nativePool"], 0);
   EXPECT_GE(none.dumps[0]["ads"]["requests"]["native"].get<int>(), 2);
@@ -128,7 +92,7 @@ TEST_F(SimAds, TheNetworkScriptAndTheBackground) {
   // Ten minutes in the background: no frames, the wall clock and real time move on, the first
   // frame back covers at most 1/3 s of game time, and an app-open ad shows.
   fs::remove_all(dir / "data");
-  SimResult r = Sim("wait 3\ndump\napp pause\nwait 600\ndump\napp resume\nframes 1\ndump\n");
+  SimRun r = Sim("wait 3\ndump\napp pause\nwait 600\ndump\napp resume\nframes 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 3u);
   EXPECT_EQ(r.dumps[1]["frame"], r.dumps[0]["frame"]) << "a paused app runs no frames";
@@ -141,27 +105,27 @@ TEST_F(SimAds, TheClockAndTheDevice) {
   fs::path props = dir / "emu.props";
   std::ofstream(props) << "MODEL=Pixel\nPRODUCT=sdk_gphone_x86\nHARDWARE=ranchu\nFINGERPRINT=google/sdk:14/user\n"
                           "MANUFACTURER=Google\nBRAND=google\nDEVICE=emu\n";
-  SimResult r = Sim("dump\ndevice phone\ndump\ndevice " + props.string() + "\ndump\nclock -3600\nwait 1\ndump\n");
+  SimRun r = Sim("dump\ndevice phone\ndump\ndevice " + props.string() + "\ndump\nclock -3600\nwait 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.dumps[0]["emulator"], false) << "without properties the device is no emulator";
   EXPECT_EQ(r.dumps[1]["emulator"], false);
   EXPECT_EQ(r.dumps[2]["emulator"], true);
 
-  SimResult start = Sim("dump\n", "--device-props " + props.string());
+  SimRun start = Sim("dump\n", "--device-props " + props.string());
   EXPECT_EQ(start.dumps[0]["emulator"], true);
-  SimResult missing = Sim("dump\n", "--device-props " + (dir / "nowhere.props").string());
+  SimRun missing = Sim("dump\n", "--device-props " + (dir / "nowhere.props").string());
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot read the device properties file"), std::string::npos) << missing.err;
-  SimResult badJump = Sim("clock 5\n");
+  SimRun badJump = Sim("clock 5\n");
   EXPECT_EQ(badJump.status, 2);
   EXPECT_NE(badJump.err.find("line 1: bad clock jump \"5\" (+S or -S, seconds)"), std::string::npos) << badJump.err;
 }
 
 TEST_F(SimAds, ClickingTheBannerNeedsOneOnScreen) {
-  SimResult r = Sim("ads click banner\n");
+  SimRun r = Sim("ads click banner\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("line 1: no adaptive banner with an ad is on screen to click"), std::string::npos) << r.err;
-  SimResult usage = Sim("ads fill sometimes on\n");
+  SimRun usage = Sim("ads fill sometimes on\n");
   EXPECT_NE(usage.err.find("unknown ad format \"sometimes\""), std::string::npos) << usage.err;
 }
 

@@ -12,67 +12,29 @@
 #include <unistd.h>
 #include <vector>
 
+#include "apps/BinaryFixture.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct FlowRun {
-  int status = -1;
-  std::vector<json> dumps;
-  std::string err, log;
-  int Count(const std::string& line) const {
-    int n = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
-    return n;
-  }
-};
+using tapfield_test::SimRun;
 
-class SimFlowTest : public ::testing::Test {
+class SimFlowTest : public tapfield_test::BinaryTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tapfield-flow-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  FlowRun Sim(const std::string& script, const std::string& extra = "") {
-    std::ofstream(dir / "script.sim") << script;
-    std::string cmd = std::string(TAPFIELD_BINARY) + " sim --data-dir " + (dir / "data").string() + " --log " +
-                      (dir / "log.txt").string() + " --start-time 2026-03-01T09:00:00 " + extra + " " +
-                      (dir / "script.sim").string() + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
-    FlowRun r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = Slurp(dir / "err.txt");
-    r.log = Slurp(dir / "log.txt");
-    std::istringstream lines(Slurp(dir / "out.txt"));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '{') r.dumps.push_back(json::parse(line));
-    return r;
-  }
   static json Screens(std::initializer_list<const char*> names) {
     json a = json::array();
     for (const char* n : names) a.push_back(n);
     return a;
   }
-
-  fs::path dir;
 };
 
 // Start-up, up to the HUD alone: the interlude's close button appears 6 s after it opened.
 const char* kToPlay = "wait 13.1\npress btn_Close\n";
 
 TEST_F(SimFlowTest, StartUpLoadsFiveSecondsThenTheHudThenTheInterlude) {
-  FlowRun r = Sim("frames 1\ndump\nwait 4.9\ndump\nwait 0.1\ndump\nwait 1.9\ndump\nwait 0.15\ndump\nwait 5.9\ndump\nwait 0.1\ndump\n");
+  SimRun r = Sim("frames 1\ndump\nwait 4.9\ndump\nwait 0.1\ndump\nwait 1.9\ndump\nwait 0.15\ndump\nwait 5.9\ndump\nwait 0.1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 7u);
   EXPECT_EQ(r.dumps[0]["screens"], Screens({"ZPTLoadingView"}));
@@ -103,7 +65,7 @@ TEST_F(SimFlowTest, StartUpLoadsFiveSecondsThenTheHudThenTheInterlude) {
 
 TEST_F(SimFlowTest, RewardedBoostMakes201TapsAtFourFromTheSecond) {
   // The video is on screen for the simulated network's 3 s; the reward starts the boost.
-  FlowRun r = Sim(std::string(kToPlay) + "press btn_AutoClick\ndump\nwait 3.05\ndump\nwait 15\ndump\nwait 15.2\ndump\n");
+  SimRun r = Sim(std::string(kToPlay) + "press btn_AutoClick\ndump\nwait 3.05\ndump\nwait 15\ndump\nwait 15.2\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 4u);
   EXPECT_FALSE(r.dumps[0]["isAutoClick"]);
@@ -128,7 +90,7 @@ TEST_F(SimFlowTest, EveryScreenPausesTheIdleCountdownAndClosingResumesIt) {
   std::string script = kToPlay;
   for (const char* open : {"btn_ClickPower", "btn_Skin", "btn_Setting"})
     script += std::string("press ") + open + "\nwait 0.5\ndump\npress btn_Back\ndump\nwait 10\n";
-  FlowRun r = Sim(script);
+  SimRun r = Sim(script);
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 6u);
   const char* names[] = {"ZPTClickPowerView", "ZPTSkinView", "ZPTSettingView"};
@@ -149,7 +111,7 @@ TEST_F(SimFlowTest, OneCloseInFiveBringsTheInterludeTwoSecondsLater) {
   const std::string script = std::string(kToPlay) + "press btn_Setting\nwait 0.5\npress btn_Back\nwait 1.95\ndump\nwait 0.1\ndump\n";
   std::vector<int> withInterlude;
   for (int seed = 1; seed <= 20; ++seed) {
-    FlowRun r = Sim(script, "--seed " + std::to_string(seed));
+    SimRun r = Sim(script, "--seed " + std::to_string(seed));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 2u);
     EXPECT_EQ(r.dumps[0]["screens"], Screens({"ZPTInGameView"})) << "seed " << seed;
@@ -162,13 +124,13 @@ TEST_F(SimFlowTest, OneCloseInFiveBringsTheInterludeTwoSecondsLater) {
   EXPECT_LE(withInterlude.size(), 10u);
   // The same seed, the same draw.
   ASSERT_FALSE(withInterlude.empty());
-  FlowRun again = Sim(script, "--seed " + std::to_string(withInterlude.front()));
+  SimRun again = Sim(script, "--seed " + std::to_string(withInterlude.front()));
   EXPECT_EQ(again.dumps[1]["screens"], Screens({"ZPTInGameView", "ZPTNativeAdsView"}));
 }
 
 TEST_F(SimFlowTest, ThePowerListScrollsAndAMaskedRowIsNamed) {
   // The last row lies below the list's viewport until the list is dragged up.
-  FlowRun r = Sim(std::string(kToPlay) + "press btn_ClickPower\nwait 0.5\npress btn_Power 14\n");
+  SimRun r = Sim(std::string(kToPlay) + "press btn_ClickPower\nwait 0.5\npress btn_Power 14\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("line 5: the centre of button \"btn_Power\" is clipped away by the mask "
                        "\"Canvas/CanvasWindow/ZPTClickPowerView/Panel/Scroll/Viewport\""),
@@ -186,7 +148,7 @@ TEST_F(SimFlowTest, ThePowerListScrollsAndAMaskedRowIsNamed) {
 // skin; claimed with a rewarded video it unlocks level_12 and selects skin 11, also after a
 // restart.
 TEST_F(SimFlowTest, IdleSequenceEndsInTheOfferOfTheLastSkin) {
-  FlowRun r = Sim(std::string(kToPlay) +
+  SimRun r = Sim(std::string(kToPlay) +
                   "tap\nwait 59.9\ndump\nwait 0.2\ndump\nwait 2.0\ndump\nwait 2.0\ndump\nwait 15\ndump\n"
                   "press btn_Claim\nwait 3.1\ndump\nrestart\nframes 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -225,7 +187,7 @@ TEST_F(SimFlowTest, IdleSequenceEndsInTheOfferOfTheLastSkin) {
 // The connectivity gate stops idle counting while the network is gone; it resumes from the same
 // count when the network comes back. Screens do the same (EveryScreenPauses... above).
 TEST_F(SimFlowTest, ALostNetworkPausesIdleCounting) {
-  FlowRun r = Sim(std::string(kToPlay) + "tap\nwait 10\ndump\nnet off\nwait 10\ndump\nnet on\nwait 5\ndump\n");
+  SimRun r = Sim(std::string(kToPlay) + "tap\nwait 10\ndump\nnet off\nwait 10\ndump\nnet on\nwait 5\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 3u);
   const double before = r.dumps[0]["freeTime"].get<double>();

@@ -12,52 +12,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "apps/BinaryFixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SimRun {
-  int status = -1;
-  std::vector<nlohmann::json> dumps;
-  std::string out, err, log;
-};
+using tapfield_test::SimRun;
 
-class SimTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tapfield-sim-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  SimRun Sim(const std::string& script, const std::string& extra = "") {
-    std::ofstream(dir / "script.sim") << script;
-    std::string cmd = std::string(TAPFIELD_BINARY) + " sim --data-dir " + (dir / "data").string() + " --log " +
-                      (dir / "log.txt").string() + " --start-time 2026-03-01T09:00:00 " + extra + " " +
-                      (dir / "script.sim").string() + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
-    SimRun r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(dir / "out.txt");
-    r.err = Slurp(dir / "err.txt");
-    r.log = Slurp(dir / "log.txt");
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '{') r.dumps.push_back(nlohmann::json::parse(line));
-    return r;
-  }
-
-  fs::path dir;
-};
+class SimTest : public tapfield_test::BinaryTest {};
 
 TEST_F(SimTest, ScriptDrivesTheGameAndDumpsState) {
   SimRun r = Sim(

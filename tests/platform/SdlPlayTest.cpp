@@ -15,28 +15,15 @@
 #include <thread>
 #include <unistd.h>
 
+#include "apps/BinaryFixture.h"
 #include "platform/SqlitePreferenceStore.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class SdlPlayTest : public ::testing::Test {
+class SdlPlayTest : public tapfield_test::BinaryTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tapfield-play-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // Runs `tapfield play ARGS` with `env` before it; returns the exit status.
   int Play(const std::string& env, const std::string& args) {
     std::string cmd = env + " " + TAPFIELD_BINARY + " play --data-dir " + (dir / "data").string() + " " + args + " >" +
@@ -46,7 +33,6 @@ class SdlPlayTest : public ::testing::Test {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   const std::string dummy = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
-  fs::path dir;
   std::string err;
 };
 
