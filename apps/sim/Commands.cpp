@@ -181,9 +181,12 @@ engine::Vec2 PlayAreaCentre(Simulator& sim) {
 
 std::string TapCommand(Simulator& sim, const Args& a) {
   if (a.size() == 1) return "tap takes no arguments or X Y";
-  engine::Vec2 centre = PlayAreaCentre(sim);
-  double x = centre.x, y = kScreenHeight - centre.y;
-  if (a.size() == 2) {
+  double x, y;
+  if (a.empty()) {
+    engine::Vec2 centre = PlayAreaCentre(sim);  // a whole column of hit tests: only when asked for
+    x = centre.x;
+    y = kScreenHeight - centre.y;
+  } else {
     if (!ParseDouble(a[0], x)) return BadNumber(a[0]);
     if (!ParseDouble(a[1], y)) return BadNumber(a[1]);
     if (x < 0 || x > kScreenWidth || y < 0 || y > kScreenHeight)
