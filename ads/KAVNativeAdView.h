@@ -31,7 +31,11 @@ class KAVNativeAdView : public engine::Component {
   void Clear() { isShow = false; }
   void ResetRawImageMaterials();
 
-  void Awake() override { ResetRawImageMaterials(); }
+  // A slot binds its layouts when their screen first activates, and parents activate first, so
+  // a layout may already hold a registered ad when its own creation step runs: it keeps it shown.
+  void Awake() override {
+    if (!nativeAd) ResetRawImageMaterials();
+  }
   void OnDisable() override {
     nativeAd.reset();
     isShow = false;

@@ -1,17 +1,30 @@
 // The ad layer inside the real game scene: the controller takes the configured idle interval
-// when remote configuration ends, and the gate's overlays come from their templates.
+// when remote configuration ends, the gate's overlays come from their templates, and the start-up
+// interlude and the banner hold up when ads or configuration answer late.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ads/AdAssignment.h"
+#include "ads/AdServices.h"
 #include "ads/FirebaseInit.h"
+#include "ads/HttpAppServices.h"
 #include "ads/InternetChecker.h"
+#include "ads/KAVAdaptiveBanner.h"
+#include "ads/KAVGoogleMobileAds.h"
+#include "ads/KAVNativeAdSlot.h"
+#include "ads/KAVNativeAdView.h"
+#include "ads/SimulatedAdNetwork.h"
 #include "engine/ui/Canvas.h"
 #include "game/GameFixture.h"
 #include "game/ZPTGameController.h"
 
 namespace {
 
-class GameSceneAds : public GameFixture {};
+class GameSceneAds : public GameFixture {
+ protected:
+  ads::SimulatedAdNetwork& network() { return *ads::AdServices::Of(world()).simulated(); }
+};
 
 TEST_F(GameSceneAds, TheControllerTakesTheIdleIntervalWhenConfigurationEnds) {
   Frames(1);
@@ -50,6 +63,30 @@ TEST_F(GameSceneAds, TheOverlaysAreHiddenInstancesOnTheCanvas) {
   }
   ads->ShowLoadingInterstitialAds({});
   EXPECT_TRUE(ads->obj_LoadingAds->activeInHierarchy());
+}
+
+// The start-up interlude is the first opening of a screen just cloned from its template. With
+// an ad latency of 2.5 s its two ads are bound from the preload, and the top-ups arrive while the
+// player looks at them.
+TEST_F(GameSceneAds, TheStartUpInterludeKeepsItsAdsWhileLateOnesArrive) {
+  network().script.latency = 2.5;
+  Seconds(7.05);  // the interlude opens 2 s after the loading screen's 5
+  KAVNativeAdSlot* slot = world().FindObjectOfType<KAVNativeAdSlot>();
+  ASSERT_TRUE(slot);
+  ASSERT_EQ(slot->views.size(), 2u);
+  std::vector<KAVNativeAdView::Ad> bound;
+  for (auto& view : slot->views) {
+    EXPECT_TRUE(view->isShow) << view->gameObject()->Path();
+    bound.push_back(view->nativeAd);
+  }
+  Seconds(5);  // every top-up has arrived, the countdown is still running
+  for (size_t i = 0; i < bound.size(); ++i) {
+    EXPECT_EQ(slot->views[i]->nativeAd, bound[i]) << i;
+    EXPECT_TRUE(slot->views[i]->isShow) << i;
+    EXPECT_FALSE(bound[i]->IsDestroyed()) << i;
+  }
+  EXPECT_EQ(log.Count("Native ad was registered, destroying instead of returning to pool"), 0);
+  EXPECT_EQ(network().Displays(ads::AdFormat::Native), 2) << "one impression per layout";
 }
 
 }  // namespace

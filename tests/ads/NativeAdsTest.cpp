@@ -22,10 +22,12 @@ struct NativeWorld : AdsWorld {
     firebase->isReviewApp = false;
   }
   // A screen with a slot of `n` layouts, each with a headline, an advertiser and an icon.
-  // The screen is left inactive; its layouts have been created (awoken) before, as a pooled
-  // screen's are.
-  KAVNativeAdSlot* Screen(int n) {
+  // The screen is left inactive. Its layouts have been created (awoken) before, as a pooled
+  // screen's are, unless `fresh`: then they first wake when the screen first opens, after the
+  // slot on their parent has bound them, as on a screen just cloned from its template.
+  KAVNativeAdSlot* Screen(int n, bool fresh = false) {
     screen = world->CreateGameObject("ZPTNativeAdsView", nullptr, true);
+    if (fresh) screen->SetActive(false);
     std::vector<KAVNativeAdView*> layouts;
     for (int i = 0; i < n; ++i) {
       engine::GameObject* layout = world->CreateGameObject("NativeAd" + std::to_string(i), screen->transform(), true);
@@ -162,6 +164,33 @@ TEST(NativeAdSlot, BindsWhatThePoolHasAndTheNextArrivalAfterADebounce) {
   EXPECT_EQ(w.log.Count("Native ad was registered, destroying instead of returning to pool"), 2);
   EXPECT_TRUE(slot->viewAds.empty());
   EXPECT_EQ(first->nativeAd, nullptr);
+}
+
+TEST(NativeAdSlot, TheFirstOpeningOfAFreshScreenKeepsItsAdsWhenMoreArrive) {
+  NativeWorld w;
+  w.Run(2.1);  // the preload's two ads; the top-up's is still loading
+  ASSERT_EQ(w.native->GetAvailableAdCount(), 2);
+  KAVNativeAdSlot* slot = w.Screen(2, /*fresh=*/true);
+  w.screen->SetActive(true);  // binds both and empties the pool, which preloads two more
+  auto* first = slot->views[0].get();
+  auto* second = slot->views[1].get();
+  EXPECT_TRUE(first->isShow && second->isShow) << "a layout that holds its ad keeps it through its own start-up";
+  auto a = first->nativeAd, b = second->nativeAd;
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(w.Displays(AdFormat::Native), 2);
+
+  w.Run(2);  // the top-up and the preload arrive, the first in an empty pool: a rebinding pass
+  ASSERT_GE(w.log.Count("Native ad loaded. Pool size: 0"), 2);
+  EXPECT_EQ(first->nativeAd, a);
+  EXPECT_EQ(second->nativeAd, b);
+  EXPECT_TRUE(first->isShow && second->isShow);
+  EXPECT_FALSE(a->IsDestroyed() || b->IsDestroyed()) << "no ad is destroyed while the player looks at it";
+  EXPECT_EQ(w.log.Count("Native ad was registered, destroying instead of returning to pool"), 0);
+  EXPECT_EQ(w.Displays(AdFormat::Native), 2) << "no extra impressions";
+  EXPECT_FALSE(slot->isWaitingForAd);
+
+  w.screen->SetActive(false);
+  EXPECT_TRUE(a->IsDestroyed() && b->IsDestroyed()) << "closing the screen still ends them";
 }
 
 TEST(NativeAdSlot, ArrivalsWithinADebounceMakeOnePass) {
