@@ -13,10 +13,16 @@ void KAVAdaptiveBanner::Awake() {
 
 void KAVAdaptiveBanner::Start() {
   if (KAVGoogleMobileAds::Instance && KAVGoogleMobileAds::Instance->IsTest) idBannerAdaptive = kTestUnit;
+  // The ad components may start before remote configuration ends, while review mode is still on.
+  if (FirebaseInit* config = FirebaseInit::Instance.get()) {
+    config->OnFirebaseReady += engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady);
+    config_ = config;
+  }
 }
 
 void KAVAdaptiveBanner::OnDestroy() {
   if (bannerAdaptive) Subscribe(false);
+  if (FirebaseInit* config = config_.get()) config->OnFirebaseReady -= engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady);
 }
 
 void KAVAdaptiveBanner::Subscribe(bool on) {
@@ -40,6 +46,7 @@ void KAVAdaptiveBanner::LoadBannerAdaptive() {
   ads::AdSize size = ads::AdSize::AnchoredAdaptive(network.SafeAreaWidth());
   bannerAdaptive = network.CreateBannerView(idBannerAdaptive, size, adPosition);
   visible_ = true;  // a new banner view is on screen until hidden
+  requested_ = activated_ = false;
   Subscribe(true);
   LoadBannerView();
 }
@@ -47,9 +54,19 @@ void KAVAdaptiveBanner::LoadBannerAdaptive() {
 void KAVAdaptiveBanner::LoadBannerView() {
   if (FirebaseInit::IsReviewMode()) return;
   bannerAdaptive->LoadAd(ads::AdRequest{});
+  requested_ = true;
   bannerAdaptive->Hide();
   visible_ = false;
   engine::Log::Info("LoadBannerView");
+}
+
+void KAVAdaptiveBanner::OnConfigurationReady() {
+  // A view made in review mode was never requested; once review mode is known off it is, and a
+  // view the banner loop has already put on screen stays there to take its ad.
+  if (!bannerAdaptive || requested_ || FirebaseInit::IsReviewMode()) return;
+  bool keepShown = activated_;
+  LoadBannerView();
+  if (keepShown) ActiveBannerAdaptive(true);
 }
 
 void KAVAdaptiveBanner::OnLoaded() { engine::Log::Info("BannerAdaptive loaded"); }
@@ -72,13 +89,13 @@ void KAVAdaptiveBanner::ActiveBannerAdaptive(bool active) {
   if (active) {
     if (bannerAdaptive) {
       bannerAdaptive->Show();
-      visible_ = true;
+      visible_ = activated_ = true;
     } else {
       LoadBannerAdaptive();
     }
   } else if (bannerAdaptive) {
     bannerAdaptive->Hide();
-    visible_ = false;
+    visible_ = activated_ = false;
   }
 }
 
@@ -87,7 +104,7 @@ void KAVAdaptiveBanner::DestroyBannerAdaptive() {
   Subscribe(false);
   bannerAdaptive->Destroy();
   bannerAdaptive.reset();
-  visible_ = false;
+  visible_ = requested_ = activated_ = false;
 }
 
 const char* KAVAdaptiveBanner::State() const {

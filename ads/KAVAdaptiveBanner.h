@@ -1,5 +1,6 @@
-// The anchored adaptive banner: loaded hidden when the ad components start, shown and re-shown
-// by the banner loop of AdAssignment, replaced by a new hidden view after the player taps it.
+// The anchored adaptive banner: loaded hidden when the ad components start (or, when they start
+// in review mode, once remote configuration turns it off), shown and re-shown by the banner loop
+// of AdAssignment, replaced by a new hidden view after the player taps it.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,8 @@
 
 #include "ads/AdNetwork.h"
 #include "engine/Component.h"
+
+class FirebaseInit;
 
 class KAVAdaptiveBanner : public engine::Component {
   ENGINE_COMPONENT(KAVAdaptiveBanner, engine::Component)
@@ -37,5 +40,10 @@ class KAVAdaptiveBanner : public engine::Component {
   void OnLoadFailed(const ads::AdError& error);
   void OnOpened();
   void OnClosed();
+  // Runs when remote configuration ends (main thread).
+  void OnConfigurationReady();
   bool visible_ = false;
+  bool requested_ = false;  // an ad was requested for the current view
+  bool activated_ = false;  // the current view was shown by ActiveBannerAdaptive(true)
+  engine::Ref<FirebaseInit> config_;  // whose ready event this banner is subscribed to
 };

@@ -269,6 +269,47 @@ TEST(AdAssignmentBanner, InReviewModeTheViewExistsButNothingIsRequested) {
   EXPECT_EQ(w.Requests(AdFormat::Banner), 0);
 }
 
+// Remote configuration whose every step answers after 1 s ends at about 4.5 s, after the ad
+// components started (1 s) with review mode still on. The banner loop is started at `loopAt`, so
+// that it first shows the banner (3 s later) after or before the configuration ends.
+struct LateConfigurationCase {
+  const char* name;
+  double loopAt;
+  bool fetchFails;  // the fallback keeps review mode on
+  int requests;
+  const char* stateAtConfig;  // just after the configuration ended
+  int displays;               // at 7 s
+};
+
+class BannerWithLateConfiguration : public ::testing::TestWithParam<LateConfigurationCase> {};
+
+TEST_P(BannerWithLateConfiguration, IsRequestedOnceReviewModeIsKnownOff) {
+  const LateConfigurationCase& c = GetParam();
+  AdsWorldOptions o;
+  o.config.remoteLatency = 1;
+  if (c.fetchFails) o.config.remoteFail = static_cast<int>(ads::HttpAppServices::Fail::Fetch);
+  AdsWorld w(o);
+  w.Run(c.loopAt);
+  ASSERT_STREQ(w.banner->State(), "shown") << "an empty view, made in review mode";
+  ASSERT_EQ(w.Requests(AdFormat::Banner), 0);
+  w.assignment->ShowBanner();
+  while (!w.firebase->IsFirebaseReady()) w.Frame();
+  EXPECT_EQ(w.firebase->isReviewApp, c.fetchFails);
+  EXPECT_EQ(w.Requests(AdFormat::Banner), c.requests);
+  EXPECT_STREQ(w.banner->State(), c.stateAtConfig);
+  w.Run(7 - w.world->time().time);
+  EXPECT_STREQ(w.banner->State(), "shown");
+  EXPECT_EQ(w.Displays(AdFormat::Banner), c.displays);
+  EXPECT_EQ(w.Requests(AdFormat::Banner), c.requests) << "one request for the view";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BannerWithLateConfiguration,
+    ::testing::Values(LateConfigurationCase{"beforeTheLoopShowsIt", 2, false, 1, "hidden", 1},
+                      LateConfigurationCase{"afterTheLoopShowedTheEmptyView", 1.05, false, 1, "shown", 1},
+                      LateConfigurationCase{"fallbackKeepsReviewModeOn", 2, true, 0, "shown", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AdAssignmentBanner, TestUnitsReplaceTheProductionOnes) {
   {
   AdsWorld w(Plain());

@@ -89,4 +89,20 @@ TEST_F(GameSceneAds, TheStartUpInterludeKeepsItsAdsWhileLateOnesArrive) {
   EXPECT_EQ(network().Displays(ads::AdFormat::Native), 2) << "one impression per layout";
 }
 
+// Remote configuration that answers after the ad layer has started (each step after 1 s): the
+// adaptive banner was created in review mode, and is requested once review mode is known off.
+TEST_F(GameSceneAds, TheBannerLoadsWhenConfigurationAnswersAfterTheAdsStart) {
+  ads::AdServices::Of(world()).remote()->latency.store(1);
+  Seconds(2);
+  ASSERT_TRUE(KAVGoogleMobileAds::Instance && KAVGoogleMobileAds::Instance->adaptiveBanner);
+  ASSERT_TRUE(FirebaseInit::Instance->isReviewApp) << "the ads started before the configuration ended";
+  EXPECT_EQ(network().Requests(ads::AdFormat::Banner), 0);
+  Seconds(7);  // configured at about 4.5 s; the banner loop shows the banner at 8 s
+  EXPECT_FALSE(FirebaseInit::Instance->isReviewApp);
+  EXPECT_EQ(network().Requests(ads::AdFormat::Banner), 1);
+  EXPECT_STREQ(KAVGoogleMobileAds::Instance->adaptiveBanner->State(), "shown");
+  EXPECT_TRUE(network().BannerShown(ads::AdFormat::Banner)) << "with an ad in it";
+  EXPECT_EQ(network().Displays(ads::AdFormat::Banner), 1);
+}
+
 }  // namespace
