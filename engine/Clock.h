@@ -33,16 +33,29 @@ class SystemClock : public Clock {
 };
 
 // A clock that moves only when told to; the simulator advances it with unscaled frame time.
+// A TimePoint counts 64-bit nanoseconds, which reach from 1677 to 2262; this clock keeps its
+// local reading within the whole years inside that span (Earliest() to Latest()), so that the
+// UTC instant and the local reading (UTC plus a zone offset of under a day) both fit.
 class SimulatedClock : public Clock {
  public:
+  static constexpr int kEarliestYear = 1678, kLatestYear = 2261;
+  // The first and the last local reading the clock holds: kEarliestYear-01-01T00:00:00 and
+  // kLatestYear-12-31T23:59:59, as UTC time points (the form of NowLocal()).
+  static TimePoint Earliest();
+  static TimePoint Latest();
+  // Whether a local reading lies within Earliest() to Latest().
+  static bool Holds(TimePoint local) { return local >= Earliest() && local <= Latest(); }
+
   explicit SimulatedClock(TimePoint startUtc = TimePoint{}, int64_t localOffsetSeconds = 0)
       : now_(startUtc), offset_(localOffsetSeconds) {}
   TimePoint NowUtc() const override { return now_; }
   int64_t LocalOffsetSeconds() const override { return offset_; }
   void Set(TimePoint utc) { now_ = utc; }
-  void Advance(double seconds) {
-    now_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
-  }
+  // Whether Advance(seconds) keeps the local reading within Earliest() to Latest().
+  bool CanAdvance(double seconds) const;
+  // Moves the clock by `seconds` (negative: back); a move past either end stops there, so
+  // callers that take seconds from outside ask CanAdvance first.
+  void Advance(double seconds);
 
  private:
   TimePoint now_;

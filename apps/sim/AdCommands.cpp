@@ -1,6 +1,8 @@
 // Script commands and dump fields of the ad layer.
 #include "apps/sim/AdCommands.h"
 
+#include <cmath>
+
 #include "ads/AdAssignment.h"
 #include "ads/AdServices.h"
 #include "ads/DeviceChecker.h"
@@ -16,6 +18,7 @@
 #include "apps/sim/Simulator.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "kav/KAVNumber.h"
 
 namespace sim {
 namespace {
@@ -140,9 +143,13 @@ std::string DeviceCommand(Simulator& sim, const Args& a) {
 std::string ClockCommand(Simulator& sim, const Args& a) {
   const std::string& w = a[0];
   double s;
-  if (w.size() < 2 || (w[0] != '+' && w[0] != '-') || !ParseDouble(std::string_view(w).substr(1), s) || s > kLongestRun)
+  // One sign only: "+-5" is no jump (the number after the sign is read without one).
+  if (w.size() < 2 || (w[0] != '+' && w[0] != '-') || !ParseDouble(std::string_view(w).substr(1), s) || std::signbit(s))
     return "bad clock jump \"" + w + "\" (+S or -S, seconds)";
-  sim.clock().Advance(w[0] == '+' ? s : -s);
+  if (s > kLongestRun) return "clock " + w + " is beyond the bound of ten years (" + KAVNumber::FormatGeneral(kLongestRun) + " s)";
+  double jump = w[0] == '+' ? s : -s;
+  if (std::string error = sim.ClockMoveError(jump, "clock " + w); !error.empty()) return error;
+  sim.clock().Advance(jump);
   return {};
 }
 

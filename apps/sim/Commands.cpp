@@ -128,7 +128,12 @@ std::string Wait(Simulator& sim, const Args& a) {
       return "wait " + a[0] + " cannot end: at time scale " + Scale(scale) + " a frame adds nothing to the game time " +
              Number(w.time().time) + " (raise the time scale)";
   }
-  if (w.application().isPaused) {
+  // Paused, the wall clock moves by S at once; else by the unscaled time of the frames.
+  bool paused = w.application().isPaused;
+  double move = paused || s == 0 ? s : s / scale + sim.frameTime();
+  if (std::string error = sim.ClockMoveError(move, "wait " + a[0]); !error.empty())
+    return error;
+  if (paused) {
     WaitWhilePaused(sim, s);
     return {};
   }
@@ -146,6 +151,8 @@ std::string Frames(Simulator& sim, const Args& a) {
   if (static_cast<double>(n) > longest)
     return "frames " + a[0] + " is beyond the bound of " + kBound + ": at " + std::to_string(sim.options().fps) +
            " fps and time scale " + Scale(sim.world().time().timeScale) + " that is " + Number(std::floor(longest)) + " frames";
+  if (std::string error = sim.ClockMoveError(static_cast<double>(n) * sim.frameTime(), "frames " + a[0]); !error.empty())
+    return error;
   int64_t done = 0;
   sim.RunWhile([&] { return done++ < n; }, [&] { return n > 0 ? static_cast<double>(done) / static_cast<double>(n) : 1.0; },
                "frames " + a[0]);

@@ -49,6 +49,22 @@ class SimLogSink : public engine::LogSink {
 
 namespace {
 
+// A wall clock reading (a UTC time point, or a local reading in that form) as
+// "YYYY-MM-DDTHH:MM:SS".
+std::string FormatReading(engine::Clock::TimePoint reading) {
+  std::time_t t = std::chrono::system_clock::to_time_t(reading);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return buf;
+}
+
+// The local readings the simulated wall clock holds, for error lines.
+std::string ClockRange() {
+  return FormatReading(engine::SimulatedClock::Earliest()) + " to " + FormatReading(engine::SimulatedClock::Latest());
+}
+
 const char* kOptionsHelp =
     "usage: tapfield sim [--data-dir DIR] [--fps N] [--seed N] [--start-time YYYY-MM-DDTHH:MM:SS]\n"
     "                    [--log FILE] [--hud] [--realtime] [--remote-config URL] [--device-props FILE]\n"
@@ -63,7 +79,7 @@ const char* kOptionsHelp =
     "                   else ~/.local/share/tapfield)\n"
     "  --fps N          frames per second (default 60)\n"
     "  --seed N         seed of the random source, 0 to 2^64-1 (default 1)\n"
-    "  --start-time T   local wall clock at frame 0\n"
+    "  --start-time T   local wall clock at frame 0, 1678-01-01T00:00:00 to 2261-12-31T23:59:59\n"
     "  --log FILE       debug log lines \"[<game seconds>] <INFO|WARN|ERROR> <message>\" (default stderr)\n"
     "  --hud            print a summary line (score, SPC, SPS, multiplier) every second of game time\n"
     "  --realtime       pace frames at the wall clock instead of running as fast as possible\n"
@@ -91,8 +107,12 @@ bool ParseStartTime(const std::string& s, engine::Clock::TimePoint& utc, int64_t
   std::time_t t = std::mktime(&copy);
   if (t == static_cast<std::time_t>(-1)) return false;
   std::time_t asUtc = timegm(&tm);
+  // Checked in seconds: a time point of a year past the clock's range would overflow.
+  using namespace std::chrono;
+  auto seconds = [](engine::Clock::TimePoint p) { return duration_cast<std::chrono::seconds>(p.time_since_epoch()).count(); };
+  if (asUtc < seconds(engine::SimulatedClock::Earliest()) || asUtc > seconds(engine::SimulatedClock::Latest())) return false;
   offset = static_cast<int64_t>(asUtc - t);
-  utc = std::chrono::system_clock::from_time_t(t);
+  utc = system_clock::from_time_t(t);
   return true;
 }
 
@@ -111,7 +131,8 @@ class Session {
     engine::Clock::TimePoint utc = std::chrono::system_clock::now();
     int64_t offset = engine::SystemClock().LocalOffsetSeconds();
     if (o.startTime && !ParseStartTime(*o.startTime, utc, offset)) {
-      std::fprintf(streams.err, "tapfield sim: --start-time takes YYYY-MM-DDTHH:MM:SS, got \"%s\"\n", o.startTime->c_str());
+      std::fprintf(streams.err, "tapfield sim: --start-time takes a local YYYY-MM-DDTHH:MM:SS from %s (what the wall clock holds), got \"%s\"\n",
+                   ClockRange().c_str(), o.startTime->c_str());
       return;
     }
     clock = engine::SimulatedClock(utc, offset);
@@ -337,6 +358,14 @@ bool Simulator::LoadDeviceFile(const std::filesystem::path& file, std::string* e
   }
   device_.readable = true;
   return true;
+}
+
+std::string Simulator::ClockMoveError(double seconds, const std::string& what) const {
+  if (clock_.CanAdvance(seconds)) return {};
+  bool back = seconds < 0;
+  return what + " would move the wall clock " + (back ? "before " : "past ") +
+         FormatReading(back ? engine::SimulatedClock::Earliest() : engine::SimulatedClock::Latest()) + ", the " +
+         (back ? "earliest" : "latest") + " local time it holds (it reads " + FormatReading(clock_.NowLocal()) + ")";
 }
 
 void Simulator::SetTimeScale(float scale) {

@@ -109,6 +109,9 @@ class Simulator {
   // The device's build properties as the script sets them (--device-props, `device`).
   engine::ScriptedDeviceProperties& device() { return device_; }
   engine::SimulatedClock& clock() { return clock_; }
+  // Empty when the wall clock can move by `seconds`; else the line error of `what` (the
+  // command as written) naming the end of the clock's range it would pass.
+  std::string ClockMoveError(double seconds, const std::string& what) const;
   // While the application is paused no frames run: `wait` adds its real time here, and the
   // first frame after the resume covers it (its game time capped by the engine).
   void AddPausedTime(double seconds) { pausedRealTime_ += seconds; }

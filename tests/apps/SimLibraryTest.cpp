@@ -57,11 +57,11 @@ class SimLibraryTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Result Run(const std::string& script, sim::Streams streams = {}) {
+  Result Run(const std::string& script, sim::Streams streams = {}, const std::string& startTime = "2026-03-01T09:00:00") {
     sim::Options o;
     o.dataDir = dir / "data";
     o.logFile = dir / "log.txt";
-    o.startTime = "2026-03-01T09:00:00";
+    o.startTime = startTime;
     MemoryStream out, err;
     std::istringstream in(script);
     Result r;
@@ -138,6 +138,52 @@ TEST_F(SimLibraryTest, WaitsAndFrameCountsThatCannotEndInReasonAreLineErrors) {
   Result r = Run("timescale 0\nwait 0\nframes 3\ntimescale 100\nwait 10\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.dumps[0]["frame"], 9);
+}
+
+// The wall clock counts 64-bit nanoseconds; whatever the script does, it stays within the whole
+// years that holds, and a start time, a jump or a paused wait that would leave them is refused.
+TEST_F(SimLibraryTest, TheWallClockStaysWithinTheYearsItHolds) {
+  auto repeat = [](const std::string& line, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += line + "\n";
+    return s;
+  };
+  const std::string range = "from 1678-01-01T00:00:00 to 2261-12-31T23:59:59";
+  struct Case {
+    const char* start;
+    std::string lines;
+    std::string error;  // empty: the run ends well
+  };
+  const Case cases[] = {
+      {"9999-12-31T00:00:00", "", "tapfield sim: --start-time takes a local YYYY-MM-DDTHH:MM:SS " + range},
+      {"0001-01-01T00:00:00", "", "tapfield sim: --start-time takes a local YYYY-MM-DDTHH:MM:SS " + range},
+      {"2026-03-01T09:00:00", "clock +-1e300\n", "line 2: bad clock jump \"+-1e300\" (+S or -S, seconds)"},
+      {"2026-03-01T09:00:00", "clock --5\n", "line 2: bad clock jump \"--5\""},
+      {"2026-03-01T09:00:00", "clock +315576001\n", "line 2: clock +315576001 is beyond the bound of ten years (315576000 s)"},
+      // Each jump is within its bound; together they pass the clock's last year.
+      {"2026-03-01T09:00:00", repeat("clock +315576000", 24),
+       "line 25: clock +315576000 would move the wall clock past 2261-12-31T23:59:59, the latest local time it holds"},
+      {"2026-03-01T09:00:00", repeat("clock -315576000", 35),
+       "line 36: clock -315576000 would move the wall clock before 1678-01-01T00:00:00, the earliest local time it holds"},
+      {"2026-03-01T09:00:00", "app pause\n" + repeat("wait 315576000", 24),
+       "line 26: wait 315576000 would move the wall clock past 2261-12-31T23:59:59"},
+      {"2261-12-31T23:59:00", "frames 3601\n", "line 2: frames 3601 would move the wall clock past 2261-12-31T23:59:59"},
+      {"2261-12-31T23:00:00", "clock +3500\nwait 10\napp pause\nwait 80\n", ""},
+      {"1678-01-01T00:00:00", "clock -0\nclock +1\nclock -1\n", ""},
+      {"1678-01-01T00:00:00", "clock -1\n", "line 2: clock -1 would move the wall clock before 1678-01-01T00:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + "\n" + c.lines.substr(0, 80));
+    Result r = Run("frames 1\n" + c.lines + "dump\n", {}, c.start);
+    if (c.error.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.dumps.size(), 1u);
+    } else {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_TRUE(r.dumps.empty());
+      EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+    }
+  }
 }
 
 TEST_F(SimLibraryTest, ALongWaitShowsItsProgressOnlyWhenAsked) {
