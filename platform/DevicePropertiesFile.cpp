@@ -3,6 +3,9 @@
 
 #include <fstream>
 
+#include "engine/LineReader.h"
+#include "engine/Log.h"
+
 namespace platform {
 
 namespace {
@@ -17,21 +20,34 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 std::unique_ptr<DevicePropertiesFile> DevicePropertiesFile::Load(const std::filesystem::path& file, std::string* error) {
+  std::error_code ec;
   std::ifstream in(file);
-  if (!in) {
+  if (!in || std::filesystem::is_directory(file, ec)) {
     if (error) *error = "cannot read the device properties file " + file.string();
     return nullptr;
   }
   auto props = std::unique_ptr<DevicePropertiesFile>(new DevicePropertiesFile());
   std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
+  uint64_t number = 0, bytes = 0;
+  for (engine::LineRead r; (r = engine::ReadLine(in, line, kMaxLineBytes, &bytes)) != engine::LineRead::End;) {
     ++number;
+    if (r == engine::LineRead::TooLong) {
+      if (error)
+        *error = file.string() + ":" + std::to_string(number) + ": a line longer than " + std::to_string(kMaxLineBytes) +
+                 " bytes; a device properties file holds short NAME=value lines";
+      return nullptr;
+    }
+    if (bytes > kMaxFileBytes) {
+      if (error)
+        *error = file.string() + ": larger than " + std::to_string(kMaxFileBytes) +
+                 " bytes (1 MiB); a device properties file holds a few short NAME=value lines";
+      return nullptr;
+    }
     std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
     size_t eq = t.find('=');
     if (eq == std::string::npos || Trim(t.substr(0, eq)).empty()) {
-      if (error) *error = file.string() + ":" + std::to_string(number) + ": expected NAME=value, got \"" + t + "\"";
+      if (error) *error = file.string() + ":" + std::to_string(number) + ": expected NAME=value, got " + engine::Quoted(t);
       return nullptr;
     }
     props->values_[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));

@@ -3,6 +3,7 @@
 // BRAND and DEVICE; blank lines and lines starting with # are skipped, other names ignored.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +15,11 @@ namespace platform {
 
 class DevicePropertiesFile : public engine::DeviceProperties {
  public:
+  // A build.prop line is well under a kilobyte and the whole file a few dozen; these bounds keep
+  // a file that never ends (a device node, a damaged file) from taking all memory.
+  static constexpr size_t kMaxLineBytes = 4096;
+  static constexpr uint64_t kMaxFileBytes = 1 << 20;
+
   // The properties of `file`, or null with `error` saying what is wrong and where.
   static std::unique_ptr<DevicePropertiesFile> Load(const std::filesystem::path& file, std::string* error);
   bool Read(std::string_view name, std::string& value) const override;

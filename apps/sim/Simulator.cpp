@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "apps/sim/Commands.h"
 #include "apps/sim/Dump.h"
+#include "engine/LineReader.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/ContentCheck.h"
@@ -184,18 +186,29 @@ int SetUp(Simulator& sim, const Streams& streams) {
   return 1;
 }
 
+// A script line is a command and its words; anything far longer is not a script.
+constexpr size_t kLongestLine = 1 << 20;
+
 // Runs the script line by line; the first bad line stops it with status 2.
 int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
   std::string line;
-  for (int number = 1; std::getline(script, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> words = Words(line);
-    if (words.empty() || words[0][0] == '#') continue;
-    std::string error = sim.Execute(words);
-    if (error.empty()) continue;
+  // 64 bits: a script piped in for days passes 2^31 lines.
+  uint64_t number = 0;
+  for (engine::LineRead r; (r = engine::ReadLine(script, line, kLongestLine)) != engine::LineRead::End;) {
+    ++number;
+    std::string error;
+    if (r == engine::LineRead::TooLong) {
+      error = "a line longer than " + std::to_string(kLongestLine) + " bytes (1 MiB); a command fits on a short line";
+    } else {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> words = Words(line);
+      if (words.empty() || words[0][0] == '#') continue;
+      error = sim.Execute(words);
+      if (error.empty()) continue;
+    }
     std::fflush(sim.streams().out);
     sink.Flush();
-    std::fprintf(sim.streams().err, "line %d: %s\n", number, error.c_str());
+    std::fprintf(sim.streams().err, "line %" PRIu64 ": %s\n", number, error.c_str());
     return 2;
   }
   return 0;

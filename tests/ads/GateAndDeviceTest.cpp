@@ -167,6 +167,17 @@ TEST(DevicePropertiesFile, ReadsTheSevenFieldsAndRejectsWhatItCannotRead) {
   EXPECT_NE(error.find("PRODUCT, HARDWARE, FINGERPRINT, MANUFACTURER, DEVICE are missing"), std::string::npos) << error;
   EXPECT_FALSE(platform::DevicePropertiesFile::Load(dir / "absent.props", &error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);
+  EXPECT_FALSE(platform::DevicePropertiesFile::Load(dir, &error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos);
+
+  // A file that never ends is read up to a bound: of a line, and of the whole file.
+  EXPECT_FALSE(platform::DevicePropertiesFile::Load("/dev/zero", &error));
+  EXPECT_EQ(error, "/dev/zero:1: a line longer than 4096 bytes; a device properties file holds short NAME=value lines");
+  EXPECT_FALSE(platform::DevicePropertiesFile::Load(write("blank.props", std::string((1 << 20) + 1, '\n')), &error));
+  EXPECT_NE(error.find("blank.props: larger than 1048576 bytes (1 MiB)"), std::string::npos) << error;
+  std::string long_value = "MODEL=" + std::string(4090, 'x') + "\n";  // exactly 4096 bytes before its newline
+  EXPECT_FALSE(platform::DevicePropertiesFile::Load(write("long.props", long_value), &error));
+  EXPECT_NE(error.find("are missing"), std::string::npos) << error;
   fs::remove_all(dir);
 }
 

@@ -186,6 +186,14 @@ TEST_F(SimLibraryTest, TheWallClockStaysWithinTheYearsItHolds) {
   }
 }
 
+// A script line is read up to a bound, so a script that never ends a line cannot take all memory.
+TEST_F(SimLibraryTest, AnEndlessLineIsALineError) {
+  Result r = Run("frames 1\ndump\n" + std::string(2 << 20, 'x') + "\ndump\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.dumps.size(), 1u);
+  EXPECT_EQ(r.err, "line 3: a line longer than 1048576 bytes (1 MiB); a command fits on a short line\n");
+}
+
 TEST_F(SimLibraryTest, ALongWaitShowsItsProgressOnlyWhenAsked) {
   sim::Streams streams;
   streams.progress = true;
