@@ -2,6 +2,13 @@
 #include "platform/sdl/SdlOffscreen.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "engine/World.h"
 
@@ -38,12 +45,99 @@ void SdlOffscreen::Render(engine::World& world) {
   SDL_RenderFlush(sdl_);
 }
 
-bool SdlOffscreen::SavePng(const std::filesystem::path& file, std::string* error) {
-  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
-    if (error) *error = "cannot write the image " + file.string() + ": " + IMG_GetError();
+namespace {
+
+// The PNG encoder writes into memory and the file is written here, where every failure is seen:
+// SDL_image's own file path ignores a short write and a failed close, so a full disk left a
+// truncated image behind a success.
+struct MemoryOut {
+  std::vector<uint8_t> bytes;
+  size_t at = 0;
+};
+
+MemoryOut& Out(SDL_RWops* rw) { return *static_cast<MemoryOut*>(rw->hidden.unknown.data1); }
+
+Sint64 OutSize(SDL_RWops* rw) { return static_cast<Sint64>(Out(rw).bytes.size()); }
+
+Sint64 OutSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  MemoryOut& o = Out(rw);
+  Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(o.at) : static_cast<Sint64>(o.bytes.size());
+  if (base + offset < 0) return SDL_SetError("seek before the start of the image");
+  o.at = static_cast<size_t>(base + offset);
+  return static_cast<Sint64>(o.at);
+}
+
+size_t OutRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t OutWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  MemoryOut& o = Out(rw);
+  size_t n = size * count;
+  if (o.bytes.size() < o.at + n) o.bytes.resize(o.at + n);
+  std::memcpy(o.bytes.data() + o.at, data, n);
+  o.at += n;
+  return count;
+}
+
+int OutClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+// Writes `bytes` to `file`, checking every write and the close; a regular file left half
+// written is removed, so no truncated image stays behind.
+bool WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::string* error) {
+  auto fail = [&] {
+    if (error) *error = "cannot write the image " + file.string() + ": " + std::strerror(errno) + "; it is not saved";
     return false;
+  };
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail();
+  struct stat st{};
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      int saved = errno;
+      ::close(fd);
+      if (regular) ::unlink(file.c_str());
+      errno = saved;
+      return fail();
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    int saved = errno;
+    if (regular) ::unlink(file.c_str());
+    errno = saved;
+    return fail();
   }
   return true;
+}
+
+}  // namespace
+
+bool SdlOffscreen::SavePng(const std::filesystem::path& file, std::string* error) {
+  MemoryOut out;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    if (error) *error = std::string("cannot encode the image: ") + SDL_GetError();
+    return false;
+  }
+  rw->size = OutSize;
+  rw->seek = OutSeek;
+  rw->read = OutRead;
+  rw->write = OutWrite;
+  rw->close = OutClose;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  if (IMG_SavePNG_RW(surface_, rw, 1) != 0) {
+    if (error) *error = "cannot encode the image " + file.string() + ": " + IMG_GetError();
+    return false;
+  }
+  return WriteFile(file, out.bytes, error);
 }
 
 uint32_t SdlOffscreen::Pixel(int x, int y) const {

@@ -92,6 +92,8 @@ TEST_F(SimScreenshotTest, BadSizesAndUnwritableFilesStopTheScriptWithTheLine) {
       {"screenshot " + (dir / "a.png").string() + " 0 480", "line 2: bad number \"0\""},
       {"screenshot " + (dir / "a.png").string() + " 270", "line 2: screenshot takes a file and, optionally"},
       {"screenshot " + (dir / "no-such-dir" / "a.png").string(), "no-such-dir"},
+      // A full disk: the write fails, and so does the line.
+      {"screenshot /dev/full", "line 2: screenshot: cannot write the image /dev/full: No space left on device; it is not saved"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run("frames 1\n" + c.line + "\n"), 2) << c.line;
