@@ -120,6 +120,13 @@ void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::
 }  // namespace
 
 std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, std::vector<std::string>* warnings) {
+  // Without the directory every file would be reported missing, which hides the one mistake.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(contentDir, ec)) {
+    bool exists = std::filesystem::exists(contentDir, ec);
+    return {contentDir.string() + ": " + (exists ? "not a directory" : "no such content directory") +
+            "; name the directory that holds Scenes/Game.json (check-content DIR, or TAPFIELD_CONTENT)"};
+  }
   RegisterGameComponents();
   std::vector<std::string> errors;
   engine::MemoryPreferenceStore prefs;

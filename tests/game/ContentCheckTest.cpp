@@ -27,6 +27,18 @@ TEST(ContentCheck, TheShippedContentIsClean) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A wrong directory is one problem, named as such, not every file of it missing.
+TEST(ContentCheck, AMissingDirectoryIsOneProblem) {
+  fs::path missing = fs::temp_directory_path() / ("tapfield-no-content-" + std::to_string(::getpid()));
+  auto errors = game::CheckContent(missing);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], missing.string() + ": no such content directory; name the directory that holds Scenes/Game.json "
+                                          "(check-content DIR, or TAPFIELD_CONTENT)");
+  errors = game::CheckContent(game::DefaultContentDir() / "Scenes" / "Game.json");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Game.json: not a directory;"), std::string::npos) << errors[0];
+}
+
 TEST(ContentCheck, ReportsEveryProblemOfTheGameScene) {
   fs::path dir = fs::temp_directory_path() / ("tapfield-check-" + std::to_string(::getpid()));
   fs::remove_all(dir);
