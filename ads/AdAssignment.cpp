@@ -67,6 +67,8 @@ double AdAssignment::NowLocal() const {
 void AdAssignment::Awake() {
   if (!Instance) Instance = this;
   ads::PlaceOverlay(*this, obj_LoadingAds);
+  holds_ = &ads::IdleHolds::Of(world());
+  holds_->Changed += engine::Bind(this, &AdAssignment::RefreshOverlay);
 }
 
 void AdAssignment::Start() {
@@ -85,6 +87,7 @@ void AdAssignment::Start() {
 }
 
 void AdAssignment::OnDestroy() {
+  if (holds_) holds_->Changed -= engine::Bind(this, &AdAssignment::RefreshOverlay);
   if (subscribed_ && network_) network_->AppStateChanged -= engine::Bind(this, &AdAssignment::OnAppStateChanged);
   if (Instance.get() == this) Instance = nullptr;
 }
@@ -102,6 +105,18 @@ bool AdAssignment::MediationReady() const { return ads::AdServices::Of(world()).
 
 bool AdAssignment::IsEmulator() const { return deviceChecker && deviceChecker->IsEmulator(); }
 
+bool AdAssignment::FullScreenAdOpen() const { return holds_ && holds_->Held(ads::kHoldFullScreenAd); }
+
+std::shared_ptr<ads::IdleHold> AdAssignment::FullScreenHold() {
+  return std::make_shared<ads::IdleHold>(holds_ ? holds_->Take(ads::kHoldFullScreenAd) : ads::IdleHold());
+}
+
+void AdAssignment::RefreshOverlay() {
+  if (!obj_LoadingAds || !holds_) return;
+  const bool shown = holds_->Held(ads::kHoldLoadingOverlay) && !FullScreenAdOpen();
+  if (obj_LoadingAds->activeSelf() != shown) obj_LoadingAds->SetActive(shown);
+}
+
 bool AdAssignment::IsDue() const { return NowLocal() - lastTimeShowInter >= static_cast<double>(adInterval); }
 
 void AdAssignment::ShowInterstitial(const std::string& where, Callback onComplete) {
@@ -111,9 +126,11 @@ void AdAssignment::ShowInterstitial(const std::string& where, Callback onComplet
   }
   engine::Log::Info("Show interstitial: " + where);
   ads::AdMediation& mediation = ads::AdServices::Of(world()).mediation();
-  if (mediation.IsInitialized() && mediation.IsInterstitialAvailable()) {
+  // Never over another full-screen ad: the request ends as if none were available.
+  if (!FullScreenAdOpen() && mediation.IsInitialized() && mediation.IsInterstitialAvailable()) {
     engine::Ref<AdAssignment> self(this);
-    mediation.ShowInterstitial([self, onComplete] {
+    mediation.ShowInterstitial([self, onComplete, hold = FullScreenHold()] {
+      hold->Release();
       if (AdAssignment* a = self.get()) a->SaveLastTimeShowInter();
       if (onComplete) onComplete();
     });
@@ -123,7 +140,7 @@ void AdAssignment::ShowInterstitial(const std::string& where, Callback onComplet
 }
 
 void AdAssignment::ShowInterstitialImage(Callback onComplete) {
-  if (FirebaseInit::IsReviewMode() || IsEmulator() || !IsDue()) {
+  if (FirebaseInit::IsReviewMode() || IsEmulator() || !IsDue() || FullScreenAdOpen()) {
     if (onComplete) onComplete();
     return;
   }
@@ -145,8 +162,12 @@ void AdAssignment::ShowRewardedVideo(Callback onComplete, Callback onFail, const
   }
   engine::Log::Info("Show rewardedVideo - " + where);
   engine::Ref<AdAssignment> self(this);
-  if (mediation.IsRewardedVideoAvailable()) {
-    mediation.ShowRewardedVideo([self, onComplete, onFail](bool success) {
+  if (FullScreenAdOpen()) {
+    // Not over another full-screen ad; the player may ask again once it has closed.
+    if (onFail) onFail();
+  } else if (mediation.IsRewardedVideoAvailable()) {
+    mediation.ShowRewardedVideo([self, onComplete, onFail, hold = FullScreenHold()](bool success) {
+      hold->Release();
       if (success) {
         if (onComplete) onComplete();
         if (AdAssignment* a = self.get()) a->SaveLastTimeShowInter();
@@ -157,7 +178,8 @@ void AdAssignment::ShowRewardedVideo(Callback onComplete, Callback onFail, const
       }
     });
   } else if (mediation.IsInterstitialAvailable()) {
-    mediation.ShowInterstitial([self, onComplete] {
+    mediation.ShowInterstitial([self, onComplete, hold = FullScreenHold()] {
+      hold->Release();
       if (onComplete) onComplete();
       if (AdAssignment* a = self.get()) a->SaveLastTimeShowInter();
     });
@@ -176,27 +198,28 @@ bool AdAssignment::IsInterstitialAdReady() const { return ads::AdServices::Of(wo
 
 bool AdAssignment::IsRewardedAdReady() const { return ads::AdServices::Of(world()).mediation().IsRewardedVideoAvailable(); }
 
+// The new routine's hold is taken before the old one's goes, so the overlay stays up between.
 void AdAssignment::ShowLoadingInterstitialAds(Callback onComplete) {
-  if (obj_LoadingAds) obj_LoadingAds->SetActive(true);
+  ads::IdleHold overlay = holds_ ? holds_->Take(ads::kHoldLoadingOverlay) : ads::IdleHold();
   StopRoutine(loadingRoutine_);
-  loadingRoutine_ = StartRoutine(IEnumShowLoadingAds(std::move(onComplete)));
+  loadingRoutine_ = StartRoutine(IEnumShowLoadingAds(std::move(overlay), std::move(onComplete)));
 }
 
 void AdAssignment::ShowLoadingInterstitialImageAds(Callback onComplete) {
-  if (obj_LoadingAds) obj_LoadingAds->SetActive(true);
+  ads::IdleHold overlay = holds_ ? holds_->Take(ads::kHoldLoadingOverlay) : ads::IdleHold();
   StopRoutine(loadingImageRoutine_);
-  loadingImageRoutine_ = StartRoutine(IEnumShowLoadingImageAds(std::move(onComplete)));
+  loadingImageRoutine_ = StartRoutine(IEnumShowLoadingImageAds(std::move(overlay), std::move(onComplete)));
 }
 
-engine::Routine AdAssignment::IEnumShowLoadingAds(Callback onComplete) {
+engine::Routine AdAssignment::IEnumShowLoadingAds(ads::IdleHold overlay, Callback onComplete) {
   co_await engine::WaitSeconds(2);
-  if (obj_LoadingAds) obj_LoadingAds->SetActive(false);
+  overlay.Release();
   ShowInterstitial("", onComplete);
 }
 
-engine::Routine AdAssignment::IEnumShowLoadingImageAds(Callback onComplete) {
+engine::Routine AdAssignment::IEnumShowLoadingImageAds(ads::IdleHold overlay, Callback onComplete) {
   co_await engine::WaitSeconds(2);
-  if (obj_LoadingAds) obj_LoadingAds->SetActive(false);
+  overlay.Release();
   ShowInterstitialImage(onComplete);
 }
 
@@ -227,7 +250,9 @@ void AdAssignment::OnAppStateChanged(ads::AppState state) {
   if (!mediation.IsInitialized()) return;
   KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance.get();
   if (holder && holder->adsInterImage && holder->adsInterImage->isInterOpen) return;
-  mediation.ShowAppOpenAd();
+  // Not over another full-screen ad, nor in front of the interstitial the overlay announces.
+  if (FullScreenAdOpen() || (holds_ && holds_->Held(ads::kHoldLoadingOverlay))) return;
+  mediation.ShowAppOpenAd([hold = FullScreenHold()] { hold->Release(); });
 }
 
 void AdAssignment::Fields(engine::FieldVisitor& v) {

@@ -2,11 +2,16 @@
 // paced interstitials (mediation and image) behind a 2-second loading overlay, rewarded videos
 // with their fallbacks, keeps the adaptive banner on screen with a loop, and shows an app-open
 // ad on returning to the foreground. Persists the time of the last counted full-screen ad.
+// At most one full-screen ad is open at a time: every one it opens holds the idle countdown under
+// ads::kHoldFullScreenAd until it closes, and none opens while another holds; the loading overlay
+// holds under ads::kHoldLoadingOverlay and is never drawn while a full-screen ad is open.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ads/AdNetwork.h"
+#include "ads/IdleHolds.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
 
@@ -42,6 +47,8 @@ class AdAssignment : public engine::Component {
   // Whether the emulator test of `deviceChecker` holds (false when there is none).
   bool IsEmulator() const;
   bool MediationReady() const;
+  // A full-screen ad (mediation or image) is open.
+  bool FullScreenAdOpen() const;
 
   // The stored text form of a local time: ISO 8601, whole seconds ("2026-12-23T12:04:41").
   static std::string FormatLocalTime(double localSeconds);
@@ -58,12 +65,18 @@ class AdAssignment : public engine::Component {
   bool IsDue() const;
   double NowLocal() const;
   void OnMediationInitialized();
-  engine::Routine IEnumShowLoadingAds(Callback onComplete);
-  engine::Routine IEnumShowLoadingImageAds(Callback onComplete);
+  // The overlay's hold lives in the routine: given back after 2 s, or when it is replaced.
+  engine::Routine IEnumShowLoadingAds(ads::IdleHold overlay, Callback onComplete);
+  engine::Routine IEnumShowLoadingImageAds(ads::IdleHold overlay, Callback onComplete);
+  // The overlay shows while a loading routine holds it and no full-screen ad is open.
+  void RefreshOverlay();
+  // A hold for a full-screen ad about to open, for its closed callback to keep.
+  std::shared_ptr<ads::IdleHold> FullScreenHold();
   engine::Routine LoopShowBanner();
   bool CollapseBannerGone() const { return !isShowCollapseBanner; }
 
   engine::RoutineHandle bannerLoop_, loadingRoutine_, loadingImageRoutine_;
   bool subscribed_ = false;
   ads::AdNetwork* network_ = nullptr;
+  ads::IdleHolds* holds_ = nullptr;
 };

@@ -19,7 +19,8 @@ class AdMediation {
   virtual bool IsRewardedVideoAvailable() const = 0;
   // `onComplete(earned)` runs when the video closes; earned is false when it was skipped.
   virtual void ShowRewardedVideo(std::function<void(bool earned)> onComplete) = 0;
-  virtual void ShowAppOpenAd() = 0;
+  // `onClosed` runs when the ad closes (at once when none could be shown).
+  virtual void ShowAppOpenAd(std::function<void()> onClosed) = 0;
 };
 
 }  // namespace ads

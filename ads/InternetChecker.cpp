@@ -1,7 +1,7 @@
 // The connectivity gate.
 #include "ads/InternetChecker.h"
 
-#include "ads/IdleCountdown.h"
+#include "ads/IdleHolds.h"
 #include "ads/SceneOverlay.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -36,15 +36,15 @@ engine::Routine InternetChecker::WaitForInternet() {
 void InternetChecker::FixedUpdate() {
   if (IsHasInternet()) {
     SetPanel(false);
+    noNetworkHold_.Release();
     if (checkNoInternet) {
       checkHasInternet = true;
       checkNoInternet = false;
-      SetCountDownFreeTime(true);
       engine::Log::Info("Has Internet");
     }
   } else {
     SetPanel(true);
-    SetCountDownFreeTime(false);
+    if (!noNetworkHold_) noNetworkHold_ = ads::IdleHolds::Of(world()).Take(ads::kHoldNoNetwork);
     if (checkHasInternet) {
       checkHasInternet = false;
       checkNoInternet = true;
@@ -66,8 +66,4 @@ void InternetChecker::OpenWifiSettings() {
 
 void InternetChecker::SetPanel(bool shown) {
   if (InternetErrorPanel && InternetErrorPanel->activeSelf() != shown) InternetErrorPanel->SetActive(shown);
-}
-
-void InternetChecker::SetCountDownFreeTime(bool counting) {
-  if (auto* idle = world().services().Get<ads::IdleCountdown>()) idle->SetCountDownFreeTime(counting);
 }

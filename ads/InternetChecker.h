@@ -1,7 +1,8 @@
 // The connectivity gate: raises OnHasInternet once, when the network is first reachable; shows
-// the no-connection panel and pauses the idle countdown while it is not.
+// the no-connection panel and holds the idle countdown off while it is not.
 #pragma once
 
+#include "ads/IdleHolds.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
 
@@ -24,11 +25,13 @@ class InternetChecker : public engine::Component {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  // A gate that goes takes its hold with it.
+  void OnDestroy() override { noNetworkHold_.Release(); }
   void Fields(engine::FieldVisitor& v) override { v("InternetErrorPanel", InternetErrorPanel); }
 
  private:
   engine::Routine WaitForInternet();
   void SetPanel(bool shown);
-  void SetCountDownFreeTime(bool counting);
+  ads::IdleHold noNetworkHold_;  // while the last fixed step found no network
   const engine::WaitSeconds wait05_{0.5f}, wait1_{1.0f};
 };

@@ -4,6 +4,7 @@
 #include "ads/AdAssignment.h"
 #include "ads/AdServices.h"
 #include "ads/FirebaseInit.h"
+#include "ads/IdleHolds.h"
 #include "ads/KAVGoogleMobileAds.h"
 #include "engine/World.h"
 
@@ -17,6 +18,7 @@ void KAVInterstitialImage::Start() {
 
 void KAVInterstitialImage::OnDestroy() {
   if (interstitialAd) Subscribe(false);
+  adHold_.Release();
 }
 
 void KAVInterstitialImage::Subscribe(bool on) {
@@ -56,9 +58,14 @@ void KAVInterstitialImage::LoadInterstitialAd() {
 
 bool KAVInterstitialImage::ShowInterstitialAd(engine::Delegate<void()> onComplete) {
   AdAssignment* assignment = AdAssignment::Instance.get();
-  if (!FirebaseInit::IsReviewMode() && !(assignment && assignment->IsEmulator())) {
+  ads::IdleHolds& holds = ads::IdleHolds::Of(world());
+  // Never over another full-screen ad (this one included): the caller goes on as without an ad,
+  // and the open flag of the ad on screen is left as it is.
+  if (!FirebaseInit::IsReviewMode() && !(assignment && assignment->IsEmulator()) &&
+      !holds.Held(ads::kHoldFullScreenAd)) {
     if (interstitialAd && interstitialAd->CanShowAd()) {
       pendingOnComplete = std::move(onComplete);
+      adHold_ = holds.Take(ads::kHoldFullScreenAd);
       interstitialAd->Show();
       isInterOpen = true;
       return true;
@@ -72,6 +79,7 @@ bool KAVInterstitialImage::ShowInterstitialAd(engine::Delegate<void()> onComplet
 void KAVInterstitialImage::OnClicked() { world().time().timeScale = 1; }
 
 void KAVInterstitialImage::Finish() {
+  adHold_.Release();  // closed: whoever runs next sees no ad open
   engine::Delegate<void()> done = std::move(pendingOnComplete);
   pendingOnComplete = nullptr;
   if (done) done();

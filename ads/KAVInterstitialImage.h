@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/AdNetwork.h"
+#include "ads/IdleHolds.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
 
@@ -24,7 +25,8 @@ class KAVInterstitialImage : public engine::Component {
 
   void Init() { LoadInterstitialAd(); }
   void LoadInterstitialAd();
-  // True when the ad is being shown; otherwise `onComplete` has already run.
+  // True when the ad is being shown; otherwise `onComplete` has already run. Shows nothing while
+  // another full-screen ad is open.
   bool ShowInterstitialAd(engine::Delegate<void()> onComplete);
 
   void Awake() override;
@@ -39,5 +41,6 @@ class KAVInterstitialImage : public engine::Component {
   void Finish();
   engine::Routine ClearOpenFlag();
   engine::RoutineHandle openFlag_;
+  ads::IdleHold adHold_;  // while the ad is on screen
   const engine::WaitSeconds wait1_{1.0f};
 };

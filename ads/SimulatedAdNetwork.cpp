@@ -269,15 +269,18 @@ void SimulatedAdNetwork::ShowRewardedVideo(std::function<void(bool)> onComplete)
   });
 }
 
-void SimulatedAdNetwork::ShowAppOpenAd() {
-  if (!initialized_) return;
-  if (!appOpenReady_) {
-    LoadMediation(AdFormat::AppOpen);
+void SimulatedAdNetwork::ShowAppOpenAd(std::function<void()> onClosed) {
+  if (!initialized_ || !appOpenReady_) {
+    if (initialized_) LoadMediation(AdFormat::AppOpen);
+    if (onClosed) onClosed();
     return;
   }
   appOpenReady_ = false;
   Display(AdFormat::AppOpen, "mediation");
-  Open(AdFormat::AppOpen, [this](bool) { LoadMediation(AdFormat::AppOpen); });
+  Open(AdFormat::AppOpen, [this, onClosed = std::move(onClosed)](bool) {
+    LoadMediation(AdFormat::AppOpen);
+    if (onClosed) onClosed();
+  });
 }
 
 // ---------------------------------------------------------------- full screen, records

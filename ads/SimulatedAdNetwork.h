@@ -62,7 +62,7 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
   void ShowInterstitial(std::function<void()> onClosed) override;
   bool IsRewardedVideoAvailable() const override { return initialized_ && rewardedReady_; }
   void ShowRewardedVideo(std::function<void(bool earned)> onComplete) override;
-  void ShowAppOpenAd() override;
+  void ShowAppOpenAd(std::function<void()> onClosed) override;
 
   // --- what the platform and the player do
   // The application moved to the foreground or the background (raises AppStateChanged).

@@ -11,6 +11,7 @@
 
 #include "AllocCounter.h"
 #include "BenchGame.h"
+#include "ads/IdleHolds.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
@@ -52,7 +53,7 @@ void BM_HudFrameIdle(benchmark::State& state) {
   Game g("idle");
   // Without taps the idle sequence comes every minute or so (an interstitial, a boost, an
   // offer): events, not steady frames. Its cost is in the simulator's hour below.
-  ZPTGameController::Instance->CountDownFreeTime = false;
+  ads::IdleHold held = ads::IdleHolds::Of(g.world()).Take("bench");
   for (int i = 0; i < 120; ++i) g.Frame(false);
   long long before = g_allocations.load();
   for (auto _ : state) g.Frame(false);

@@ -27,11 +27,13 @@ void ZPTCanvasWindow::ShowLoadingView() {
   ZPTLoadingView* view = Create<ZPTLoadingView>();
   if (!view) return;
   view->callback_LoadingComplete = [this, view] {
+    // Idle time stays off after loading until the start-up interlude has come and gone: the
+    // interlude holds it while shown, its routine until then.
+    ads::IdleHold startUp = ads::IdleHolds::Of(world()).Take(kHoldStartUpInterlude);
     view->Back();
     ZPTAds::ShowBanner();
-    ZPTGameController::Instance->CountDownFreeTime = false;
     ShowInGameView();
-    StartRoutine(IEnumShowNativeAdsView());
+    StartInterlude(std::move(startUp));
   };
   ShowSubView(view);
 }
@@ -82,6 +84,8 @@ void ZPTCanvasWindow::ShowSettingView() {
 }
 
 void ZPTCanvasWindow::ShowNativeAdsView() {
+  for (const engine::Ref<KAVView>& open : _history)
+    if (AsView<ZPTNativeAdsView>(open.get())) return;  // one interlude at a time
   ZPTNativeAdsView* view = Create<ZPTNativeAdsView>();
   if (!view) return;
   view->callback_Back = [view] { view->Back(); };
@@ -107,11 +111,16 @@ void ZPTCanvasWindow::ShowNewSkinRewardView() {
 
 void ZPTCanvasWindow::RandomShowNativeAdsView() {
   if (world().random().Range(0, 10) >= 2) return;
-  StopRoutine(routineShowNativeAdsView);
-  routineShowNativeAdsView = StartRoutine(IEnumShowNativeAdsView());
+  StartInterlude({});
 }
 
-engine::Routine ZPTCanvasWindow::IEnumShowNativeAdsView() {
+void ZPTCanvasWindow::StartInterlude(ads::IdleHold hold) {
+  StopRoutine(routineShowNativeAdsView);
+  routineShowNativeAdsView = StartRoutine(IEnumShowNativeAdsView(std::move(hold)));
+}
+
+engine::Routine ZPTCanvasWindow::IEnumShowNativeAdsView(ads::IdleHold hold) {
   co_await waitInterlude;
   ShowNativeAdsView();
+  hold.Release();  // the interlude holds for itself now
 }

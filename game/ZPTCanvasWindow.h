@@ -3,6 +3,7 @@
 // drawn after a screen closes, and the new-skin offer.
 #pragma once
 
+#include "ads/IdleHolds.h"
 #include "engine/Routine.h"
 #include "kav/KAVWindow.h"
 
@@ -19,17 +20,24 @@ class ZPTCanvasWindow : public KAVWindow {
   // Opens the offer of the twelfth skin for a rewarded video.
   void ShowNewSkinRewardView();
 
+  // Held from the end of loading until the start-up interlude opens.
+  static constexpr const char kHoldStartUpInterlude[] = "startUpInterlude";
+
  private:
   void ShowLoadingView();
   void ShowInGameView();
   void ShowClickPowerView();
   void ShowSkinView();
   void ShowSettingView();
-  // One time in five, the interlude 2 s later (a newer draw replaces a waiting one).
+  // One time in five, the interlude 2 s later.
   void RandomShowNativeAdsView();
-  engine::Routine IEnumShowNativeAdsView();
+  // The interlude 2 s from now, replacing one still waiting (the start-up one included), so that
+  // at most one is ever on its way; `hold` is kept until it opens.
+  void StartInterlude(ads::IdleHold hold);
+  engine::Routine IEnumShowNativeAdsView(ads::IdleHold hold);
+  // Opens the interlude unless one is already open.
   void ShowNativeAdsView();
 
-  engine::RoutineHandle routineShowNativeAdsView;
+  engine::RoutineHandle routineShowNativeAdsView;  // the interlude on its way, if any
   const engine::WaitSeconds waitInterlude{2.0f};
 };

@@ -1,8 +1,8 @@
-// The power screen's rows, back button and idle-countdown switch.
+// The power screen's rows, back button and hold on the idle countdown.
 #include "game/ZPTClickPowerView.h"
 
+#include "engine/World.h"
 #include "game/ZPTAds.h"
-#include "game/ZPTGameController.h"
 #include "kav/KAVPoolingGameManager.h"
 
 void ZPTClickPowerView::Fields(engine::FieldVisitor& v) {
@@ -34,16 +34,17 @@ void ZPTClickPowerView::BindingBack() {
 
 void ZPTClickPowerView::Show() {
   KAVView::Show();
-  ZPTGameController::Instance->CountDownFreeTime = false;
+  idleHold = ads::IdleHolds::Of(world()).Take("ZPTClickPowerView");
 }
 
 void ZPTClickPowerView::Hide() {
   ZPTAds::ShowLoadingInterstitialAds(nullptr);
-  ZPTGameController::Instance->CountDownFreeTime = true;
+  idleHold.Release();
   KAVView::Hide();
 }
 
 void ZPTClickPowerView::OnDestroy() {
   if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTClickPowerView::BindingBack);
+  idleHold.Release();
   KAVView::OnDestroy();
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/Transform.h"
 #include "game/ZPTPowerButton.h"
@@ -36,8 +37,12 @@ class ZPTClickPowerView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  // The view's show, then the idle countdown pauses.
+  // The view's show, then the idle countdown is held off.
   void Show() override;
-  // The loading overlay and a paced interstitial, the idle countdown resumes, then the hide.
+  // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
+  // the hide.
   void Hide() override;
+
+ private:
+  ads::IdleHold idleHold;  // while shown
 };

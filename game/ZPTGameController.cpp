@@ -65,7 +65,6 @@ class Line {
 
 void ZPTGameController::Fields(engine::FieldVisitor& v) {
   v("isFirebaseReady", isFirebaseReady);
-  v("CountDownFreeTime", CountDownFreeTime);
   v("speed", speed);
   v("window", window);
   v("playerManagement", playerManagement);
@@ -80,7 +79,7 @@ void ZPTGameController::Awake() {
   app.targetFrameRate = 60;
   app.multiTouchEnabled = true;
   app.orientation = engine::ScreenOrientation::Portrait;
-  if (Instance.get() == this) world().services().Set<ads::IdleCountdown>(this);
+  CountDownFreeTime.holds_ = &ads::IdleHolds::Of(world());
 }
 
 void ZPTGameController::Start() {
@@ -105,7 +104,6 @@ void ZPTGameController::FirebaseInitCallback() {
 }
 
 void ZPTGameController::OnDestroy() {
-  if (world().services().Get<ads::IdleCountdown>() == this) world().services().Set<ads::IdleCountdown>(nullptr);
   if (ZPTInputManagement* input = ZPTInputManagement::Instance.get())
     input->callback_Click -= engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
   ZPTAds::RemoveFirebaseReady(engine::Bind(this, &ZPTGameController::FirebaseInitCallback));

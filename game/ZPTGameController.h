@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ads/IdleCountdown.h"
+#include "ads/IdleHolds.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
@@ -16,14 +16,31 @@ class Text;
 class ZPTPlayerManagement;
 class ZPTCanvasWindow;
 
-class ZPTGameController : public engine::Component, public ads::IdleCountdown {
+class ZPTGameController : public engine::Component {
   ENGINE_COMPONENT(ZPTGameController, engine::Component)
 
  public:
   static engine::Ref<ZPTGameController> Instance;
 
+  // Reads as the idle-countdown switch: true while no reason holds idle counting off (a screen
+  // shown over the HUD, a boost, a full-screen ad, the loading overlay, a lost network; see
+  // ads::IdleHolds). It cannot be thrown: whoever covers the game takes a hold instead, so the
+  // last one to finish never restarts counting under another.
+  class IdleSwitch {
+   public:
+    operator bool() const { return holds_ && !holds_->Held(); }
+
+   private:
+    friend class ZPTGameController;
+    const ads::IdleHolds* holds_ = nullptr;
+  };
+
+  // The reasons the controller itself holds for.
+  static constexpr const char kHoldRewardedBoost[] = "rewardedBoost";
+  static constexpr const char kHoldFreeBoost[] = "freeBoost";
+
   bool isFirebaseReady = false;
-  bool CountDownFreeTime = false;
+  IdleSwitch CountDownFreeTime;
   float speed = 30;        // gain and drain factor of the meter
   float currentSpeed = 0;  // the meter, 0..1 after each drain
   engine::Event<int> callback_XClaim;
@@ -41,8 +58,6 @@ class ZPTGameController : public engine::Component, public ads::IdleCountdown {
   // The remote configuration's ready event: idle counting may start, with the configured
   // interval.
   void FirebaseInitCallback();
-  // The idle-countdown switch as the connectivity gate throws it.
-  void SetCountDownFreeTime(bool counting) override { CountDownFreeTime = counting; }
   float FreeTimeInterval() const { return freeTimeInterval; }
 
   void Awake() override;
@@ -71,7 +86,8 @@ class ZPTGameController : public engine::Component, public ads::IdleCountdown {
   void AutoClick10Seconds();
   engine::Routine IEnumAutoClick10Seconds();
   void SetAutoClickInterval();
-  // Starts the idle sequence: 2 s, the image interstitial behind its overlay, then the free boost.
+  // Starts the idle sequence: 2 s, the image interstitial behind its overlay, then the free boost;
+  // neither when another full-screen ad has come up in those 2 s (idle time then starts over).
   void ShowInterRuntime();
   engine::Routine IEnumShowInterRuntime();
   // After a completed free boost: the offer of the twelfth skin, first time always, then 3 in 10.
@@ -88,6 +104,8 @@ class ZPTGameController : public engine::Component, public ads::IdleCountdown {
   int MultiplierFor(float meter) const;
   // The idle timer, run every frame after the meter drain.
   void CountFreeTime();
+  // A full-screen ad is open, or the loading overlay announces one.
+  bool AdOnItsWay() const;
 
   float freeTime = 0;
   float freeTimeInterval = 60;

@@ -22,7 +22,8 @@ void ZPTGameController::SetAutoClickInterval() {
 void ZPTGameController::AutoClick() { StartRoutine(AutoClick30Seconds()); }
 
 engine::Routine ZPTGameController::AutoClick30Seconds() {
-  CountDownFreeTime = false;
+  // Held for as long as the routine lives: also when it is stopped or the controller goes.
+  ads::IdleHold hold = ads::IdleHolds::Of(world()).Take(kHoldRewardedBoost);
   freeTime = 0;
   isAutoClick = true;
   float elapsed = 0;
@@ -33,7 +34,6 @@ engine::Routine ZPTGameController::AutoClick30Seconds() {
     SetAutoClickInterval();
     if (elapsed >= length) {
       isAutoClick = false;
-      CountDownFreeTime = true;
       co_return;
     }
   }
@@ -45,6 +45,7 @@ void ZPTGameController::AutoClick10Seconds() {
 }
 
 engine::Routine ZPTGameController::IEnumAutoClick10Seconds() {
+  ads::IdleHold hold = ads::IdleHolds::Of(world()).Take(kHoldFreeBoost);
   isAutoClick10Seconds = true;
   float elapsed = 0;
   const float step = 0.15f, length = 10;
@@ -79,11 +80,24 @@ engine::Routine ZPTGameController::IEnumShowInterRuntime() {
   co_await waitBeforeInter;
   co_await engine::WaitUntil([] { return ZPTAds::IsFirebaseReady(); });
   engine::Log::Info(std::string("ShowInterRuntime") + (ZPTAds::IsFirebaseReady() ? "True" : "False"));
+  if (!isAutoClick && AdOnItsWay()) {
+    // A full-screen ad came up (or is announced) while the sequence waited, a rewarded video the
+    // player chose, say: no idle ad and no free boost behind it; idle time counts again from 0
+    // once it is over.
+    isAutoClick10Seconds = false;
+    freeTime = 0;
+    co_return;
+  }
   if (!isAutoClick) {
     engine::Log::Info("ShowInterRuntime" + std::to_string(ZPTAds::InterRuntimeInterval()));
     ZPTAds::ShowLoadingInterstitialImageAds(engine::Bind(this, &ZPTGameController::AutoClick10Seconds));
   }
   co_await engine::WaitUntil([this] { return !isAutoClick10Seconds; });
+}
+
+bool ZPTGameController::AdOnItsWay() const {
+  const ads::IdleHolds* holds = CountDownFreeTime.holds_;
+  return holds && (holds->Held(ads::kHoldFullScreenAd) || holds->Held(ads::kHoldLoadingOverlay));
 }
 
 void ZPTGameController::ClaimNewSkin() {

@@ -2,7 +2,6 @@
 #include "game/ZPTLoadingView.h"
 
 #include "engine/World.h"
-#include "game/ZPTGameController.h"
 #include "kav/KAVNumber.h"
 
 void ZPTLoadingView::Fields(engine::FieldVisitor& v) {
@@ -18,11 +17,11 @@ void ZPTLoadingView::Show() {
   isLoadingComplete = false;
   loadingTime = 0;
   if (loadingText) loadingText->SetText("Loading 0%");
-  if (ZPTGameController* game = ZPTGameController::Instance.get()) game->CountDownFreeTime = false;
+  idleHold = ads::IdleHolds::Of(world()).Take("ZPTLoadingView");
 }
 
 void ZPTLoadingView::Hide() {
-  if (ZPTGameController* game = ZPTGameController::Instance.get()) game->CountDownFreeTime = true;
+  idleHold.Release();
   KAVView::Hide();
 }
 

@@ -2,6 +2,7 @@
 // frame time, then one completion callback.
 #pragma once
 
+#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -32,9 +33,9 @@ class ZPTLoadingView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  // Restarts the bar from 0 and pauses the idle countdown.
+  // Restarts the bar from 0 and holds the idle countdown off.
   void Show() override;
-  // Resumes the idle countdown, then the view's hide.
+  // Gives the idle countdown's hold back, then the view's hide.
   void Hide() override;
 
  private:
@@ -42,4 +43,5 @@ class ZPTLoadingView : public KAVView {
   bool isLoadingComplete = false;
   float loadingTime = 0;
   const float loadingDuration = 5;
+  ads::IdleHold idleHold;  // while shown
 };

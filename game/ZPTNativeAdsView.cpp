@@ -5,12 +5,13 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "game/ZPTGameController.h"
+#include "engine/World.h"
 
 void ZPTNativeAdsView::Init() { btn_Close->Callback_OnClick += engine::Bind(this, &ZPTNativeAdsView::BindingClose); }
 
 void ZPTNativeAdsView::OnDestroy() {
   if (btn_Close) btn_Close->Callback_OnClick -= engine::Bind(this, &ZPTNativeAdsView::BindingClose);
+  idleHold.Release();
   KAVView::OnDestroy();
 }
 
@@ -18,12 +19,12 @@ void ZPTNativeAdsView::Show() {
   KAVView::Show();
   text_CountDown->SetText("5");
   text_CountDown->gameObject()->SetActive(true);
-  ZPTGameController::Instance->CountDownFreeTime = false;
+  idleHold = ads::IdleHolds::Of(world()).Take("ZPTNativeAdsView");
   StartRoutine(CountDown());
 }
 
 void ZPTNativeAdsView::Hide() {
-  ZPTGameController::Instance->CountDownFreeTime = true;
+  idleHold.Release();
   KAVView::Hide();
 }
 

@@ -2,6 +2,7 @@
 // close button that appears only after a countdown from 5 to 0 has run (6 seconds).
 #pragma once
 
+#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
 #include "engine/ui/Text.h"
@@ -32,9 +33,9 @@ class ZPTNativeAdsView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  // The view's show, "5" on the countdown, the idle countdown pauses, the countdown starts.
+  // The view's show, "5" on the countdown, the idle countdown held off, the countdown starts.
   void Show() override;
-  // The idle countdown resumes, then the view's hide (which ends the countdown routine).
+  // The idle countdown's hold given back, then the view's hide (which ends the countdown routine).
   void Hide() override;
 
  private:
@@ -44,4 +45,5 @@ class ZPTNativeAdsView : public KAVView {
   engine::Routine CountDown();
   void ShowCount(int count);
   const engine::WaitSeconds waitSecond{1.0f};
+  ads::IdleHold idleHold;  // while shown
 };

@@ -1,5 +1,7 @@
-// The new-skin offer's buttons.
+// The new-skin offer's buttons and its hold on the idle countdown.
 #include "game/ZPTNewSkinRewardView.h"
+
+#include "engine/World.h"
 
 void ZPTNewSkinRewardView::Init() {
   btn_Back->Callback_OnClick += engine::Bind(this, &ZPTNewSkinRewardView::BindingBack);
@@ -9,5 +11,16 @@ void ZPTNewSkinRewardView::Init() {
 void ZPTNewSkinRewardView::OnDestroy() {
   if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTNewSkinRewardView::BindingBack);
   if (btn_Claim) btn_Claim->Callback_OnClick -= engine::Bind(this, &ZPTNewSkinRewardView::ButtonClaim);
+  idleHold.Release();
   KAVView::OnDestroy();
+}
+
+void ZPTNewSkinRewardView::Show() {
+  KAVView::Show();
+  idleHold = ads::IdleHolds::Of(world()).Take("ZPTNewSkinRewardView");
+}
+
+void ZPTNewSkinRewardView::Hide() {
+  idleHold.Release();
+  KAVView::Hide();
 }

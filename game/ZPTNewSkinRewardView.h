@@ -1,7 +1,9 @@
 // The offer of the last skin for a rewarded video: it only reports its two buttons; the canvas
-// window runs the video and grants the skin.
+// window runs the video and grants the skin. Like every screen over the HUD it holds the idle
+// countdown off while shown, so an idle player is not offered the skin again on top of it.
 #pragma once
 
+#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "kav/KAVButton.h"
 #include "kav/KAVView.h"
@@ -31,8 +33,8 @@ class ZPTNewSkinRewardView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  void Show() override { KAVView::Show(); }
-  void Hide() override { KAVView::Hide(); }
+  void Show() override;
+  void Hide() override;
 
  private:
   void BindingBack() {
@@ -41,4 +43,5 @@ class ZPTNewSkinRewardView : public KAVView {
   void ButtonClaim() {
     if (callback_Claim) callback_Claim();
   }
+  ads::IdleHold idleHold;  // while shown
 };

@@ -1,8 +1,8 @@
 // The settings screen's sliders and gauges.
 #include "game/ZPTSettingView.h"
 
+#include "engine/World.h"
 #include "game/ZPTAds.h"
-#include "game/ZPTGameController.h"
 #include "kav/KAVSoundManagement.h"
 
 void ZPTSettingView::Fields(engine::FieldVisitor& v) {
@@ -30,6 +30,7 @@ void ZPTSettingView::OnDestroy() {
     sound->KAVSoundVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
   }
   if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTSettingView::BindingBack);
+  idleHold.Release();
   KAVView::OnDestroy();
 }
 
@@ -54,11 +55,11 @@ void ZPTSettingView::SoundVolume(float value) { KAVSoundManagement::Instance->KA
 
 void ZPTSettingView::Show() {
   KAVView::Show();
-  ZPTGameController::Instance->CountDownFreeTime = false;
+  idleHold = ads::IdleHolds::Of(world()).Take("ZPTSettingView");
 }
 
 void ZPTSettingView::Hide() {
   ZPTAds::ShowLoadingInterstitialAds(nullptr);
-  ZPTGameController::Instance->CountDownFreeTime = true;
+  idleHold.Release();
   KAVView::Hide();
 }

@@ -2,6 +2,7 @@
 // manager's stored channel volumes; moving a slider stores and applies the value at once.
 #pragma once
 
+#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -40,9 +41,10 @@ class ZPTSettingView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  // The view's show, then the idle countdown pauses.
+  // The view's show, then the idle countdown is held off.
   void Show() override;
-  // The loading overlay and a paced interstitial, the idle countdown resumes, then the hide.
+  // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
+  // the hide.
   void Hide() override;
 
  private:
@@ -54,4 +56,5 @@ class ZPTSettingView : public KAVView {
   float musicVolume = 1;
   float soundVolume = 1;
   bool bound = false;
+  ads::IdleHold idleHold;  // while shown
 };

@@ -1,6 +1,7 @@
 // Skin browsing, unlocking at the threshold and selection.
 #include "game/ZPTSkinView.h"
 
+#include "engine/World.h"
 #include "game/ZPTAds.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
@@ -38,6 +39,7 @@ void ZPTSkinView::OnDestroy() {
     data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTSkinView::BindingSelectedSkin));
     for (auto& [key, unlock] : data->skinUnlockData) unlock.UnBinding(engine::Bind(this, &ZPTSkinView::BindingSkinUnlock));
   }
+  idleHold.Release();
   KAVView::OnDestroy();
 }
 
@@ -55,13 +57,13 @@ void ZPTSkinView::BindingBack() {
 
 void ZPTSkinView::Show() {
   KAVView::Show();
-  ZPTGameController::Instance->CountDownFreeTime = false;
+  idleHold = ads::IdleHolds::Of(world()).Take("ZPTSkinView");
   SetContent();
 }
 
 void ZPTSkinView::Hide() {
   ZPTAds::ShowLoadingInterstitialAds(nullptr);
-  ZPTGameController::Instance->CountDownFreeTime = true;
+  idleHold.Release();
   KAVView::Hide();
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -51,9 +52,10 @@ class ZPTSkinView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  // The view's show, the idle countdown pauses, then SetContent.
+  // The view's show, the idle countdown held off, then SetContent.
   void Show() override;
-  // The loading overlay and a paced interstitial, the idle countdown resumes, then the hide.
+  // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
+  // the hide.
   void Hide() override;
 
  private:
@@ -74,4 +76,5 @@ class ZPTSkinView : public KAVView {
   int indexSkin = 0;
   double score = 0;
   bool bound = false;
+  ads::IdleHold idleHold;  // while shown
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "ads/IdleHolds.h"
 #include "apps/sim/AdCommands.h"
 #include "apps/sim/Simulator.h"
 #include "engine/GameObject.h"
@@ -61,6 +62,15 @@ json Texts(Simulator& sim) {
   return texts;
 }
 
+// The reasons that hold the idle countdown off now, with their counts.
+json IdleHoldsField(Simulator& sim) {
+  json holds = json::object();
+  if (auto* set = sim.world().services().Get<ads::IdleHolds>())
+    for (const ads::IdleHolds::Entry& e : set->Entries())
+      if (e.count > 0) holds[e.reason] = e.count;
+  return holds;
+}
+
 // The views in the canvas window's history, bottom first.
 json Screens(Simulator&) {
   json screens = json::array();
@@ -84,7 +94,14 @@ const DumpField kFields[] = {
     {"pool", "`created`: clones made so far, `parked`: objects on shelves", Pool},
     {"texts", "object path to text of every active text label", Texts},
     {"screens", "names of the views in the canvas window's history, bottom first", Screens},
-    {"countDownFreeTime", "idle time is being counted", [](Simulator&) -> json { return Controller() && Controller()->CountDownFreeTime; }},
+    {"countDownFreeTime",
+     "the idle switch: on while nothing in `idleHolds` holds idle counting off; idle seconds then count once remote "
+     "configuration is ready, with review mode off and no boost or idle sequence running",
+     [](Simulator&) -> json { return Controller() && Controller()->CountDownFreeTime; }},
+    {"idleHolds",
+     "what holds idle counting off now, reason to count: a screen over the HUD by its view name, "
+     "`startUpInterlude`, `rewardedBoost`, `freeBoost`, `noNetwork`, `fullScreenAd`, `loadingOverlay`",
+     IdleHoldsField},
     {"freeTime", "idle seconds counted", [](Simulator&) -> json { return Controller() ? std::round(Controller()->FreeTime() * 1e3) / 1e3 : 0.0; }},
     {"isAutoClick", "the rewarded boost runs", [](Simulator&) -> json { return Controller() && Controller()->isAutoClick; }},
     {"isAutoClick10Seconds", "the idle sequence or the free boost runs",

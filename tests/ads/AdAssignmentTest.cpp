@@ -230,6 +230,52 @@ TEST(AdAssignmentOverlay, TheOverlayShowsEvenWhenNoAdIsDue) {
   EXPECT_EQ(done, 1);
 }
 
+// While a full-screen ad is on screen (a rewarded video the player watches, here) no other one
+// opens over it, and the loading overlay waits behind nothing: it shows once the ad has closed,
+// for what is left of its 2 s, and no app-open ad jumps in front of the interstitial it announces.
+TEST(AdAssignmentOneAtATime, NoFullScreenAdOrOverlayOverAnother) {
+  AdsWorld w(Plain());
+  ReviewOff review(w);
+  w.Run(2.5);
+  w.assignment->adInterval = 0;
+  w.network().script.showFor = -1;  // until the player closes it
+  int earned = 0;
+  w.assignment->ShowRewardedVideo([&] { ++earned; }, {}, "AutoClick");
+  ASSERT_TRUE(w.network().FullScreenOpen());
+  int overlayDone = 0;
+  w.assignment->ShowLoadingInterstitialAds([&] { ++overlayDone; });
+  EXPECT_FALSE(w.overlay->activeSelf()) << "not drawn behind the video";
+  w.Run(1);
+  EXPECT_FALSE(w.overlay->activeSelf());
+  int imageDone = 0;
+  w.assignment->ShowInterstitialImage([&] { ++imageDone; });
+  EXPECT_EQ(imageDone, 1) << "completes at once, as without an ad";
+  bool fails = false;
+  w.assignment->ShowRewardedVideo({}, [&] { fails = true; }, "AutoClick");
+  EXPECT_TRUE(fails);
+  w.network().SetAppState(ads::AppState::Background);
+  w.network().SetAppState(ads::AppState::Foreground);
+  for (AdFormat f : {AdFormat::Image, AdFormat::AppOpen, AdFormat::Interstitial})
+    EXPECT_EQ(w.Displays(f), 0) << ads::AdFormatName(f);
+  EXPECT_EQ(w.Displays(AdFormat::Rewarded), 1);
+
+  w.network().CloseFullScreen(true);
+  EXPECT_EQ(earned, 1);
+  EXPECT_TRUE(w.overlay->activeSelf()) << "the video has gone: the overlay shows";
+  w.network().SetAppState(ads::AppState::Background);
+  w.network().SetAppState(ads::AppState::Foreground);
+  EXPECT_EQ(w.Displays(AdFormat::AppOpen), 0) << "the overlay announces an interstitial";
+  w.Run(1.05);
+  EXPECT_FALSE(w.overlay->activeSelf());
+  EXPECT_EQ(w.Displays(AdFormat::Interstitial), 1);
+  EXPECT_EQ(overlayDone, 0) << "its interstitial is on screen";
+  w.network().CloseFullScreen(true);
+  EXPECT_EQ(overlayDone, 1);
+  w.network().SetAppState(ads::AppState::Background);
+  w.network().SetAppState(ads::AppState::Foreground);
+  EXPECT_EQ(w.Displays(AdFormat::AppOpen), 1) << "nothing on screen any more";
+}
+
 TEST(AdAssignmentBanner, TheLoopShowsTheBannerAndPausesWhileTheCollapsibleOneShows) {
   AdsWorld w(Plain());
   ReviewOff review(w);

@@ -14,7 +14,7 @@
 #include "ads/DeviceChecker.h"
 #include "ads/FirebaseInit.h"
 #include "ads/HttpAppServices.h"
-#include "ads/IdleCountdown.h"
+#include "ads/IdleHolds.h"
 #include "ads/InternetChecker.h"
 #include "ads/KAVAdaptiveBanner.h"
 #include "ads/KAVCollapseBanner.h"
@@ -35,16 +35,6 @@
 #ifndef TAPFIELD_CONTENT_DIR
 #define TAPFIELD_CONTENT_DIR "content"
 #endif
-
-// Stands for the game controller's idle switch.
-struct IdleSwitch : ads::IdleCountdown {
-  void SetCountDownFreeTime(bool counting) override {
-    value = counting;
-    ++calls;
-  }
-  bool value = false;
-  int calls = 0;
-};
 
 struct AdsWorldOptions {
   bool online = true;
@@ -71,7 +61,6 @@ class AdsWorld {
     wc.services.Own(std::make_shared<ads::AdConfig>(o.config));
     if (o.http) wc.services.Set<engine::HttpClient>(o.http);
     if (o.device) wc.services.Set<engine::DeviceProperties>(o.device);
-    wc.services.Set<ads::IdleCountdown>(&idle);
     world = std::make_unique<engine::World>(wc);
     Build(o.withRemote);
   }
@@ -121,6 +110,8 @@ class AdsWorld {
   ads::AdServices& services() { return ads::AdServices::Of(*world); }
   ads::SimulatedAdNetwork& network() { return *services().simulated(); }
   ads::HttpAppServices& remote() { return *services().remote(); }
+  // What holds the idle countdown off.
+  ads::IdleHolds& holds() { return ads::IdleHolds::Of(*world); }
   int Requests(ads::AdFormat f) { return network().Requests(f); }
   int Displays(ads::AdFormat f) { return network().Displays(f); }
 
@@ -130,7 +121,6 @@ class AdsWorld {
   engine::Clock* previousClock;
   engine::MemoryPreferenceStore prefs;
   engine::ScriptedReachability net;
-  IdleSwitch idle;
   std::unique_ptr<engine::World> world;
 
   FirebaseInit* firebase = nullptr;

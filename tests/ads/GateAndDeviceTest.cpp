@@ -22,20 +22,18 @@ TEST(InternetChecker, LaunchingOfflineShowsThePanelUntilTheNetworkReturns) {
   w.Run(0.04);  // the first fixed step follows the start
   EXPECT_TRUE(w.panel->activeSelf());
   EXPECT_EQ(w.log.Count("No Internet"), 1);
-  EXPECT_FALSE(w.idle.value);
+  EXPECT_EQ(w.holds().Count(ads::kHoldNoNetwork), 1);
   w.Run(3.56);
   EXPECT_EQ(w.log.Count("No Internet"), 1) << "only changes are logged";
   EXPECT_EQ(w.log.Count("Waiting for internet connection"), 3) << "every second after the first test at 0.5 s";
   EXPECT_EQ(raised, 0);
-  w.idle.value = true;
-  w.Frame();
-  EXPECT_FALSE(w.idle.value) << "held off at every offline step";
+  EXPECT_EQ(w.holds().Count(ads::kHoldNoNetwork), 1) << "one hold however many offline steps";
 
   w.net.reachable = true;
   w.Frame();
   EXPECT_FALSE(w.panel->activeSelf());
   EXPECT_EQ(w.log.Count("Has Internet"), 1);
-  EXPECT_TRUE(w.idle.value) << "the idle countdown resumes";
+  EXPECT_FALSE(w.holds().Held()) << "the idle countdown resumes";
   w.Run(1.0);
   EXPECT_EQ(raised, 1) << "within a second";
 
@@ -56,7 +54,7 @@ TEST(InternetChecker, LaunchingOnlineReportsAtTheFirstStepAndRaisesAfterHalfASec
   w.Run(0.04);
   EXPECT_EQ(w.log.Count("Has Internet"), 1);
   EXPECT_FALSE(w.panel->activeSelf());
-  EXPECT_TRUE(w.idle.value);
+  EXPECT_FALSE(w.holds().Held());
   w.Run(0.41);
   EXPECT_EQ(raised, 0);
   w.Run(0.1);
@@ -71,7 +69,11 @@ TEST(InternetChecker, LaunchingOnlineReportsAtTheFirstStepAndRaisesAfterHalfASec
 }
 
 TEST(InternetChecker, ALaterGateReplacesTheFirst) {
-  AdsWorld w;
+  AdsWorldOptions o;
+  o.online = false;
+  AdsWorld w(o);
+  w.Run(0.04);
+  ASSERT_EQ(w.holds().Count(ads::kHoldNoNetwork), 1);
   InternetChecker* first = w.gate;
   engine::Ref<InternetChecker> firstRef(first);
   engine::GameObject* other = w.world->CreateGameObject("Gate2");
@@ -80,6 +82,11 @@ TEST(InternetChecker, ALaterGateReplacesTheFirst) {
   w.Frame();
   EXPECT_FALSE(firstRef) << "the older component is destroyed";
   EXPECT_NE(w.world->Find("InternetChecker"), nullptr) << "its object stays";
+  w.Run(0.05);
+  EXPECT_EQ(w.holds().Count(ads::kHoldNoNetwork), 1) << "the older gate's hold went with it";
+  w.net.reachable = true;
+  w.Run(0.05);
+  EXPECT_FALSE(w.holds().Held());
 }
 
 // Real-looking build properties and what the test of them says.

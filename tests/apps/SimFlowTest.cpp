@@ -86,23 +86,35 @@ TEST_F(SimFlowTest, RewardedBoostMakes201TapsAtFourFromTheSecond) {
   EXPECT_FALSE(r.dumps[3]["texts"].contains("Canvas/CanvasWindow/ZPTInGameView/txt_AutoClickTime"));
 }
 
+// Closing hands the hold to the loading overlay, which asks for an interstitial (not yet due
+// here) after 2 s; then nothing holds.
 TEST_F(SimFlowTest, EveryScreenPausesTheIdleCountdownAndClosingResumesIt) {
   std::string script = kToPlay;
   for (const char* open : {"btn_ClickPower", "btn_Skin", "btn_Setting"})
-    script += std::string("press ") + open + "\nwait 0.5\ndump\npress btn_Back\ndump\nwait 10\n";
+    script += std::string("press ") + open + "\nwait 0.5\ndump\npress btn_Back\ndump\nwait 2.05\ndump\nwait 10\n";
   SimRun r = Sim(script);
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(r.dumps.size(), 6u);
+  ASSERT_EQ(r.dumps.size(), 9u);
   const char* names[] = {"ZPTClickPowerView", "ZPTSkinView", "ZPTSettingView"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(r.dumps[2 * i]["screens"], Screens({"ZPTInGameView", names[i]}));
-    EXPECT_FALSE(r.dumps[2 * i]["countDownFreeTime"]) << names[i];
-    EXPECT_TRUE(r.dumps[2 * i + 1]["countDownFreeTime"]) << names[i];
-    EXPECT_EQ(r.dumps[2 * i + 1]["score"], 0) << "closing " << names[i] << " tapped the play area";
+    const json &open = r.dumps[3 * i], &closed = r.dumps[3 * i + 1], &after = r.dumps[3 * i + 2];
+    EXPECT_EQ(open["screens"], Screens({"ZPTInGameView", names[i]}));
+    EXPECT_FALSE(open["countDownFreeTime"]) << names[i];
+    EXPECT_EQ(open["idleHolds"], json({{names[i], 1}})) << names[i];
+    EXPECT_FALSE(closed["countDownFreeTime"]) << names[i];
+    EXPECT_EQ(closed["idleHolds"], json({{"loadingOverlay", 1}})) << names[i];
+    EXPECT_TRUE(closed["ads"]["loadingOverlay"]) << names[i];
+    EXPECT_EQ(closed["score"], 0) << "closing " << names[i] << " tapped the play area";
+    if (after["screens"].size() == 2) {  // this close drew the interlude, which holds for itself
+      EXPECT_EQ(after["idleHolds"], json({{"ZPTNativeAdsView", 1}})) << names[i];
+    } else {
+      EXPECT_TRUE(after["countDownFreeTime"]) << names[i];
+      EXPECT_EQ(after["idleHolds"], json::object()) << names[i];
+    }
   }
   EXPECT_EQ(r.dumps[0]["texts"]["Canvas/CanvasWindow/ZPTClickPowerView/Panel/Scroll/Viewport/Content/ZPTPowerButton/tex_PowerDes"],
             "+1 scores/click");
-  EXPECT_EQ(r.dumps[2]["texts"]["Canvas/CanvasWindow/ZPTSkinView/Panel/btn_Select/txt_Select"], "Selected");
+  EXPECT_EQ(r.dumps[3]["texts"]["Canvas/CanvasWindow/ZPTSkinView/Panel/btn_Select/txt_Select"], "Selected");
 }
 
 // Closing a screen draws 0..9; below 2 the interlude opens 2 s later. Over a fixed set of seeds
@@ -126,6 +138,61 @@ TEST_F(SimFlowTest, OneCloseInFiveBringsTheInterludeTwoSecondsLater) {
   ASSERT_FALSE(withInterlude.empty());
   SimRun again = Sim(script, "--seed " + std::to_string(withInterlude.front()));
   EXPECT_EQ(again.dumps[1]["screens"], Screens({"ZPTInGameView", "ZPTNativeAdsView"}));
+}
+
+// The start-up interlude is on its way for 2 s after the HUD opens; a screen closed in that time
+// with a successful draw replaces it instead of adding a second one.
+TEST_F(SimFlowTest, OneInterludeAtATime) {
+  const std::string script = "wait 5.6\npress btn_Setting\nwait 0.5\npress btn_Back\nwait 1.3\ndump\nwait 3\ndump\n";
+  int replaced = 0;
+  for (int seed = 1; seed <= 20; ++seed) {
+    SimRun r = Sim(script, "--seed " + std::to_string(seed));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    replaced += r.dumps[0]["screens"] == Screens({"ZPTInGameView"});  // 2 s after the HUD: not yet
+    EXPECT_EQ(r.dumps[1]["screens"], Screens({"ZPTInGameView", "ZPTNativeAdsView"})) << "seed " << seed;
+  }
+  EXPECT_GE(replaced, 1) << "no seed drew the interlude on closing";
+}
+
+// An idle player who leaves the offer of the last skin open is not offered it again on top: idle
+// time stops under the offer, so three idle hours leave the same screens as one.
+TEST_F(SimFlowTest, ThreeIdleHoursLeaveTheHistoryAsShortAsOne) {
+  SimRun r = Sim(std::string(kToPlay) + "tap\nwait 3600\ndump\nwait 7200\ndump\n", "--fps 30");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0]["screens"], Screens({"ZPTInGameView", "ZPTNewSkinRewardView"}));
+  EXPECT_EQ(r.dumps[1]["screens"], r.dumps[0]["screens"]);
+  EXPECT_EQ(r.Count("INFO cloneView: ZPTNewSkinRewardView"), 1);
+  EXPECT_EQ(r.dumps[1]["ads"]["displays"]["image"], 1);
+}
+
+// Idle time does not count while a full-screen ad is on screen, and the idle interstitial never
+// opens over one: not over a rewarded video the player watches, not over an app-open ad, and
+// not when the player starts a video while the idle sequence is on its way to its ad (the two
+// boosts would then run at once).
+TEST_F(SimFlowTest, TheIdleInterstitialNeverOpensOverAnotherAd) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* shown;  // the one full-screen format displayed
+  };
+  const Case cases[] = {
+      {"a long rewarded video", "ads show-for 100\ntap\npress btn_AutoClick\nwait 70\ndump\n", "rewarded"},
+      {"a long app-open ad", "ads show-for 100\ntap\napp pause\nwait 1\napp resume\nwait 70\ndump\n", "appopen"},
+      {"a video started in the sequence's 2 s", "tap\nwait 60.2\nads show-for 5\npress btn_AutoClick\nwait 10\ndump\n",
+       "rewarded"},
+  };
+  for (const Case& c : cases) {
+    SimRun r = Sim(std::string(kToPlay) + c.script);
+    ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u) << c.what;
+    const json& d = r.dumps[0];
+    EXPECT_EQ(d["ads"]["displays"][c.shown], 1) << c.what;
+    EXPECT_EQ(d["ads"]["displays"]["image"], 0) << c.what;
+    EXPECT_FALSE(d["isAutoClick"] && d["isAutoClick10Seconds"]) << c.what << ": both boosts run";
+    EXPECT_EQ(r.Count("INFO ShowInterRuntime60"), 0) << c.what;
+  }
 }
 
 TEST_F(SimFlowTest, ThePowerListScrollsAndAMaskedRowIsNamed) {

@@ -9,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
+#include "engine/Reachability.h"
 #include "engine/World.h"
 #include "game/GameHost.h"
 #include "kav/KAVWindow.h"
@@ -27,6 +28,7 @@ class GameFixture : public ::testing::Test {
     host.reset();
     game::GameHostConfig config;
     config.world.prefs = prefs;
+    config.world.reachability = &net;
     config.world.contentDir = game::DefaultContentDir();
     config.world.startTime = t;
     std::vector<std::string> errors;
@@ -65,5 +67,6 @@ class GameFixture : public ::testing::Test {
   engine::ScopedLogSink scopedLog{&log};
   engine::MemoryPreferenceStore memory;
   engine::PreferenceStore* prefs = &memory;
+  engine::ScriptedReachability net;  // the network, reachable unless a test says otherwise
   std::unique_ptr<game::GameHost> host;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -405,7 +406,9 @@ TEST_F(ScreensTest, IdleSequenceRunsTheInterstitialThenTheFreeBoostThenTheOffer)
   EXPECT_FALSE(game().IsAutoClick10Seconds());
   EXPECT_LT(game().FreeTime(), 0.2);  // from 0 when the boost ended
   EXPECT_EQ(Screens(), (Strings{"ZPTInGameView", "ZPTNewSkinRewardView"}));
-  // The offer is not a screen that pauses counting; closing it asks for no ad.
+  // Like every screen over the HUD the offer holds counting off; closing it asks for no ad.
+  Seconds(5);
+  EXPECT_EQ(game().FreeTime(), 0);
   ads.calls.clear();
   Press("btn_Back");
   EXPECT_TRUE(ads.calls.empty());
@@ -449,6 +452,54 @@ TEST_F(ScreensTest, ScreensPauseIdleCountingAndTapsResetIt) {
   Seconds(21);
   EXPECT_FALSE(game().isAutoClick);
   EXPECT_GT(game().FreeTime(), 0);
+}
+
+// Idle time counts only on the bare HUD: when one of two things covering the game ends, the
+// other still holds counting off, and counting resumes once neither is left.
+TEST_F(ScreensTest, IdleTimeCountsOnlyWhileNothingCoversTheHud) {
+  struct Case {
+    const char* what;
+    std::function<void()> cover;  // covers the game twice over, then lets one go
+  };
+  const Case cases[] = {
+      {"an interlude closes over the settings screen",
+       [&] {
+         Press("btn_Setting");
+         window().ShowSubView(window().GetView<ZPTNativeAdsView>());
+         Seconds(6.05);
+         Press("btn_Close");
+       }},
+      {"the rewarded boost ends while the skin screen is open",
+       [&] {
+         Press("btn_AutoClick");
+         Press("btn_Skin");
+         Seconds(30.5);
+         ASSERT_FALSE(game().isAutoClick);
+       }},
+      {"the network comes back while the power screen is open",
+       [&] {
+         Press("btn_ClickPower");
+         net.reachable = false;
+         Seconds(0.5);
+         net.reachable = true;
+         Seconds(0.5);
+       }},
+      {"the offer of the last skin is open", [&] { window().ShowNewSkinRewardView(); }},
+  };
+  ToPlay();
+  ads.Ready(false);
+  for (const Case& c : cases) {
+    Tap();
+    c.cover();
+    const float held = game().FreeTime();
+    Seconds(5);
+    EXPECT_EQ(game().FreeTime(), held) << c.what;
+    EXPECT_FALSE(game().CountDownFreeTime) << c.what;
+    window().Back(1);  // closes what is left over the HUD
+    ASSERT_EQ(Screens(), Strings{"ZPTInGameView"}) << c.what;
+    Seconds(1);
+    EXPECT_NEAR(game().FreeTime(), held + 1, 0.05) << c.what;
+  }
 }
 
 TEST_F(ScreensTest, IdleSequenceDuringTheRewardedBoostShowsNoAdAndWaitsForATap) {
