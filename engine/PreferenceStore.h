@@ -1,5 +1,6 @@
 // The key-value preference store: integers, floats and strings by key, has-key, delete-all.
-// Every set is durable when it returns (for the backends that persist at all). Reads never
+// Every set survives the game being killed once it returns, and a power cut within about a
+// second (for the backends that persist at all). Reads never
 // fail: a missing key yields the caller's default; a key stored as another kind is converted
 // when that loses nothing, else yields the default, and either way logs an error line.
 #pragma once
@@ -48,6 +49,12 @@ class PreferenceStore {
   virtual void DeleteAll() = 0;
   // Every entry, ordered by key.
   virtual std::vector<PrefEntry> Entries() = 0;
+
+  // Asks for every set so far to be made safe from a power cut as soon as possible, without
+  // waiting for it (returns at once). The world calls it when the application loses focus or goes
+  // to the background, where a device is most often switched off. A backend that keeps nothing
+  // on disk has nothing to do.
+  virtual void SyncSoon() {}
 
  protected:
   // Stores one value; exactly one of the three payloads is meaningful, chosen by `kind`.

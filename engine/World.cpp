@@ -16,6 +16,7 @@
 #include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/NullAudioBackend.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Reachability.h"
 #include "engine/Resources.h"
 
@@ -696,11 +697,14 @@ void World::BroadcastApplication(const char* step, void (Component::*hook)(bool)
 void World::SetApplicationFocus(bool focused) {
   application_.isFocused = focused;
   BroadcastApplication("OnApplicationFocus", &Component::OnApplicationFocus, focused);
+  // After the handlers, so that whatever they stored goes too.
+  if (!focused && config_.prefs) config_.prefs->SyncSoon();
 }
 
 void World::SetApplicationPause(bool paused) {
   application_.isPaused = paused;
   BroadcastApplication("OnApplicationPause", &Component::OnApplicationPause, paused);
+  if (paused && config_.prefs) config_.prefs->SyncSoon();
 }
 
 Component* World::CorrespondingComponent(Component* original, GameObject* clone) const {

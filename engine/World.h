@@ -162,6 +162,8 @@ class World {
   void RunFrame(double unscaledDeltaTime);
   // True while RunFrame runs.
   bool InFrame() const { return inFrame_; }
+  // The application's focus and pause, told to every enabled component; losing focus and going
+  // to the background also ask the preference store to sync (PreferenceStore::SyncSoon).
   void SetApplicationFocus(bool focused);
   void SetApplicationPause(bool paused);
   // Called in the input step of every frame (the UI event system registers here).

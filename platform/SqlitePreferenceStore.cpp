@@ -249,7 +249,9 @@ OpenResult OpenConnection(const fs::path& file, sqlite3*& db, Statements& st) {
                  (rows.empty() ? std::string() : rows[0]) + "\"); sets stay durable but are slower");
   }
   // NORMAL with WAL: a commit is in the OS when the set returns (survives the process being
-  // killed); a power cut may drop the last commits but cannot corrupt the file.
+  // killed); a power cut may drop the commits since the log was last synced but cannot corrupt
+  // the file. FULL would sync on every set, on the frame; the store's syncer does it on a worker
+  // instead, once a second at most.
   if ((rc = Exec(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Exec(db, ("PRAGMA wal_autocheckpoint = " + std::to_string(kCheckpointPages)).c_str())) != SQLITE_OK)
     return fail(rc);
@@ -447,6 +449,11 @@ int StepPut(sqlite3_stmt* put, std::string_view key, PrefKind kind, int64_t i, d
 }  // namespace
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& dataDir, std::string* error) {
+  return Open(dataDir, error, Options{});
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& dataDir, std::string* error,
+                                                                   const Options& options) {
   auto report = [&](std::string message) -> std::unique_ptr<SqlitePreferenceStore> {
     if (error) *error = std::move(message);
     return nullptr;
@@ -501,19 +508,51 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     case Outcome::Failed:
       return reportUnlocked(CannotOpenMessage(dataDir, file, r.reason));
   }
-  return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(dataDir, std::move(file), db, st, lockFd));
+  return std::unique_ptr<SqlitePreferenceStore>(
+      new SqlitePreferenceStore(dataDir, std::move(file), db, st, lockFd, options));
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataDir, fs::path file, sqlite3* db, Statements statements,
-                                             int lockFd)
+                                             int lockFd, const Options& options)
     : dataDir_(std::move(dataDir)), file_(std::move(file)), db_(db), st_(statements), lockFd_(lockFd) {
   RememberFileId();
   lastCheck_ = engine::Clock::Current().NowUtc();
+  if (options.syncInterval.count() > 0) syncer_ = std::make_unique<WalSyncer>(file_.string() + "-wal", options.syncInterval);
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+  // The syncer first: its last sync covers every set, and it stops before the file is closed.
+  if (syncer_) {
+    syncer_->Finish();
+    ReportSyncNews();
+  }
   Close();
   if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void SqlitePreferenceStore::Written() {
+  if (!syncer_) return;
+  syncer_->Written();
+  if (syncer_->HasNews()) ReportSyncNews();
+}
+
+void SqlitePreferenceStore::SyncSoon() {
+  if (!syncer_) return;
+  syncer_->SyncSoon();
+  if (syncer_->HasNews()) ReportSyncNews();
+}
+
+void SqlitePreferenceStore::ReportSyncNews() {
+  if (!syncer_->HasNews()) return;
+  WalSyncer::News news = syncer_->TakeNews();
+  if (!news.failure.empty()) {
+    Log::Error("Preference store " + Quoted(file_) + ": " + news.failure +
+               ". Every set is still stored, but the sets from now on may be lost if the device loses power; the "
+               "store tries again after each set. Check the disk.");
+  }
+  if (news.recovered) {
+    Log::Info("Preference store " + Quoted(file_) + ": syncing its write-ahead log to the disk works again.");
+  }
 }
 
 void SqlitePreferenceStore::Close() {
@@ -630,6 +669,7 @@ bool SqlitePreferenceStore::Rebuild(bool replaced) {
     return false;
   }
   RememberFileId();
+  Written();
   std::string msg = "The preference store " + Quoted(file_) + " was " +
                     (replaced ? "replaced by another file" : "deleted") + " while the game ran";
   if (replaced) msg += "; that file was moved to " + Quoted(moved);
@@ -702,7 +742,7 @@ void SqlitePreferenceStore::Put(std::string_view key, PrefKind kind, int64_t i, 
   for (int attempt = 0;; ++attempt) {
     if (!Available("saving preference", key)) return;
     int rc = StepPut(st_.put, key, kind, i, f, s);
-    if (rc == SQLITE_DONE) return;
+    if (rc == SQLITE_DONE) return Written();
     if (!HandleFailure(rc, "saving preference", key)) return;
     if (attempt == 1) {
       // Recovered and failed again: say so rather than drop the set without a word.
@@ -760,7 +800,7 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
       StatementUse use(st_.del);
       rc = BindText(st_.del, 1, key);
       if (rc == SQLITE_OK) rc = sqlite3_step(st_.del);
-      if (rc == SQLITE_DONE) return;
+      if (rc == SQLITE_DONE) return Written();
     }
     if (!HandleFailure(rc, "deleting preference", key)) return;
   }
@@ -774,7 +814,7 @@ void SqlitePreferenceStore::DeleteAll() {
     {
       StatementUse use(st_.delAll);
       rc = sqlite3_step(st_.delAll);
-      if (rc == SQLITE_DONE) return;
+      if (rc == SQLITE_DONE) return Written();
     }
     if (!HandleFailure(rc, "deleting all preferences", {})) return;
   }

@@ -1,6 +1,7 @@
 // The preference store the game ships with: one SQLite file in the data directory.
-// Each set is its own committed write, so whatever a set stored survives the game being killed.
-// The store also looks after the file under it: it keeps the write-ahead log small, frees it
+// Each set is its own committed write, so whatever a set stored survives the game being killed;
+// a worker syncs the write-ahead log within a second of a set, so a power cut loses at most about
+// the last second of sets and never corrupts the file. The store also looks after the file under it: it keeps the write-ahead log small, frees it
 // when the disk is full, and rebuilds the file when it is deleted or replaced while the game
 // runs.
 #pragma once
@@ -13,17 +14,25 @@
 #include <string>
 
 #include "engine/PreferenceStore.h"
+#include "platform/WalSyncer.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace platform {
 
-// Used from one thread at a time (the game's frame loop). Nothing here throws: failures at run
-// time are logged through engine::Log::Error and the call falls back (a set is dropped, a read
-// yields the caller's default).
+// Used from one thread at a time (the game's frame loop); its one worker thread only syncs the
+// log. Nothing here throws: failures at run time are logged through engine::Log::Error and the
+// call falls back (a set is dropped, a read yields the caller's default).
 class SqlitePreferenceStore final : public engine::PreferenceStore {
  public:
+  struct Options {
+    // Sets are synced to the disk at most this often (real time), from a worker thread: a power
+    // cut loses the sets of about this long. Zero syncs only at checkpoints, as plain WAL with
+    // synchronous NORMAL does (up to a thousand sets; for comparisons, not for the game).
+    std::chrono::milliseconds syncInterval{1000};
+  };
+
   static constexpr const char* kFileName = "prefs.sqlite3";
   // Held with an OS lock (flock) for as long as a store is open, so that of two games started on
   // one directory at the same instant exactly one gets it. Never deleted: a lock file removed
@@ -36,7 +45,10 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
   // the directory is held by another game process, the file is held open by another program,
   // or the directory cannot be written.
   static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataDir, std::string* error);
+  static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataDir, std::string* error,
+                                                     const Options& options);
 
+  // Syncs what is not yet synced and closes the file; waits for both.
   ~SqlitePreferenceStore() override;
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
   SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -48,6 +60,8 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   std::vector<engine::PrefEntry> Entries() override;
+  // Starts a sync of every set so far at once, without waiting for it.
+  void SyncSoon() override;
 
  protected:
   void Put(std::string_view key, engine::PrefKind kind, int64_t i, double f, std::string_view s) override;
@@ -69,8 +83,11 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
   };
 
   SqlitePreferenceStore(std::filesystem::path dataDir, std::filesystem::path file, sqlite3* db, Statements statements,
-                        int lockFd);
+                        int lockFd, const Options& options);
   void Close();
+  // After every write that committed: hands it to the syncer, and logs what the syncer has to say.
+  void Written();
+  void ReportSyncNews();
   // Handles a failed statement: corruption moves the file aside and reopens empty, a full disk
   // folds the write-ahead log into the file and empties it, a file deleted or replaced under us
   // is rebuilt; each returns true so the caller may retry once. Anything else is logged against
@@ -94,6 +111,7 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
   FileId fileId_;
   std::chrono::system_clock::time_point lastCheck_;
   bool closedReported_ = false;
+  std::unique_ptr<WalSyncer> syncer_;  // null when Options::syncInterval is zero
 };
 
 }  // namespace platform

@@ -1,11 +1,20 @@
 // A pass-through SQLite VFS over the default one. Every call goes straight to the system's VFS;
-// writes additionally consult the space limit when one is set.
+// writes additionally consult the space limit when one is set, and syncs feed the power-cut
+// record while a test keeps one.
 #include "platform/StoreVfs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -16,7 +25,10 @@ struct ShimFile {  // a multiple of 8 bytes, so the wrapped file after it stays 
   sqlite3_file* real;
   ShimFile* prev;
   ShimFile* next;
+  const char* name;  // SQLite keeps it valid until xClose; null for its temporary files
+  int64_t epoch;     // the power-cut epoch the file was opened in
 };
+static_assert(sizeof(ShimFile) % 8 == 0);
 
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
@@ -24,8 +36,48 @@ std::atomic<int64_t> g_limit{0};
 std::mutex g_filesMutex;
 ShimFile* g_files = nullptr;  // every open file, for the space count
 
+// The power-cut record: each recorded path's content as of its last sync (nullopt: never synced,
+// so a cut removes it). A file opened before the latest cut belongs to a dead process.
+std::atomic<bool> g_recording{false};
+std::atomic<bool> g_powerOut{false};
+std::atomic<int64_t> g_epoch{0};
+std::atomic<int> g_syncFailure{0};
+std::mutex g_imagesMutex;
+std::map<std::string, std::optional<std::string>> g_images;
+
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
 const sqlite3_io_methods* M(sqlite3_file* f) { return Real(f)->pMethods; }
+bool Dead(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->epoch != g_epoch.load(); }
+
+std::optional<std::string> ReadWhole(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Read before the sync, stored after it succeeds: what the file held when the sync began is
+// durable once it returns, while writes made during it may not be.
+class Capture {
+ public:
+  explicit Capture(const char* path) {
+    if (!path || !g_recording.load()) return;
+    {
+      std::lock_guard lock(g_imagesMutex);
+      if (!g_images.count(path)) return;
+    }
+    path_ = path;
+    image_ = ReadWhole(path);
+  }
+  void Synced() {
+    if (path_.empty()) return;
+    std::lock_guard lock(g_imagesMutex);
+    if (auto it = g_images.find(path_); it != g_images.end() && g_recording.load()) it->second = std::move(image_);
+  }
+
+ private:
+  std::string path_;
+  std::optional<std::string> image_;
+};
 
 int64_t UsedLocked() {
   int64_t used = 0;
@@ -50,6 +102,7 @@ int Read(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
   return M(f)->xRead(Real(f), buf, amount, offset);
 }
 int Write(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
+  if (Dead(f)) return SQLITE_IOERR_WRITE;
   if (int64_t limit = g_limit.load(std::memory_order_relaxed); limit > 0) {
     std::lock_guard lock(g_filesMutex);
     sqlite3_int64 size = 0;
@@ -60,8 +113,17 @@ int Write(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
   }
   return M(f)->xWrite(Real(f), buf, amount, offset);
 }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) { return M(f)->xTruncate(Real(f), size); }
-int Sync(sqlite3_file* f, int flags) { return M(f)->xSync(Real(f), flags); }
+int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+  if (Dead(f)) return SQLITE_IOERR_TRUNCATE;
+  return M(f)->xTruncate(Real(f), size);
+}
+int Sync(sqlite3_file* f, int flags) {
+  if (Dead(f)) return SQLITE_IOERR_FSYNC;
+  Capture capture(reinterpret_cast<ShimFile*>(f)->name);
+  int rc = M(f)->xSync(Real(f), flags);
+  if (rc == SQLITE_OK) capture.Synced();
+  return rc;
+}
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return M(f)->xFileSize(Real(f), size); }
 int Lock(sqlite3_file* f, int level) { return M(f)->xLock(Real(f), level); }
 int Unlock(sqlite3_file* f, int level) { return M(f)->xUnlock(Real(f), level); }
@@ -100,6 +162,12 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
   shim->base.pMethods = nullptr;
   shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
   shim->prev = shim->next = nullptr;
+  shim->name = name;
+  shim->epoch = g_epoch.load();
+  if (name && g_recording.load() && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL))) {
+    std::lock_guard lock(g_imagesMutex);
+    if (!g_images.count(name)) g_images.emplace(name, ReadWhole(name));
+  }
   int rc = g_real->xOpen(g_real, name, shim->real, flags, outFlags);
   // SQLite calls xClose only when pMethods is set, so a file that failed to open stays unknown.
   if (shim->real->pMethods == nullptr) return rc;
@@ -111,7 +179,10 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
   return rc;
 }
 
-int Delete(sqlite3_vfs*, const char* name, int syncDir) { return g_real->xDelete(g_real, name, syncDir); }
+int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+  if (g_powerOut.load()) return SQLITE_IOERR_DELETE;
+  return g_real->xDelete(g_real, name, syncDir);
+}
 int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return g_real->xAccess(g_real, name, flags, out); }
 int FullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
   return g_real->xFullPathname(g_real, name, n, out);
@@ -165,5 +236,53 @@ int64_t StoreVfs::SpaceUsed() {
   std::lock_guard lock(g_filesMutex);
   return UsedLocked();
 }
+
+int StoreVfs::SyncFile(const std::string& path, bool withDirectory) {
+  if (int err = g_syncFailure.load()) return err;
+  if (g_powerOut.load()) return 0;
+  Capture capture(path.c_str());
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 0 : errno;
+  int err = ::fdatasync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (err == 0 && withDirectory) {
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return errno;
+    err = ::fsync(dirFd) == 0 ? 0 : errno;
+    ::close(dirFd);
+  }
+  if (err == 0) capture.Synced();
+  return err;
+}
+
+void StoreVfs::RecordSyncs(bool on) {
+  std::lock_guard lock(g_imagesMutex);
+  g_recording.store(on);
+  if (!on) g_images.clear();
+}
+
+void StoreVfs::CutPower() {
+  std::map<std::string, std::optional<std::string>> images;
+  {
+    std::lock_guard lock(g_imagesMutex);
+    g_powerOut.store(true);
+    g_epoch.fetch_add(1);
+    g_recording.store(false);
+    images.swap(g_images);
+  }
+  for (const auto& [path, image] : images) {
+    if (!image) {
+      ::unlink(path.c_str());
+      continue;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(image->data(), static_cast<std::streamsize>(image->size()));
+  }
+}
+
+void StoreVfs::RestorePower() { g_powerOut.store(false); }
+
+void StoreVfs::SetSyncFailure(int err) { g_syncFailure.store(err); }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 // The file layer the preference store opens its files through: the system's own SQLite VFS,
-// plus a space limit that stands in for a small or full disk, so that what the store does when
-// a write is refused can be shown on any machine.
+// plus a space limit that stands in for a small or full disk, and a power cut that puts every
+// file back as of its last sync, so that what the store does when a write is refused or the
+// machine loses power can be shown on any machine.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -19,6 +21,27 @@ class StoreVfs {
   static void SetSpaceLimit(int64_t bytes);
   // Bytes that the open files take now.
   static int64_t SpaceUsed();
+
+  // Makes what the file at `path` holds durable (fdatasync through a descriptor of its own), and
+  // with `withDirectory` its directory entry too (fsync of the directory). Safe from any thread;
+  // it never touches SQLite's own file objects. Returns 0, or the errno of the step that failed;
+  // a file that does not exist (yet, or any more) is nothing to sync and returns 0.
+  static int SyncFile(const std::string& path, bool withDirectory);
+
+  // Power cuts, for tests. While recording, the layer keeps each file opened through it as of its
+  // last sync (SQLite's or SyncFile's); a file's first image is what it held when first opened
+  // (nothing, when the open created it). CutPower then stands in for the machine losing power:
+  // each recorded file is written back as of its last sync (one never synced is removed), and the
+  // files open at that moment change nothing on the disk any more (their writes, truncations and
+  // syncs fail; until RestorePower deletions fail too and SyncFile does nothing), as a process
+  // that died would leave them. Recording ends with the cut; a store opened after RestorePower sees what a real power
+  // cut would have left.
+  static void RecordSyncs(bool on);
+  static void CutPower();
+  static void RestorePower();
+
+  // For tests: SyncFile fails with `err` without syncing (0, the default, syncs again).
+  static void SetSyncFailure(int err);
 };
 
 }  // namespace platform

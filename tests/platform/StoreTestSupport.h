@@ -1,5 +1,6 @@
 // Helpers shared by the tests of the SQLite store: a temporary directory, whole-file reads and
-// writes, SQL through a connection of the test's own, a forked child process, a scoped clock.
+// writes, SQL through a connection of the test's own, a forked child process, a scoped clock, a
+// power cut.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include "engine/Clock.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "platform/StoreVfs.h"
 
 namespace {
 
@@ -129,6 +131,27 @@ class Child {
   pid_t pid_ = -1;
   int ready_[2] = {-1, -1};
   int finish_[2] = {-1, -1};
+};
+
+// From its construction on, the store's file layer keeps every file opened as of its last sync,
+// so that Cut can leave the disk as a power cut would.
+class PowerCutRecording {
+ public:
+  PowerCutRecording() { platform::StoreVfs::RecordSyncs(true); }
+  ~PowerCutRecording() {
+    platform::StoreVfs::RecordSyncs(false);
+    platform::StoreVfs::RestorePower();
+  }
+  PowerCutRecording(const PowerCutRecording&) = delete;
+  PowerCutRecording& operator=(const PowerCutRecording&) = delete;
+
+  // The machine loses power under `store` (null: with no store open): every recorded file is put
+  // back as of its last sync, and the store goes away without its close reaching the disk.
+  void Cut(std::unique_ptr<SqlitePreferenceStore>& store) {
+    platform::StoreVfs::CutPower();
+    store.reset();
+    platform::StoreVfs::RestorePower();
+  }
 };
 
 class ScopedClock {
