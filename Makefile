@@ -18,7 +18,8 @@ test-release: build
 test-asan: build-asan
 	ctest --preset asan
 
-# ThreadSanitizer over the remote-configuration tests, the one place with a worker thread.
+# ThreadSanitizer over the tests of the two places with a worker thread: the remote configuration
+# and the preference store (which syncs its log on one).
 build-tsan: setup
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan

@@ -248,7 +248,7 @@ int StoreVfs::SyncFile(const std::string& path, bool withDirectory) {
   if (err == 0 && withDirectory) {
     std::string dir = std::filesystem::path(path).parent_path().string();
     int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return errno;
+    if (dirFd < 0) return errno == ENOENT ? 0 : errno;  // gone with the file: nothing left to sync
     err = ::fsync(dirFd) == 0 ? 0 : errno;
     ::close(dirFd);
   }

@@ -25,7 +25,7 @@ class StoreVfs {
   // Makes what the file at `path` holds durable (fdatasync through a descriptor of its own), and
   // with `withDirectory` its directory entry too (fsync of the directory). Safe from any thread;
   // it never touches SQLite's own file objects. Returns 0, or the errno of the step that failed;
-  // a file that does not exist (yet, or any more) is nothing to sync and returns 0.
+  // a file (or directory) that does not exist (yet, or any more) is nothing to sync and returns 0.
   static int SyncFile(const std::string& path, bool withDirectory);
 
   // Power cuts, for tests. While recording, the layer keeps each file opened through it as of its
