@@ -1,5 +1,7 @@
 // What one preference set costs: the SQLite store against the memory store and against the
-// obvious alternative, rewriting a whole JSON file per set (with and without fsync).
+// obvious alternative, rewriting a whole JSON file per set (with and without fsync); and the
+// store as it ships (its log synced by a worker once a second) against the same store whose log
+// is synced only at checkpoints.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -247,6 +249,36 @@ double MedianMicrosPerSet(const StoreCase& c) {
   return perSet[perSet.size() / 2];
 }
 
+// Two cases timed in alternating batches of ~50 ms each, so that the load of the machine falls on
+// both alike: the median of the per-batch ratios a/b, and the ratio of the totals (which keeps a
+// rare slow batch, as a set stalled behind a sync would make).
+struct Paired {
+  double medianRatio, totalRatio, aMicros, bMicros;
+};
+Paired TimePaired(const StoreCase& a, const StoreCase& b) {
+  using Clock = std::chrono::steady_clock;
+  uint64_t ia = 0, ib = 0;
+  auto time = [](const StoreCase& c, uint64_t& i, uint64_t count) {
+    auto start = Clock::now();
+    for (uint64_t n = 0; n < count; ++n) c.step(*c.store, ++i);
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  };
+  uint64_t batch = 1;
+  while (time(a, ia, batch) < 5'000.0 && batch < (1ULL << 30)) batch *= 2;
+  batch = std::max<uint64_t>(1, batch * 10);
+  std::vector<double> ratios;
+  double totalA = 0, totalB = 0;
+  for (int round = 0; round < 40; ++round) {  // about four seconds: four syncs of the worker
+    double ta = time(a, ia, batch), tb = time(b, ib, batch);
+    ratios.push_back(ta / tb);
+    totalA += ta;
+    totalB += tb;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  double sets = 40.0 * static_cast<double>(batch);
+  return {ratios[ratios.size() / 2], totalA / totalB, totalA / sets, totalB / sets};
+}
+
 void PrintRatio(const char* label, double sqlite, double other) {
   if (sqlite <= other) {
     std::printf("sqlite vs %s: %.1fx faster\n", label, other / sqlite);
@@ -273,6 +305,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_store: %s\n", error.c_str());
     return 1;
   }
+  // The same store with its log synced only at checkpoints, as before the store had its syncer.
+  auto unsynced = platform::SqlitePreferenceStore::Open(dir.path() / "sqlite-unsynced", &error,
+                                                        {.syncInterval = std::chrono::milliseconds(0)});
+  if (!unsynced) {
+    std::fprintf(stderr, "bench_store: %s\n", error.c_str());
+    return 1;
+  }
   engine::MemoryPreferenceStore memory;
   fs::create_directories(dir.path() / "json");
   fs::create_directories(dir.path() / "json-fsync");
@@ -288,6 +327,8 @@ int main(int argc, char** argv) {
       {"live data + memory", &memory, SetThroughLiveData},
       {"live data + json write+rename", &json, SetThroughLiveData},
       {"live data + json write+fsync+rename", &jsonSync, SetThroughLiveData},
+      {"sqlite, log synced at checkpoints only", unsynced.get(), SetScoreText},
+      {"live data + sqlite, log synced at checkpoints only", unsynced.get(), SetThroughLiveData},
   };
   for (auto& c : cases) Preload(*c.store);
   std::printf("JSON file with the preloaded keys: %ju bytes\n",
@@ -306,7 +347,7 @@ int main(int argc, char** argv) {
   std::vector<double> medians;
   for (auto& c : cases) {
     medians.push_back(MedianMicrosPerSet(c));
-    std::printf("  %-36s %10.3f us\n", c.name.c_str(), medians.back());
+    std::printf("  %-50s %10.3f us\n", c.name.c_str(), medians.back());
   }
   std::printf("\nKAVLiveData<double>::Set(v, true), three observers (target: sqlite <= 20 us, >= 5x and >= 20x):\n");
   std::printf("live data + sqlite: %.3f us median per set\n", medians[4]);
@@ -315,6 +356,13 @@ int main(int argc, char** argv) {
   std::printf("\nThe store alone:\n");
   PrintRatio("write+rename", medians[0], medians[2]);
   PrintRatio("write+fsync+rename", medians[0], medians[3]);
+  std::printf("\nThe log synced by the worker once a second, against synced at checkpoints only (target: ~1.0x),\n"
+              "in alternating batches of ~50 ms over ~4 s:\n");
+  for (auto [synced, unsynced] : {std::pair{0, 8}, std::pair{4, 9}}) {
+    Paired p = TimePaired(cases[synced], cases[unsynced]);
+    std::printf("%s: %.3f us against %.3f us per set; median batch ratio %.2fx, total ratio %.2fx\n",
+                synced == 0 ? "a set" : "live data", p.aMicros, p.bMicros, p.medianRatio, p.totalRatio);
+  }
   benchmark::Shutdown();
   return 0;
 }
