@@ -356,8 +356,9 @@ int main(int argc, char** argv) {
   std::printf("\nThe store alone:\n");
   PrintRatio("write+rename", medians[0], medians[2]);
   PrintRatio("write+fsync+rename", medians[0], medians[3]);
-  std::printf("\nThe log synced by the worker once a second, against synced at checkpoints only (target: ~1.0x),\n"
-              "in alternating batches of ~50 ms over ~4 s:\n");
+  std::printf(
+      "\nThe log synced by the worker once a second, against synced at checkpoints only (target: ~1.0x),\n"
+      "in alternating batches of ~50 ms over ~4 s:\n");
   for (auto [synced, unsynced] : {std::pair{0, 8}, std::pair{4, 9}}) {
     Paired p = TimePaired(cases[synced], cases[unsynced]);
     std::printf("%s: %.3f us against %.3f us per set; median batch ratio %.2fx, total ratio %.2fx\n",

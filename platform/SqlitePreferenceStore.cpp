@@ -517,7 +517,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataDir, fs::path file, sq
     : dataDir_(std::move(dataDir)), file_(std::move(file)), db_(db), st_(statements), lockFd_(lockFd) {
   RememberFileId();
   lastCheck_ = engine::Clock::Current().NowUtc();
-  if (options.syncInterval.count() > 0) syncer_ = std::make_unique<WalSyncer>(file_.string() + "-wal", options.syncInterval);
+  if (options.syncInterval.count() > 0)
+    syncer_ = std::make_unique<WalSyncer>(file_.string() + "-wal", options.syncInterval);
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {

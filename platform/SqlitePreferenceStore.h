@@ -1,9 +1,9 @@
 // The preference store the game ships with: one SQLite file in the data directory.
 // Each set is its own committed write, so whatever a set stored survives the game being killed;
 // a worker syncs the write-ahead log within a second of a set, so a power cut loses at most about
-// the last second of sets and never corrupts the file. The store also looks after the file under it: it keeps the write-ahead log small, frees it
-// when the disk is full, and rebuilds the file when it is deleted or replaced while the game
-// runs.
+// the last second of sets and never corrupts the file. The store also looks after the file under
+// it: it keeps the write-ahead log small, frees it when the disk is full, and rebuilds the file
+// when it is deleted or replaced while the game runs.
 #pragma once
 
 #include <sys/types.h>

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -237,17 +236,16 @@ int64_t StoreVfs::SpaceUsed() {
   return UsedLocked();
 }
 
-int StoreVfs::SyncFile(const std::string& path, bool withDirectory) {
+int StoreVfs::SyncFile(const char* path, const char* directory) {
   if (int err = g_syncFailure.load()) return err;
   if (g_powerOut.load()) return 0;
-  Capture capture(path.c_str());
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  Capture capture(path);
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 0 : errno;
   int err = ::fdatasync(fd) == 0 ? 0 : errno;
   ::close(fd);
-  if (err == 0 && withDirectory) {
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (err == 0 && directory) {
+    int dirFd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return errno == ENOENT ? 0 : errno;  // gone with the file: nothing left to sync
     err = ::fsync(dirFd) == 0 ? 0 : errno;
     ::close(dirFd);

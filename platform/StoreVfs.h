@@ -23,10 +23,11 @@ class StoreVfs {
   static int64_t SpaceUsed();
 
   // Makes what the file at `path` holds durable (fdatasync through a descriptor of its own), and
-  // with `withDirectory` its directory entry too (fsync of the directory). Safe from any thread;
-  // it never touches SQLite's own file objects. Returns 0, or the errno of the step that failed;
-  // a file (or directory) that does not exist (yet, or any more) is nothing to sync and returns 0.
-  static int SyncFile(const std::string& path, bool withDirectory);
+  // when `directory` is given (the file's own) its entries too (fsync of the directory). Safe from
+  // any thread, and allocates nothing; it never touches SQLite's own file objects. Returns 0, or
+  // the errno of the step that failed; a file (or directory) that does not exist (yet, or any
+  // more) is nothing to sync and returns 0.
+  static int SyncFile(const char* path, const char* directory);
 
   // Power cuts, for tests. While recording, the layer keeps each file opened through it as of its
   // last sync (SQLite's or SyncFile's); a file's first image is what it held when first opened

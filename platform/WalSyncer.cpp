@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -12,7 +13,10 @@
 namespace platform {
 
 WalSyncer::WalSyncer(std::string walPath, std::chrono::milliseconds interval)
-    : walPath_(std::move(walPath)), interval_(interval), worker_([this] { Run(); }) {}
+    : walPath_(std::move(walPath)),
+      directory_(std::filesystem::path(walPath_).parent_path().string()),
+      interval_(interval),
+      worker_([this] { Run(); }) {}
 
 WalSyncer::~WalSyncer() { Finish(); }
 
@@ -69,13 +73,14 @@ void WalSyncer::Run() {
     lastStart = Clock::now();
     struct stat now {};
     bool newFile = ::stat(walPath_.c_str(), &now) == 0 && (now.st_ino != synced.st_ino || now.st_dev != synced.st_dev);
-    int err = StoreVfs::SyncFile(walPath_, newFile);
+    int err = StoreVfs::SyncFile(walPath_.c_str(), newFile ? (directory_.empty() ? "." : directory_.c_str()) : nullptr);
     if (err == 0 && newFile) synced = now;
 
     lock.lock();
     if (err != 0 && !failing_) {
       failing_ = true;
-      pending_.failure = "syncing its write-ahead log to the disk failed (" + std::generic_category().message(err) + ")";
+      pending_.failure =
+          "syncing its write-ahead log to the disk failed (" + std::generic_category().message(err) + ")";
       pending_.recovered = false;
       news_.store(true, std::memory_order_release);
     } else if (err == 0 && failing_) {

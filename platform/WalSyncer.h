@@ -50,6 +50,7 @@ class WalSyncer {
   void Run();
 
   const std::string walPath_;
+  const std::string directory_;  // the log's, made once: the worker allocates nothing in steady state
   const std::chrono::milliseconds interval_;
   std::atomic<bool> signalled_{false};  // a write is waiting for a sync the worker has not begun
   std::atomic<bool> news_{false};

@@ -105,7 +105,8 @@ TEST(StorePowerCutTest, LosingFocusOrGoingToTheBackgroundSyncsAtOnce) {
   const std::vector<std::pair<const char*, std::function<void(engine::World&)>>> events = {
       {"focus lost", [](engine::World& w) { w.SetApplicationFocus(false); }},
       {"paused", [](engine::World& w) { w.SetApplicationPause(true); }},
-      {"both, as a phone does", [](engine::World& w) {
+      {"both, as a phone does",
+       [](engine::World& w) {
          w.SetApplicationFocus(false);
          w.SetApplicationPause(true);
        }},
@@ -147,7 +148,8 @@ TEST(StorePowerCutTest, ClosingWhileASyncIsPendingLosesNoSet) {
     SCOPED_TRACE("session " + std::to_string(session));
     PowerCutRecording recording;
     std::string error;
-    auto store = SqlitePreferenceStore::Open(dir.path(), &error, {.syncInterval = milliseconds(session % 2 ? 1 : 1000)});
+    auto store =
+        SqlitePreferenceStore::Open(dir.path(), &error, {.syncInterval = milliseconds(session % 2 ? 1 : 1000)});
     ASSERT_TRUE(store) << error;
     engine::CapturingLogSink sink;
     engine::ScopedLogSink scoped(&sink);
