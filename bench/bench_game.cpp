@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -137,26 +138,52 @@ void SimulatorHour() {
   std::printf("simulator: %.2f us per frame, %lld heap allocations over the hour\n", seconds * 1e6 / frames, allocs);
 }
 
-// The same hour through the simulator library as `tapfield sim` runs it (script parsing,
-// command table, log lines to a file), against the bare frame loop above.
-void SimulatorScriptHour() {
+// One hour of play through the simulator library as `tapfield sim` runs it (script parsing,
+// command table, log lines to a file): past the start-up screens, then five taps a second on
+// the HUD. Returns the wall seconds and the score of the closing dump.
+struct ScriptRun {
+  double seconds = 0;
+  double score = -1;
+  int status = -1;
+};
+
+ScriptRun RunScriptHour(const std::string& tap) {
   fs::path dir = fs::temp_directory_path() / ("tapfield-bench-script-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  std::string script;
-  for (int i = 0; i < 60 * 60 * 2; ++i) script += "tap\nframes 29\n";
+  // The interlude's close button shows 6 s after it opened, 13.1 s into the game.
+  std::string script = "wait 13.1\npress btn_Close\n";
+  for (int i = 0; i < 60 * 60 * 5; ++i) script += tap + "\nframes 11\n";
+  script += "dump\n";
   sim::Options o;
   o.dataDir = dir;
   o.logFile = "/dev/null";
   o.startTime = "2026-03-01T09:00:00";
   std::istringstream in(script);
-  FILE* devnull = std::fopen("/dev/null", "w");
+  char* dump = nullptr;
+  size_t dumpSize = 0;
+  FILE* out = open_memstream(&dump, &dumpSize);
+  ScriptRun r;
   auto start = std::chrono::steady_clock::now();
-  int status = sim::Run(o, in, sim::Streams{devnull, stderr});
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fclose(devnull);
+  r.status = sim::Run(o, in, sim::Streams{out, stderr});
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fclose(out);
+  std::string text(dump, dumpSize);
+  std::free(dump);
+  if (size_t at = text.find("\"score\":"); at != std::string::npos) r.score = std::atof(text.c_str() + at + 8);
   fs::remove_all(dir);
-  std::printf("simulator script: 1 h of game time through sim::Run (status %d) in %.3f s = %.0fx real time\n", status, seconds,
-              3600.0 / seconds);
+  return r;
+}
+
+void SimulatorScriptHour() {
+  // The given point lies on the play area, below the character.
+  const ScriptRun given = RunScriptHour("tap 540 1300");
+  const ScriptRun byDefault = RunScriptHour("tap");
+  std::printf("simulator script, 1 h of game time, 5 taps a second on the HUD, through sim::Run:\n");
+  std::printf("  taps at a given point: %.3f s = %.0fx real time (status %d, score %.0f)\n", given.seconds,
+              3600.0 / given.seconds, given.status, given.score);
+  std::printf("  default taps:          %.3f s = %.0fx real time (status %d, score %.0f; target 10000x)\n",
+              byDefault.seconds, 3600.0 / byDefault.seconds, byDefault.status, byDefault.score);
+  std::printf("  default / given point: %.2fx (target: within 1.2x)\n", byDefault.seconds / given.seconds);
 }
 
 }  // namespace
