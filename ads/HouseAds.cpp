@@ -18,11 +18,11 @@ namespace {
 void Place(engine::GameObject* go, engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 size,
            engine::Vec2 position) {
   engine::RectTransform* rt = go->rectTransform();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->pivot = pivot;
-  rt->sizeDelta = size;
-  rt->anchoredPosition = position;
+  rt->SetAnchorMin(anchorMin);
+  rt->SetAnchorMax(anchorMax);
+  rt->SetPivot(pivot);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
 }
 
 constexpr engine::Color kStrip{0.96f, 0.96f, 0.93f, 1}, kStripText{0.15f, 0.17f, 0.25f, 1};

@@ -66,7 +66,7 @@ class FloatingLabel : public engine::Component {
   void OnEnable() override { color.a = 1; }
   void Update() override {
     auto* rt = rectTransform();
-    if (rt) rt->anchoredPosition.y += speed * world().time().deltaTime;
+    if (rt) rt->SetAnchoredPosition(rt->anchoredPosition() + engine::Vec2{0, speed * world().time().deltaTime});
   }
   void Fields(engine::FieldVisitor& v) override {
     v("text", text);

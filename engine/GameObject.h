@@ -90,7 +90,6 @@ class GameObject : public Object {
   bool building_ = false;  // being loaded or cloned: no lifecycle until it is placed
   bool pendingDestroy_ = false;
   size_t index_ = 0;  // position in the world's object list
-  size_t unplacedSlot_ = 0;  // position among the world's unplaced roots, while it is one
 };
 
 template <class T>

@@ -206,7 +206,7 @@ bool World::LoadScene(std::string_view name, std::vector<std::string>* errors) {
   // Every root is in the scene before the first Awake runs, so Awake may find any object.
   for (GameObject* r : roots) {
     Settle(r, activeScene_, false);
-    activeScene_->roots.push_back(r->transform());
+    activeScene_->roots.PushBack(r->transform());
   }
   for (GameObject* r : roots)
     if (r->IsAlive() && r->activeSelf_) Activate(r);

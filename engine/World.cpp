@@ -128,27 +128,14 @@ GameObject* World::NewUnplaced(std::string name, bool rect) {
   return raw;
 }
 
-void World::AddUnplacedRoot(Transform* t) {
-  t->gameObject()->unplacedSlot_ = unplacedRoots_.size();
-  unplacedRoots_.push_back(t);
-}
+void World::AddUnplacedRoot(Transform* t) { unplacedRoots_.PushBack(t); }
 
-// By the slot the object keeps, so that building a file of many roots stays linear.
-void World::RemoveUnplacedRoot(Transform* t) {
-  size_t i = t->gameObject()->unplacedSlot_;
-  if (i >= unplacedRoots_.size() || unplacedRoots_[i] != t) {  // reordered, or not a root
-    auto it = std::find(unplacedRoots_.begin(), unplacedRoots_.end(), t);
-    if (it == unplacedRoots_.end()) return;
-    i = static_cast<size_t>(it - unplacedRoots_.begin());
-  }
-  unplacedRoots_[i] = unplacedRoots_.back();
-  unplacedRoots_[i]->gameObject()->unplacedSlot_ = i;
-  unplacedRoots_.pop_back();
-}
+// By the slot the transform keeps, so that building a file of many roots stays linear.
+void World::RemoveUnplacedRoot(Transform* t) { unplacedRoots_.Remove(t); }
 
 void World::DetachFromRoots(Transform* t) {
   if (Scene* scene = t->gameObject()->scene_)
-    std::erase(scene->roots, t);
+    scene->roots.Remove(t);
   else
     RemoveUnplacedRoot(t);
 }
@@ -156,7 +143,9 @@ void World::DetachFromRoots(Transform* t) {
 void World::SetParentUnplaced(GameObject* child, GameObject* parent) {
   RemoveUnplacedRoot(child->transform());
   child->transform()->parent_ = parent->transform();
-  parent->transform()->children_.push_back(child->transform());
+  parent->transform()->children_.PushBack(child->transform());
+  child->transform()->MarkStale();
+  LayoutChanged();
 }
 
 void World::Settle(GameObject* root, Scene* scene, bool isTemplate) {
@@ -175,10 +164,12 @@ void World::Place(GameObject* root, Transform* parent, Scene* scene) {
   Settle(root, target, parent ? parent->gameObject()->isTemplate_ : false);
   if (parent) {
     root->transform()->parent_ = parent;
-    parent->children_.push_back(root->transform());
+    parent->children_.PushBack(root->transform());
+    root->transform()->MarkStale();
+    LayoutChanged();
     if (parent->gameObject()->activeInHierarchy_ && root->activeSelf_) Activate(root);
   } else {
-    target->roots.push_back(root->transform());
+    target->roots.PushBack(root->transform());
     if (root->activeSelf_) Activate(root);
   }
 }
@@ -203,7 +194,7 @@ void World::CollectHierarchy(Transform* t, std::vector<GameObject*>& out, bool i
   for (Transform* c : t->children_) CollectHierarchy(c, out, includeHidden);
 }
 
-std::vector<Transform*>& World::RootTransformsOf(GameObject* object) {
+ChildList& World::RootTransformsOf(GameObject* object) {
   if (object->scene_) return object->scene_->roots;
   return unplacedRoots_;
 }
@@ -222,8 +213,8 @@ void World::DontDestroyOnLoad(GameObject* object) {
   while (object->transform()->parent()) object = object->transform()->parent()->gameObject();
   if (object->isTemplate_ || !object->scene_ || object->scene_->persistent) return;
   Scene* p = PersistentScene();
-  std::erase(object->scene_->roots, object->transform());
-  p->roots.push_back(object->transform());
+  object->scene_->roots.Remove(object->transform());
+  p->roots.PushBack(object->transform());
   std::vector<GameObject*> tree;
   CollectHierarchy(object->transform(), tree, true);
   for (GameObject* g : tree) g->scene_ = p;
@@ -266,7 +257,7 @@ void World::SetActive(GameObject* go, bool active) {
 
 class World::ChildSnapshot {
  public:
-  ChildSnapshot(World& world, const std::vector<Transform*>& children) : world_(world) {
+  ChildSnapshot(World& world, const ChildList& children) : world_(world) {
     if (world.childSnapshotDepth_ == world.childSnapshots_.size()) world.childSnapshots_.emplace_back();
     list_ = &world.childSnapshots_[world.childSnapshotDepth_++];  // deque: earlier levels stay put
     list_->assign(children.begin(), children.end());
@@ -404,20 +395,21 @@ void World::Reparent(GameObject* go, GameObject* parentObject, bool worldPositio
 
   // Detach.
   if (t->parent_)
-    std::erase(t->parent_->children_, t);
+    t->parent_->children_.Remove(t);
   else
     DetachFromRoots(t);
 
   // Attach.
   t->parent_ = parent;
+  t->MarkStale();
   Scene* newScene = parent ? parent->gameObject()->scene_ : (go->scene_ ? go->scene_ : activeScene_);
   bool newTemplate = parent ? parent->gameObject()->isTemplate_ : false;
   if (parent)
-    parent->children_.push_back(t);
+    parent->children_.PushBack(t);
   else if (go->building_)
     AddUnplacedRoot(t);
   else
-    newScene->roots.push_back(t);
+    newScene->roots.PushBack(t);
   if (!go->building_) {
     // No lifecycle runs here, so the tree is marked in place rather than collected.
     auto mark = [&](auto&& self, Transform* x) -> void {
@@ -437,6 +429,7 @@ void World::Reparent(GameObject* go, GameObject* parentObject, bool worldPositio
   }
 
   ++hierarchyVersion_;
+  LayoutChanged();
   if (go->building_) return;
   bool nowActive = go->activeSelf_ && !newTemplate && (parent ? parent->gameObject()->activeInHierarchy_ : true);
   if (wasActive && !nowActive) Deactivate(go);
@@ -488,7 +481,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
   if (!go->IsAlive()) return;
   if (go->activeInHierarchy_) Deactivate(go);
   // Children first.
-  std::vector<Transform*> children = go->transform()->children_;
+  std::vector<Transform*> children(go->transform()->children_.begin(), go->transform()->children_.end());
   for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyGameObjectNow((*it)->gameObject());
   for (size_t i = go->components_.size(); i-- > 0;) {
     Component* c = go->components_[i].get();
@@ -501,7 +494,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
   }
   Transform* t = go->transform();
   if (t->parent_)
-    std::erase(t->parent_->children_, t);
+    t->parent_->children_.Remove(t);
   else
     DetachFromRoots(t);
   t->parent_ = nullptr;
@@ -549,7 +542,7 @@ void World::UnloadAllScenes(bool includePersistent) {
   KeepMemory keep(*this);
   for (auto& s : scenes_) {
     if (s->persistent && !includePersistent) continue;
-    std::vector<Transform*> roots = s->roots;
+    std::vector<Transform*> roots(s->roots.begin(), s->roots.end());
     for (Transform* r : roots)
       if (r->IsAlive()) DestroyGameObjectNow(r->gameObject());
   }
@@ -559,7 +552,7 @@ bool World::UnloadScene(std::string_view name) {
   KeepMemory keep(*this);
   for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
     if ((*it)->name != name || (*it)->persistent) continue;
-    std::vector<Transform*> roots = (*it)->roots;
+    std::vector<Transform*> roots((*it)->roots.begin(), (*it)->roots.end());
     for (Transform* r : roots)
       if (r->IsAlive()) DestroyGameObjectNow(r->gameObject());
     bool wasActive = it->get() == activeScene_;

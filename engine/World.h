@@ -57,7 +57,7 @@ class EventSystem;
 
 struct Scene {
   std::string name;
-  std::vector<Transform*> roots;
+  ChildList roots;
   bool persistent = false;  // the scene of objects that survive scene loads
 };
 
@@ -171,6 +171,11 @@ class World {
   void RemoveInputProcessor(const Delegate<void()>& processor) { inputProcessors_ -= processor; }
   // Changes whenever an object gets a new parent or its sibling order changes.
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // Changes whenever a transform's placement may have moved: a setter given a new value (local
+  // position, rotation or scale; a rect transform's anchors, pivot, size, anchored position or
+  // depth), fields loaded or copied into a placed transform, or a new parent. While it holds,
+  // every world position, rotation, scale and rectangle reads as it did.
+  uint64_t layoutVersion() const { return layoutVersion_; }
 
  private:
   friend class Component;
@@ -204,11 +209,12 @@ class World {
 
   // Object bookkeeping for Transform, GameObject and Component.
   void Reparent(GameObject* object, GameObject* parent, bool worldPositionStays);
-  std::vector<Transform*>& RootTransformsOf(GameObject* object);
+  ChildList& RootTransformsOf(GameObject* object);
   void SetActive(GameObject* object, bool active);
   void EnableComponent(Component* c, bool enabled);
   void ComponentAdded(Component* c);
   void SiblingOrderChanged() { ++hierarchyVersion_; }
+  void LayoutChanged() { ++layoutVersion_; }
 
   // Trees built outside every scene (TreeBuilder).
   GameObject* NewUnplaced(std::string name, bool rect);
@@ -258,7 +264,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
-  std::vector<Transform*> unplacedRoots_;
+  ChildList unplacedRoots_;
 
   // The enabled components per phase, in the order they were enabled. A component taken out
   // leaves a null behind (found through its phaseSlot_, so taking out thousands stays linear);
@@ -284,6 +290,7 @@ class World {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   Event<> inputProcessors_;
   uint64_t hierarchyVersion_ = 0;
+  uint64_t layoutVersion_ = 0;
   int callDepth_ = 0;  // KeepMemory scopes alive
   bool inFrame_ = false;
   bool tearingDown_ = false;

@@ -38,9 +38,7 @@ std::string PathOf(engine::Component* c, const std::vector<engine::GameObject*>&
   auto rootIt = std::find(roots.begin(), roots.end(), chain.front());
   std::string path = "$.objects[" + std::to_string(rootIt - roots.begin()) + "]";
   for (size_t i = 1; i < chain.size(); ++i) {
-    const auto& siblings = chain[i - 1]->transform()->children();
-    auto it = std::find(siblings.begin(), siblings.end(), chain[i]->transform());
-    path += ".children[" + std::to_string(it - siblings.begin()) + "]";
+    path += ".children[" + std::to_string(chain[i]->transform()->GetSiblingIndex()) + "]";
   }
   auto& comps = chain.back()->components();
   for (size_t i = 1; i < comps.size(); ++i)

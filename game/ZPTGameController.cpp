@@ -199,7 +199,7 @@ void ZPTGameController::TextAddScore() {
     engine::Camera* cam = canvas && canvas->renderMode == engine::Canvas::RenderMode::ScreenSpaceCamera ? canvas->worldCamera.get() : nullptr;
     engine::Vec2 local;
     if (engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parentRect, PointerPosition(), cam, local))
-      itemRect->anchoredPosition = local;
+      itemRect->SetAnchoredPosition(local);
   }
   pool->DestroyObject(item, 1.0f);
 }

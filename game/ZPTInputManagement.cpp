@@ -13,12 +13,14 @@ void ZPTInputManagement::Awake() {
 }
 
 void ZPTInputManagement::Update() {
-  // The UI test runs every frame, before the press test.
-  ZPTGameController* controller = ZPTGameController::Instance.get();
-  bool overUI = controller && controller->IsPointerOverUI("UI");
+  // The "over UI" test has no effects and only a press consults its answer, so a frame without
+  // a press asks nothing: an idle frame runs no hit test.
   const engine::Input& input = world().input();
   bool pressed = input.GetMouseButtonDown(0) || (input.touchCount() > 0 && input.GetTouch(0).phase == engine::TouchPhase::Began);
-  if (!overUI && pressed) OnClick();
+  if (!pressed) return;
+  ZPTGameController* controller = ZPTGameController::Instance.get();
+  bool overUI = controller && controller->IsPointerOverUI("UI");
+  if (!overUI) OnClick();
 }
 
 void ZPTInputManagement::OnClick() {

@@ -22,12 +22,12 @@ void KAVFloatingText::Update() {
   if (!rt) return;
   if (!started_) {
     // The spawner places the label after enabling it; take the start on the first frame.
-    start_ = rt->anchoredPosition;
+    start_ = rt->anchoredPosition();
     started_ = true;
   }
   elapsed_ += world().time().deltaTime;
   float t = duration > 0 ? std::min(1.0f, elapsed_ / duration) : 1.0f;
-  rt->anchoredPosition = {start_.x, start_.y + rise * t};
+  rt->SetAnchoredPosition({start_.x, start_.y + rise * t});
   if (engine::Text* text = text_.get()) text->color.a = 1 - t;
 }
 

@@ -30,9 +30,10 @@ void Canvas::Refresh() {
   // Match width and height half and half, in log space, as reference-resolution scalers do.
   const float sw = w / referenceResolution.x, sh = h / referenceResolution.y;
   scaleFactor_ = std::exp2((std::log2(sw) + std::log2(sh)) / 2);
-  rt->anchorMin = rt->anchorMax = {0, 0};
-  rt->pivot = {0.5f, 0.5f};
-  rt->sizeDelta = {w / scaleFactor_, h / scaleFactor_};
+  rt->SetAnchorMin({0, 0});
+  rt->SetAnchorMax({0, 0});
+  rt->SetPivot({0.5f, 0.5f});
+  rt->SetSizeDelta({w / scaleFactor_, h / scaleFactor_});
   rt->SetLocalScale(Vec3(scaleFactor_, scaleFactor_, 1));
   rt->SetLocalRotation(Quat::Identity());
   rt->SetPosition({w / 2, h / 2, 0});

@@ -70,7 +70,7 @@ bool HierarchyBefore(const Transform* a, const Transform* b) {
     x = x->parent();
     y = y->parent();
   }
-  return x->GetSiblingIndex() < y->GetSiblingIndex();
+  return ChildList::OrderKey(x) < ChildList::OrderKey(y);
 }
 
 }  // namespace
@@ -126,11 +126,13 @@ void EventSystem::CollectCanvas(Canvas* canvas, Canvas* root, int canvasIndex, V
 
 void EventSystem::RaycastAll(Vec2 point, std::vector<GameObject*>& out) {
   World& w = world();
-  const CacheKey key{w.time().frameCount, point, w.canvases().version(), w.hierarchyVersion(), handlerRuns_};
+  const CacheKey key{w.time().frameCount, point, w.canvases().version(), w.hierarchyVersion(), w.layoutVersion(),
+                     handlerRuns_};
   if (w.InFrame() && key == cacheKey_) {
     out.assign(cached_.begin(), cached_.end());
     return;
   }
+  ++hitTests_;
   out.clear();
   hits_.clear();
   const std::vector<Canvas*>& canvases = w.canvases().items();

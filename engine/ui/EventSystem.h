@@ -36,10 +36,13 @@ class EventSystem : public Component {
   // whole scene.
   // During a frame, the hits of one point are worked out once and shared by every caller of
   // that frame until a graphic or canvas is enabled, disabled or re-parented, a sibling order
-  // changes or a pointer handler runs; a rect that code moves in between is seen from the next
-  // frame on. Outside frames every call tests afresh.
+  // changes, a transform moves (the world's layout version) or a pointer handler runs.
+  // Outside frames every call tests afresh.
   // Clears `out` first; no heap allocation once `out` and the internal buffers have grown.
   void RaycastAll(Vec2 screenPoint, std::vector<GameObject*>& out);
+  // How many hit tests RaycastAll has worked out so far (answers shared from the frame's
+  // earlier call not counted).
+  uint64_t hitTests() const { return hitTests_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -66,7 +69,7 @@ class EventSystem : public Component {
   struct CacheKey {
     int64_t frame = -1;
     Vec2 point;
-    uint64_t canvases = 0, hierarchy = 0, handlers = 0;
+    uint64_t canvases = 0, hierarchy = 0, layout = 0, handlers = 0;
     bool operator==(const CacheKey&) const = default;
   };
   void CollectCanvas(Canvas* canvas, Canvas* root, int canvasIndex, Vec2 screenPoint);
@@ -74,6 +77,7 @@ class EventSystem : public Component {
   std::vector<GameObject*> cached_;
   CacheKey cacheKey_;
   uint64_t handlerRuns_ = 0;
+  uint64_t hitTests_ = 0;
   std::vector<GameObject*> processHits_;
   std::vector<Ref<GameObject>> pressHits_;
   int64_t pressFrame_ = -1;

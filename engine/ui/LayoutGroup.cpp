@@ -16,20 +16,20 @@ void VerticalLayoutGroup::SetLayoutVertical() {
     if (!rt || !child->gameObject()->activeSelf()) continue;
     if (any) y += spacing;
     any = true;
-    rt->anchorMin = {0, 1};
-    rt->anchorMax = {1, 1};
-    rt->pivot = {0.5f, 1};
-    rt->sizeDelta.x = -(paddingLeft + paddingRight);
-    rt->anchoredPosition = {(paddingLeft - paddingRight) / 2, -y};
-    y += rt->sizeDelta.y;
+    rt->SetAnchorMin({0, 1});
+    rt->SetAnchorMax({1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({-(paddingLeft + paddingRight), rt->sizeDelta().y});
+    rt->SetAnchoredPosition({(paddingLeft - paddingRight) / 2, -y});
+    y += rt->sizeDelta().y;
   }
   if (!fitContentHeight) return;
   // Grow or shrink from the top edge: keep where the top is, whatever the pivot.
   const float height = y + paddingBottom;
   const float delta = height - self->rect().height;
   if (delta == 0) return;
-  self->sizeDelta.y += delta;
-  self->anchoredPosition.y -= delta * (1 - self->pivot.y);
+  self->SetSizeDelta({self->sizeDelta().x, self->sizeDelta().y + delta});
+  self->SetAnchoredPosition({self->anchoredPosition().x, self->anchoredPosition().y - delta * (1 - self->pivot().y)});
 }
 
 }  // namespace engine

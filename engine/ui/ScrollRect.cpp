@@ -53,7 +53,7 @@ void ScrollRect::MoveBy(Vec2 d) {
   if (d.x == 0 && d.y == 0) return;
   const Vec3 s = c->parent() ? c->parent()->lossyScale() : Vec3::One();
   if (s.x == 0 || s.y == 0) return;
-  c->anchoredPosition = c->anchoredPosition + Vec2{d.x / s.x, d.y / s.y};
+  c->SetAnchoredPosition(c->anchoredPosition() + Vec2{d.x / s.x, d.y / s.y});
   onValueChanged.Invoke(normalizedPosition());
 }
 

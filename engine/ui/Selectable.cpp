@@ -26,7 +26,7 @@ void Slider::Set(float v, bool notify) {
 }
 
 void Slider::UpdateVisuals() {
-  if (RectTransform* f = fillRect.get()) f->anchorMax.x = normalizedValue();
+  if (RectTransform* f = fillRect.get()) f->SetAnchorMax({normalizedValue(), f->anchorMax().y});
 }
 
 void Slider::SetFromPointer(Vec2 p) {

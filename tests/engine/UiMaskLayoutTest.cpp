@@ -31,9 +31,11 @@ class UiMaskLayoutTest : public ::testing::Test {
   RectTransform* Box(const char* name, Rect r, Transform* parent = nullptr, bool graphic = true) {
     GameObject* go = world.CreateGameObject(name, parent ? parent : canvas->transform(), true);
     RectTransform* rt = go->rectTransform();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->sizeDelta = {r.width, r.height};
-    rt->anchoredPosition = {r.x, r.y};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({r.width, r.height});
+    rt->SetAnchoredPosition({r.x, r.y});
     if (graphic) go->AddComponent<Image>();
     return rt;
   }
@@ -73,10 +75,10 @@ TEST_F(UiMaskLayoutTest, VerticalLayoutStacksActiveChildrenAndFitsTheContent) {
   RectTransform* view = Box("View", {0, 0, 600, 1000}, nullptr, false);
   GameObject* contentGo = world.CreateGameObject("Content", view, true);
   RectTransform* content = contentGo->rectTransform();
-  content->anchorMin = {0, 1};
-  content->anchorMax = {1, 1};
-  content->pivot = {0.5f, 1};
-  content->sizeDelta = {0, 0};
+  content->SetAnchorMin({0, 1});
+  content->SetAnchorMax({1, 1});
+  content->SetPivot({0.5f, 1});
+  content->SetSizeDelta({0, 0});
   auto* layout = contentGo->AddComponent<VerticalLayoutGroup>();
   layout->spacing = 10;
   layout->paddingTop = 5;

@@ -82,11 +82,11 @@ class UiTest : public ::testing::Test {
                           Transform* parent = nullptr) {
     GameObject* go = world.CreateGameObject(name, parent ? parent : canvasGo->transform(), true);
     RectTransform* rt = go->rectTransform();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->pivot = pivot;
-    rt->sizeDelta = size;
-    rt->anchoredPosition = pos;
+    rt->SetAnchorMin(anchorMin);
+    rt->SetAnchorMax(anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
     return rt;
   }
   // A hit-testable box with its lower-left corner at `corner` (screen pixels on the test canvas).
@@ -388,7 +388,7 @@ TEST_F(UiTest, RaycastOnAWorldSpaceCanvasGoesThroughTheCamera) {
   GameObject* sign = world.CreateGameObject("Sign", nullptr, true);
   sign->SetActive(false);  // as content does: fields first, then Awake
   sign->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
-  sign->rectTransform()->sizeDelta = {2, 2};  // world units: 200 px on a 1920 high screen
+  sign->rectTransform()->SetSizeDelta({2, 2});  // world units: 200 px on a 1920 high screen
   sign->AddComponent<Image>();
   sign->SetActive(true);
   EXPECT_EQ(HitNames({540, 960}), (Names{"Sign"}));
@@ -520,14 +520,14 @@ TEST_F(UiTest, SliderReportsOnlyRealChanges) {
   slider->SetValueWithoutNotify(2);
   slider->SetValue(-3);                // clamps to 0
   EXPECT_EQ(seen, (std::vector<float>{4, 10, 0}));
-  EXPECT_FLOAT_EQ(fill->anchorMax.x, 0);
+  EXPECT_FLOAT_EQ(fill->anchorMax().x, 0);
 
   slider->wholeNumbers = true;
   seen.clear();
   slider->SetValue(2.4f);
   slider->SetValue(1.6f);  // rounds to 2 again
   EXPECT_EQ(seen, (std::vector<float>{2}));
-  EXPECT_FLOAT_EQ(fill->anchorMax.x, 0.2f);
+  EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.2f);
 
   Tap({40 + 750, 120});  // three quarters along
   EXPECT_EQ(seen, (std::vector<float>{2, 8}));

@@ -125,7 +125,7 @@ TEST_F(GameTest, TapOverTaggedUIAddsNothingButUntaggedCounts) {
   engine::GameObject* canvas = world().Find("Canvas");
   engine::GameObject* panel = world().CreateGameObject("panel", canvas->transform(), true);
   panel->AddComponent<engine::Image>();
-  panel->rectTransform()->sizeDelta = {400, 400};
+  panel->rectTransform()->SetSizeDelta({400, 400});
   TapAt(540, 960);
   EXPECT_EQ(Data().ZPTScore.Get(), 3);
 }

@@ -367,13 +367,12 @@ TEST_F(KAVViewTest, OpeningFillsTheHostAndDrawsOnTop) {
   ViewB* b = Open<ViewB>();
   // a is already a child of the host (created there); opening it moves it after b.
   auto* rt = a->rectTransform();
-  rt->sizeDelta = {-40, -40};
-  rt->anchoredPosition = {7, 9};
+  rt->SetSizeDelta({-40, -40});
+  rt->SetAnchoredPosition({7, 9});
   a->transform()->SetLocalScale({3, 3, 3});
   host->ShowSubView(a);
-  const auto& kids = host->transform()->children();
-  EXPECT_EQ(kids.back(), a->transform());
-  EXPECT_LT(std::find(kids.begin(), kids.end(), b->transform()), std::find(kids.begin(), kids.end(), a->transform()));
+  EXPECT_EQ(host->transform()->GetChild(host->transform()->childCount() - 1), a->transform());
+  EXPECT_LT(b->transform()->GetSiblingIndex(), a->transform()->GetSiblingIndex());
   EXPECT_EQ(rt->offsetMin(), engine::Vec2(0, 0));
   EXPECT_EQ(rt->offsetMax(), engine::Vec2(0, 0));
   EXPECT_EQ(a->transform()->localScale(), engine::Vec3::One());

@@ -104,9 +104,11 @@ class SceneRendererTest : public ::testing::Test {
   GameObject* Box(const char* name, Rect r, Transform* parent = nullptr) {
     GameObject* go = world.CreateGameObject(name, parent ? parent : canvasGo->transform(), true);
     RectTransform* rt = go->rectTransform();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->sizeDelta = {r.width, r.height};
-    rt->anchoredPosition = {r.x, r.y};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({r.width, r.height});
+    rt->SetAnchoredPosition({r.x, r.y});
     return go;
   }
   Image* ImageBox(const char* name, const char* sprite, Rect r, Transform* parent = nullptr) {
