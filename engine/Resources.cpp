@@ -208,6 +208,7 @@ bool World::LoadScene(std::string_view name, std::vector<std::string>* errors) {
     Settle(r, activeScene_, false);
     activeScene_->roots.PushBack(r->transform());
   }
+  LayoutChanged();
   for (GameObject* r : roots)
     if (r->IsAlive() && r->activeSelf_) Activate(r);
   sceneLoaded.Invoke(activeScene_);

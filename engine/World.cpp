@@ -162,11 +162,11 @@ void World::Settle(GameObject* root, Scene* scene, bool isTemplate) {
 void World::Place(GameObject* root, Transform* parent, Scene* scene) {
   Scene* target = parent ? parent->gameObject()->scene_ : (scene ? scene : activeScene_);
   Settle(root, target, parent ? parent->gameObject()->isTemplate_ : false);
+  LayoutChanged();  // a placed tree is new layout
   if (parent) {
     root->transform()->parent_ = parent;
     parent->children_.PushBack(root->transform());
     root->transform()->MarkStale();
-    LayoutChanged();
     if (parent->gameObject()->activeInHierarchy_ && root->activeSelf_) Activate(root);
   } else {
     target->roots.PushBack(root->transform());

@@ -148,7 +148,7 @@ void KAVView::Show() {
   gameObject()->SetActive(true);
   if (engine::CanvasGroup* group = canvasGroup.get()) {
     group->interactable = true;
-    group->blocksRaycasts = true;
+    group->SetBlocksRaycasts(true);
     group->alpha = 1;
   }
   PingPongAnimation(0.4f, 0.05f, 1.1f);
@@ -159,7 +159,7 @@ void KAVView::Hide() {
   if (engine::CanvasGroup* group = canvasGroup.get()) {
     group->alpha = 0;
     group->interactable = false;
-    group->blocksRaycasts = false;
+    group->SetBlocksRaycasts(false);
   }
   Hide(true);
 }

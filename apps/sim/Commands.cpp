@@ -159,20 +159,33 @@ std::string Frames(Simulator& sim, const Args& a) {
   return {};
 }
 
+// The points of the screen's vertical centre line that the default tap looks at: every 10 px
+// from 5 px above the bottom edge.
+constexpr float kStep = 10;
+const std::vector<float> kColumn = [] {
+  std::vector<float> ys;
+  for (float y = kStep / 2; y < kScreenHeight; y += kStep) ys.push_back(y);
+  return ys;
+}();
+
 // The middle of the longest run of the screen's vertical centre line that no element tagged
-// "UI" covers (engine coordinates); the screen centre when all of it is covered.
+// "UI" covers (engine coordinates); the screen centre when all of it is covered. Worked out in
+// one pass over the graphics and kept until something that the hit test reads changes.
 engine::Vec2 PlayAreaCentre(Simulator& sim) {
   engine::Vec2 centre{kScreenWidth / 2, kScreenHeight / 2};
   engine::EventSystem* events = engine::EventSystem::current();
   if (!events) return centre;
-  constexpr float kStep = 10;
+  engine::World& w = sim.world();
+  const Simulator::PlayArea key{events, w.eventSystems().version(), w.canvases().version(), w.hierarchyVersion(),
+                                w.layoutVersion(), {}};
+  if (sim.playArea() && *sim.playArea() == key) return sim.playArea()->centre;
+  std::vector<uint8_t>& coverage = sim.coverage();
+  events->CoverageAlongColumn(centre.x, kColumn, "UI", coverage);
   float bestStart = 0, bestLength = 0, runStart = -1;
-  for (float y = kStep / 2; y < kScreenHeight + kStep; y += kStep) {
-    bool covered = y >= kScreenHeight;  // one step past the top closes the last run
-    if (!covered) {
-      events->RaycastAll({centre.x, y}, sim.hits());
-      for (engine::GameObject* go : sim.hits()) covered = covered || go->CompareTag("UI");
-    }
+  for (size_t i = 0; i <= kColumn.size(); ++i) {
+    // One step past the top closes the last run.
+    const float y = i < kColumn.size() ? kColumn[i] : kColumn.back() + kStep;
+    const bool covered = i == kColumn.size() || coverage[i];
     if (!covered && runStart < 0) runStart = y;
     if (covered && runStart >= 0) {
       if (y - runStart > bestLength) {
@@ -182,8 +195,10 @@ engine::Vec2 PlayAreaCentre(Simulator& sim) {
       runStart = -1;
     }
   }
-  if (bestLength <= 0) return centre;
-  return {centre.x, std::round(bestStart + bestLength / 2 - kStep / 2)};
+  if (bestLength > 0) centre.y = std::round(bestStart + bestLength / 2 - kStep / 2);
+  sim.playArea() = key;
+  sim.playArea()->centre = centre;
+  return centre;
 }
 
 std::string TapCommand(Simulator& sim, const Args& a) {

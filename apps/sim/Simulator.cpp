@@ -352,6 +352,7 @@ bool Simulator::Start(std::vector<std::string>* errors) {
 
 void Simulator::Stop() {
   Capture();
+  playArea_.reset();
   sink_.Attach(nullptr);
   host_.reset();
   prefs_ = nullptr;

@@ -126,6 +126,19 @@ class Simulator {
   void SetTimeScale(float scale);
   // Scratch list for hit tests, kept to avoid allocating per query.
   std::vector<engine::GameObject*>& hits() { return hits_; }
+  // The default tap point as last worked out, with what it was worked out from (the event
+  // system and the world's canvas, hierarchy and layout versions); forgotten at every start.
+  struct PlayArea {
+    const void* events = nullptr;
+    uint64_t eventSystems = 0, canvases = 0, hierarchy = 0, layout = 0;
+    engine::Vec2 centre;
+    bool operator==(const PlayArea& o) const {
+      return events == o.events && eventSystems == o.eventSystems && canvases == o.canvases &&
+             hierarchy == o.hierarchy && layout == o.layout;
+    }
+  };
+  std::optional<PlayArea>& playArea() { return playArea_; }
+  std::vector<uint8_t>& coverage() { return coverage_; }
 
  private:
   void Capture();
@@ -152,6 +165,8 @@ class Simulator {
   double nextHud_ = 1;
   std::chrono::steady_clock::time_point paceStart_;
   std::vector<engine::GameObject*> hits_;
+  std::optional<PlayArea> playArea_;
+  std::vector<uint8_t> coverage_;
 };
 
 }  // namespace sim

@@ -2,6 +2,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/Camera.h"
@@ -154,6 +156,128 @@ void EventSystem::RaycastAll(Vec2 point, std::vector<GameObject*>& out) {
     if (out.empty() || out.back() != h.object) out.push_back(h.object);
   cached_.assign(out.begin(), out.end());
   cacheKey_ = key;
+}
+
+namespace {
+
+// Where a screen point falls on a root canvas, as the hit test casts it: screen-space canvases
+// are hit in screen pixels, world-space ones on their plane through their camera.
+struct CanvasCast {
+  Camera* camera = nullptr;  // null: screen space
+  float depth = 0;
+  Vec3 operator()(float x, float y) const { return camera ? camera->ScreenToWorldPoint({x, y, depth}) : Vec3{x, y, 0}; }
+};
+
+bool Unrotated(const Transform* t) {
+  const Quat q = t->rotation();
+  return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
+}
+
+// Narrows [lo, hi] (screen y) to where the column's points land inside `rt`'s rectangle. The
+// map from screen y to `rt`'s local space is affine, so it is solved from its values at y0 and
+// y1. False when it cannot be solved (a value that is not finite).
+bool NarrowToRect(const RectTransform* rt, const CanvasCast& cast, float x, double y0, double y1, double& lo, double& hi) {
+  const Vec3 l0 = rt->InverseTransformPoint(cast(x, static_cast<float>(y0)));
+  const Vec3 l1 = rt->InverseTransformPoint(cast(x, static_cast<float>(y1)));
+  const Rect r = rt->rect();
+  auto axis = [&](double a0, double a1, double min, double max) {
+    if (!std::isfinite(a0) || !std::isfinite(a1) || !std::isfinite(min) || !std::isfinite(max)) return false;
+    if (a0 == a1) {
+      if (a0 < min || a0 > max) lo = std::numeric_limits<double>::infinity();
+      return true;
+    }
+    const double ta = y0 + (min - a0) * (y1 - y0) / (a1 - a0), tb = y0 + (max - a0) * (y1 - y0) / (a1 - a0);
+    lo = std::max(lo, std::min(ta, tb));
+    hi = std::min(hi, std::max(ta, tb));
+    return true;
+  };
+  return axis(l0.x, l1.x, r.x, r.xMax()) && axis(l0.y, l1.y, r.y, r.yMax());
+}
+
+}  // namespace
+
+void EventSystem::CoverageAlongColumn(float x, std::span<const float> ys, std::string_view tag, std::vector<uint8_t>& covered) {
+  covered.assign(ys.size(), 0);
+  if (ys.empty()) return;
+  const size_t n = ys.size();
+  const double y0 = ys.front(), y1 = ys.back();
+  // The solved stretch is widened by this much before its end points are checked one by one:
+  // far more than the rounding of the solution, far less than points are apart.
+  constexpr double kMargin = 0.5;
+  for (Canvas* c : world().canvases().items()) {
+    if (c->raycastGraphics().empty() || c->gameObject()->isTemplate()) continue;
+    Canvas* root = c->RootLive();
+    if (!root) continue;
+    CanvasCast cast;
+    if (root->renderMode == Canvas::RenderMode::WorldSpace) {
+      cast.camera = root->eventCamera();
+      if (!cast.camera) continue;
+      cast.depth = root->transform()->position().z - cast.camera->transform()->position().z;
+    }
+    const RectTransform* previous = nullptr;
+    for (Graphic* g : c->raycastGraphics()) {
+      RectTransform* rt = g->rectTransform();
+      if (!rt || rt == previous) continue;
+      previous = rt;
+      if (!g->gameObject()->CompareTag(tag)) continue;
+      // The tests of RaycastAll that do not depend on the point.
+      const Vec3 s = rt->lossyScale();
+      if (s.x == 0 || s.y == 0) continue;
+      if (CanvasGroup::RaycastsBlockedAbove(rt)) continue;
+      // The hit test of one point, exactly as CollectCanvas makes it.
+      auto hit = [&](size_t i) {
+        const Vec3 point = cast(x, ys[i]);
+        const Vec3 local = rt->InverseTransformPoint(point);
+        return rt->rect().Contains({local.x, local.y}) && !RectMask2D::ClippingMask(rt->parent(), point);
+      };
+      double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+      bool solved = y0 < y1 && NarrowToRect(rt, cast, x, y0, y1, lo, hi);
+      // Without rotation the points inside the solved stretch are hits for certain (the map
+      // to local y is monotonic and local x is the same everywhere); with one, each is checked.
+      bool straight = Unrotated(rt);
+      for (const Transform* t = rt->parent(); t && solved && lo <= hi; t = t->parent()) {
+        auto* m = t->gameObject()->GetComponent<RectMask2D>();
+        if (!m || !m->enabled() || !t->gameObject()->activeInHierarchy()) continue;
+        const RectTransform* mrt = m->rectTransform();
+        if (!mrt) continue;  // a mask without a rectangle clips nothing
+        const Vec3 ms = mrt->lossyScale();
+        if (ms.x == 0 || ms.y == 0) {
+          lo = std::numeric_limits<double>::infinity();
+          break;
+        }
+        solved = NarrowToRect(mrt, cast, x, y0, y1, lo, hi);
+        straight = straight && Unrotated(mrt);
+      }
+      size_t first = 0, last = n;  // candidates: [first, last)
+      if (solved) {
+        if (!(lo <= hi + 2 * kMargin)) continue;
+        first = static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), lo - kMargin) - ys.begin());
+        last = static_cast<size_t>(std::upper_bound(ys.begin(), ys.end(), hi + kMargin) - ys.begin());
+        if (first >= last) continue;
+      } else {
+        straight = false;  // check every point
+      }
+      if (straight) {
+        while (first < last && !hit(first)) ++first;
+        while (last > first && !hit(last - 1)) --last;
+        if (first == last) continue;
+        for (size_t i = first; i < last; ++i) covered[i] = 1;
+      } else {
+        bool any = false;
+        for (size_t i = first; i < last; ++i)
+          if (hit(i)) {
+            covered[i] = 1;
+            any = true;
+          }
+        if (!any) continue;
+        while (first < last && !covered[first]) ++first;
+        while (last > first && !covered[last - 1]) --last;
+      }
+      // Past either end of the solved stretch only rounding could leave a hit; look until a miss.
+      while (first > 0 && hit(first - 1)) covered[--first] = 1;
+      while (last < n && hit(last)) covered[last++] = 1;
+    }
+  }
 }
 
 const std::vector<Ref<GameObject>>& EventSystem::PressHits() const {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -35,11 +37,18 @@ class EventSystem : public Component {
   // their camera. Only the graphics the canvases list are tested (see Canvas), never the
   // whole scene.
   // During a frame, the hits of one point are worked out once and shared by every caller of
-  // that frame until a graphic or canvas is enabled, disabled or re-parented, a sibling order
-  // changes, a transform moves (the world's layout version) or a pointer handler runs.
-  // Outside frames every call tests afresh.
+  // that frame until a graphic, canvas, canvas group or mask is enabled, disabled or
+  // re-parented, a group's blocksRaycasts changes, a sibling order changes, a transform moves
+  // (the world's layout version) or a pointer handler runs. Outside frames every call tests
+  // afresh.
   // Clears `out` first; no heap allocation once `out` and the internal buffers have grown.
   void RaycastAll(Vec2 screenPoint, std::vector<GameObject*>& out);
+  // For each point (x, ys[i]) (screen pixels; ys ascending), whether RaycastAll there would
+  // return an object tagged `tag`: covered[i] is 1 or 0 (resized to ys.size()). One pass over
+  // the graphics rather than a hit test per point: each graphic's stretch of the column is
+  // solved from its rectangle and the masks above it, and the points at either end of the
+  // stretch are checked with the hit test's own arithmetic, so the answers are the same.
+  void CoverageAlongColumn(float x, std::span<const float> ys, std::string_view tag, std::vector<uint8_t>& covered);
   // How many hit tests RaycastAll has worked out so far (answers shared from the frame's
   // earlier call not counted).
   uint64_t hitTests() const { return hitTests_; }

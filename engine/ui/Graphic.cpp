@@ -60,9 +60,18 @@ Rect Image::drawRect() const {
   return r;
 }
 
+void CanvasGroup::SetBlocksRaycasts(bool on) {
+  if (on == blocksRaycasts_) return;
+  blocksRaycasts_ = on;
+  world().canvases().Touch();
+}
+
+void CanvasGroup::OnEnable() { world().canvases().Touch(); }
+void CanvasGroup::OnDisable() { world().canvases().Touch(); }
+
 bool CanvasGroup::RaycastsBlockedAbove(const Transform* t) {
   for (; t; t = t->parent())
-    if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return true;
+    if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts_) return true;
   return false;
 }
 

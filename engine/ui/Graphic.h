@@ -114,17 +114,26 @@ class CanvasGroup : public Component {
 
  public:
   float alpha = 1;
-  bool interactable = true;    // false: selectables below are not interactable
-  bool blocksRaycasts = true;  // false: graphics below are not hit by the pointer
+  bool interactable = true;  // false: selectables below are not interactable
+
+  // False: graphics below are not hit by the pointer. A change (like enabling or disabling
+  // the group) moves the world's canvas version on, as hit tests kept across it depend on it.
+  bool blocksRaycasts() const { return blocksRaycasts_; }
+  void SetBlocksRaycasts(bool on);
 
   // Whether some enabled group at or above `t` turns the given gate off.
   static bool RaycastsBlockedAbove(const Transform* t);
   static bool InteractionOffAbove(const Transform* t);
+  void OnEnable() override;
+  void OnDisable() override;
   void Fields(FieldVisitor& v) override {
     v("alpha", alpha);
     v("interactable", interactable);
-    v("blocksRaycasts", blocksRaycasts);
+    v("blocksRaycasts", blocksRaycasts_);
   }
+
+ private:
+  bool blocksRaycasts_ = true;
 };
 
 }  // namespace engine

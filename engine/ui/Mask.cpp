@@ -3,6 +3,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -14,6 +16,9 @@ bool RectMask2D::Contains(Vec3 worldPoint) const {
   const Vec3 local = rt->InverseTransformPoint(worldPoint);
   return rt->rect().Contains({local.x, local.y});
 }
+
+void RectMask2D::OnEnable() { world().canvases().Touch(); }
+void RectMask2D::OnDisable() { world().canvases().Touch(); }
 
 RectMask2D* RectMask2D::ClippingMask(const Transform* t, Vec3 worldPoint) {
   for (; t; t = t->parent()) {

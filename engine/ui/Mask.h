@@ -16,6 +16,9 @@ class RectMask2D : public Component {
   // The nearest enabled mask on an active object at or above `t` whose rectangle leaves
   // `worldPoint` out, or null when no mask clips the point there.
   static RectMask2D* ClippingMask(const Transform* t, Vec3 worldPoint);
+  // Hit tests kept across frames depend on which masks are on: the world's canvas version moves.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -233,7 +233,7 @@ TEST_F(UiTest, RaycastSkipsWhatCannotReceiveThePointer) {
   GameObject* disabled = Box("Disabled", {0, 0, 100, 100});
   disabled->GetComponent<Image>()->SetEnabled(false);
   GameObject* group = Box("Group", {0, 0, 100, 100});
-  group->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  group->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
   Box("InGroup", {0, 0, 100, 100}, group->transform());
   GameObject* faded = Box("Faded", {0, 0, 100, 100});
   faded->AddComponent<CanvasGroup>()->alpha = 0;
@@ -700,7 +700,7 @@ TEST_F(UiTest, AnObjectWithManyGraphicsIsTestedOnce) {
   for (int i = 0; i < 200; ++i) box->AddComponent<TypeQueries>();
   GameObject* blocked = Box("Blocked", {200, 0, 100, 100});
   for (int i = 0; i < 9; ++i) blocked->AddComponent<Image>();
-  blocked->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  blocked->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
   TypeQueries::count = 0;
   EXPECT_EQ(HitNames({50, 50}), Names{"Box"});
   EXPECT_LE(TypeQueries::count, 400);  // was 200 graphics x 200

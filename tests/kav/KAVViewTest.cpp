@@ -250,7 +250,7 @@ TEST_F(KAVViewTest, HiddenViewIsReusedWithInitOnceAndShownAgain) {
   EXPECT_EQ(a->parentView.get(), host);
   auto* group = a->GetComponent<engine::CanvasGroup>();
   EXPECT_EQ(group->alpha, 1);
-  EXPECT_TRUE(group->blocksRaycasts);
+  EXPECT_TRUE(group->blocksRaycasts());
 
   // While it is shown, a second request makes a second instance.
   ViewA* second = Open<ViewA>();
@@ -261,7 +261,7 @@ TEST_F(KAVViewTest, HiddenViewIsReusedWithInitOnceAndShownAgain) {
   EXPECT_TRUE(Parked(a));
   EXPECT_EQ(a->GetComponent<engine::Animator>()->currentState(), "Hide");
   EXPECT_EQ(group->alpha, 0);
-  EXPECT_FALSE(group->blocksRaycasts);
+  EXPECT_FALSE(group->blocksRaycasts());
   EXPECT_FALSE(group->interactable);
   EXPECT_EQ(a->parentView.get(), host);  // kept while parked
   EXPECT_EQ(host->_history.size(), 1u);
