@@ -2,6 +2,8 @@
 #include "apps/sim/Dump.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "ads/IdleHolds.h"
@@ -51,12 +53,20 @@ json Pool(Simulator& sim) {
 
 json Texts(Simulator& sim) {
   json texts = json::object();
+  // Per path, the next "#n" to try: every smaller one is taken already, so each label costs one
+  // or two probes however many share its path.
+  std::unordered_map<std::string, int> next;
   for (engine::GameObject* go : sim.world().AllObjects())
     if (go->activeInHierarchy())
       if (auto* t = go->GetComponent<engine::Text>(); t && t->enabled()) {
         // Pooled labels share a path; later ones get "#2", "#3", ... in hierarchy order.
-        std::string key = go->Path();
-        for (int n = 2; texts.contains(key); ++n) key = go->Path() + "#" + std::to_string(n);
+        const std::string path = go->Path();
+        std::string key = path;
+        if (texts.contains(key)) {
+          int& n = next.try_emplace(path, 2).first->second;
+          do key = path + "#" + std::to_string(n++);
+          while (texts.contains(key));
+        }
         texts[key] = t->text;
       }
   return texts;

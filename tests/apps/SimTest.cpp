@@ -148,6 +148,10 @@ class SimPressTest : public SimTest {
         o["children"].push_back(button("btn_Open", -300, -600));
         o["children"].push_back(button("btn_Hidden", 300, -600));
         o["children"].push_back({{"name", "Cover"}, {"rect", rect(300, -600)}, {"components", {{{"type", "Image"}}}}});
+        // Labels that share a path.
+        for (const char* text : {"a", "b", "c", "d"})
+          o["children"].push_back(
+              {{"name", "Label"}, {"rect", rect(0, 700)}, {"components", {{{"type", "Text"}, {"text", text}}}}});
         // A band across the middle of the screen, as a banner would be.
         o["children"].push_back({{"name", "Band"},
                                  {"tag", "UI"},
@@ -181,6 +185,19 @@ TEST_F(SimPressTest, DefaultTapFindsThePlayAreaAroundUIBands) {
   ASSERT_EQ(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0]["score"], 0);  // the screen centre is under the band
   EXPECT_EQ(r.dumps[1]["score"], 3);
+}
+
+TEST_F(SimPressTest, DumpNumbersLabelsThatShareAPathInHierarchyOrder) {
+  ::setenv("TAPFIELD_CONTENT", content.c_str(), 1);
+  SimRun r = Sim("frames 1\ndump\n");
+  ::unsetenv("TAPFIELD_CONTENT");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 1u);
+  const nlohmann::json& texts = r.dumps[0]["texts"];
+  EXPECT_EQ(texts["Canvas/Label"], "a");
+  EXPECT_EQ(texts["Canvas/Label#2"], "b");
+  EXPECT_EQ(texts["Canvas/Label#3"], "c");
+  EXPECT_EQ(texts["Canvas/Label#4"], "d");
 }
 
 TEST_F(SimPressTest, ACoveredButtonIsNotPressed) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -327,6 +329,42 @@ TEST_F(UiTest, HitsSharedWithinAFrameFollowWhatCameOrWent) {
   EXPECT_EQ(probe->counts, (std::vector<size_t>{2, 2, 1}));
 }
 
+// Hit tests shared within a frame see what code changed in between: a rect moved, a group's
+// gate, a mask switched on.
+class HitAfterEachChange : public Component {
+  ENGINE_COMPONENT(HitAfterEachChange, Component)
+ public:
+  EventSystem* events = nullptr;
+  std::vector<std::function<void()>> changes;
+  std::vector<size_t> counts;
+  void Update() override {
+    std::vector<GameObject*> hits;
+    for (auto& change : changes) {
+      events->RaycastAll({150, 150}, hits);
+      counts.push_back(hits.size());
+      change();
+    }
+    events->RaycastAll({150, 150}, hits);
+    counts.push_back(hits.size());
+  }
+};
+
+TEST_F(UiTest, HitsSharedWithinAFrameFollowMovesGatesAndMasks) {
+  GameObject* moved = Box("Moved", {0, 0, 200, 200});
+  GameObject* grouped = Box("Grouped", {0, 0, 200, 200});
+  auto* group = grouped->AddComponent<CanvasGroup>();
+  RectTransform* clip = MakeRect("Clip", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0});
+  auto* mask = clip->gameObject()->AddComponent<RectMask2D>();
+  mask->SetEnabled(false);
+  Box("Clipped", {0, 0, 200, 200}, clip);
+  auto* probe = world.CreateGameObject("Probe")->AddComponent<HitAfterEachChange>();
+  probe->events = eventSystem;
+  probe->changes = {[&] { moved->rectTransform()->SetAnchoredPosition({500, 500}); },
+                    [&] { group->SetBlocksRaycasts(false); }, [&] { mask->SetEnabled(true); }};
+  world.RunFrame(kFrame);
+  EXPECT_EQ(probe->counts, (std::vector<size_t>{3, 2, 1, 0}));
+}
+
 TEST(UiWorlds, TwoWorldsInOneProcessDoNotSeeEachOther) {
   MemoryPreferenceStore prefs;
   struct Side {
@@ -394,6 +432,65 @@ TEST_F(UiTest, RaycastOnAWorldSpaceCanvasGoesThroughTheCamera) {
   EXPECT_EQ(HitNames({540, 960}), (Names{"Sign"}));
   EXPECT_EQ(HitNames({540 + 99, 960 - 99}), (Names{"Sign"}));
   EXPECT_EQ(HitNames({540 + 101, 960}), (Names{}));
+}
+
+// The column sweep answers, point for point, what a hit test at each point would: rects whose
+// edges fall on the points, a rotated bar, a list clipped by its viewport, gates that keep
+// things from the pointer, and a world-space sign seen through the camera.
+TEST_F(UiTest, CoverageAlongAColumnIsWhatHitTestsAtEachPointSay) {
+  auto tagged = [](GameObject* go) {
+    go->tag = "UI";
+    return go;
+  };
+  tagged(Box("Edges", {500, 100, 100, 200}));
+  tagged(Box("Thin", {400, 1500, 300, 0}));
+  tagged(Box("OffColumn", {0, 0, 100, 1920}));
+  Box("Untagged", {0, 400, 1080, 100});
+  RectTransform* bar = MakeRect("Bar", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {600, 24}, {0, 600});
+  bar->gameObject()->AddComponent<Image>();
+  bar->SetLocalRotation(Quat::FromEulerZ(70));
+  tagged(bar->gameObject());
+  RectTransform* viewport = MakeRect("Viewport", {0, 0}, {0, 0}, {0, 0}, {1080, 200}, {0, 1200});
+  viewport->gameObject()->AddComponent<RectMask2D>();
+  for (int i = 0; i < 6; ++i) tagged(Box(("Row" + std::to_string(i)).c_str(), {440, -150 + 95.5f * i, 200, 90}, viewport));
+  GameObject* blocked = tagged(Box("Blocked", {300, 1700, 500, 100}));
+  blocked->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+  tagged(Box("Collapsed", {300, 1820, 500, 50}))->rectTransform()->SetLocalScale({1, 0, 1});
+
+  GameObject* camGo = world.CreateGameObject("Camera");
+  camGo->tag = "MainCamera";
+  camGo->transform()->SetPosition({0, 0, -10});
+  camGo->AddComponent<Camera>();
+  GameObject* sign = world.CreateGameObject("Sign", nullptr, true);
+  sign->SetActive(false);
+  sign->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  sign->rectTransform()->SetSizeDelta({1, 0.5f});
+  sign->rectTransform()->SetPosition({0, -3, 0});
+  tagged(sign)->AddComponent<Image>();
+  sign->SetActive(true);
+
+  struct Column {
+    float from, step;
+  };
+  for (Column c : {Column{5, 10}, Column{0, 1}, Column{0.5f, 7}, Column{1919, 100}}) {
+    std::vector<float> ys;
+    for (float y = c.from; y < 1920; y += c.step) ys.push_back(y);
+    std::vector<uint8_t> covered;
+    eventSystem->CoverageAlongColumn(540, ys, "UI", covered);
+    ASSERT_EQ(covered.size(), ys.size());
+    int hitsSeen = 0;
+    for (size_t i = 0; i < ys.size(); ++i) {
+      eventSystem->RaycastAll({540, ys[i]}, hits);
+      bool want = false;
+      for (GameObject* go : hits) want = want || go->CompareTag("UI");
+      hitsSeen += want;
+      EXPECT_EQ(covered[i] != 0, want) << "y " << ys[i] << " every " << c.step;
+    }
+    if (c.step < 50) EXPECT_GT(hitsSeen, 10) << "every " << c.step;
+  }
+  std::vector<uint8_t> covered;
+  eventSystem->CoverageAlongColumn(540, {}, "UI", covered);
+  EXPECT_TRUE(covered.empty());
 }
 
 // --- pointer dispatch

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/GameFixture.h"
@@ -128,6 +129,26 @@ TEST_F(GameTest, TapOverTaggedUIAddsNothingButUntaggedCounts) {
   panel->rectTransform()->SetSizeDelta({400, 400});
   TapAt(540, 960);
   EXPECT_EQ(Data().ZPTScore.Get(), 3);
+}
+
+// Whether the pointer is over the UI only matters to a press: frames without one ask nothing,
+// wherever the mouse rests, and a press still asks (and is judged as before).
+TEST_F(GameTest, FramesWithoutAPressRunNoHitTest) {
+  ToPlayArea();
+  engine::EventSystem* events = engine::EventSystem::current();
+  ASSERT_NE(events, nullptr);
+  for (engine::Vec2 at : {engine::Vec2{540, 960}, engine::Vec2{540, 1900}}) {
+    world().input().PointerMove(at);
+    const uint64_t before = events->hitTests();
+    Frames(120);
+    EXPECT_EQ(events->hitTests(), before) << "mouse resting at " << at.y;
+  }
+  const uint64_t before = events->hitTests();
+  TapAt(540, 1900);  // on the HUD's top panel
+  EXPECT_GT(events->hitTests(), before);
+  TapAt(540, 960);
+  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+  EXPECT_EQ(log.Count("OnClick"), 1);
 }
 
 TEST_F(GameTest, SkinSpriteFollowsTheMultiplier) {
