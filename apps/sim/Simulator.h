@@ -127,7 +127,9 @@ class Simulator {
   // Scratch list for hit tests, kept to avoid allocating per query.
   std::vector<engine::GameObject*>& hits() { return hits_; }
   // The default tap point as last worked out, with what it was worked out from (the event
-  // system and the world's canvas, hierarchy and layout versions); forgotten at every start.
+  // system and the world's canvas, hierarchy and layout versions, which move with everything
+  // the hit test reads but tags: objects get theirs before their graphics are listed);
+  // forgotten at every start.
   struct PlayArea {
     const void* events = nullptr;
     uint64_t eventSystems = 0, canvases = 0, hierarchy = 0, layout = 0;

@@ -172,9 +172,11 @@ TEST(TransformTest, ChildrenKeepSiblingOrderThroughRemovalsMovesAndDestruction) 
   EXPECT_EQ(Names(elsewhere), (V{"c2", "c1", "c3", "c4", "c6"}));
   EXPECT_EQ(kids[0]->transform()->GetSiblingIndex(), 1);
 
-  // Destroying a parent takes every child with it, last first.
+  // Destroying a parent takes every child with it.
+  std::vector<Ref<GameObject>> moved;
+  for (int i : {1, 2, 3, 4, 6}) moved.emplace_back(kids[i]);
   w.DestroyImmediate(elsewhere->gameObject());
-  for (int i : {1, 2, 3, 4, 6}) EXPECT_FALSE(kids[i]->IsAlive());
+  for (auto& r : moved) EXPECT_EQ(r.get(), nullptr);
   EXPECT_EQ(Names(parent), (V{"c7", "c0", "c8"}));
 
   // Scene roots are the same kind of list.
