@@ -35,7 +35,11 @@ AdServices::AdServices(engine::World& world) : world_(world) {
     mediation_ = config.mediation;
   } else {
     ownedNetwork_ = std::make_unique<SimulatedAdNetwork>(*deliveries_);
-    ownedNetwork_->script = config.networkScript;
+    if (const SimulatedAdNetwork::Script* script = world.services().Get<SimulatedAdNetwork::Script>())
+      ownedNetwork_->script = *script;
+    // A real SDK hears the OS; the simulated one hears the world the OS's events went to. The
+    // world's event goes before these services do, so the handler is never left behind.
+    world.applicationPauseChanged += engine::Bind(ownedNetwork_.get(), &SimulatedAdNetwork::OnApplicationPause);
     network_ = ownedNetwork_.get();
     mediation_ = ownedNetwork_.get();
   }

@@ -1,8 +1,10 @@
 // The backends of the ad layer for one world, found through the world's services: the ad SDK,
 // the mediation package, the app-services SDK, the device properties and the delivery of
 // asynchronous completions. What the application does not hand in (AdConfig) is made here: the
-// simulated network for both ad interfaces, and remote configuration over the world's
-// HttpClient (else a disk-only client) from the URL of the ad settings.
+// simulated network for both ad interfaces (behaving as the SimulatedAdNetwork::Script among the
+// world's services says, and hearing the application's pause from the world as the SDK's
+// application-state event), and remote configuration over the world's HttpClient (else a
+// disk-only client) from the URL of the ad settings.
 #pragma once
 
 #include <memory>
@@ -37,7 +39,6 @@ struct AdConfig {
   // delivers it, so that runs faster than real time (simulator, tests, benchmarks) see the same
   // frames every time. A game paced at real time sets false and never waits.
   bool deterministic = true;
-  SimulatedAdNetwork::Script networkScript;
   double remoteLatency = 0;
   double remoteTimeout = 10;             // real seconds for a whole fetch
   int remoteFail = 0;                    // an HttpAppServices::Fail

@@ -67,6 +67,8 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
   // --- what the platform and the player do
   // The application moved to the foreground or the background (raises AppStateChanged).
   void SetAppState(AppState state);
+  // The world's pause as the application state: paused is the background.
+  void OnApplicationPause(bool paused) { SetAppState(paused ? AppState::Background : AppState::Foreground); }
   // The player taps the shown adaptive banner; false when none is shown.
   bool ClickBanner();
   // The player closes the open full-screen ad (a rewarded video earns when `earned`); false when

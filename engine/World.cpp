@@ -690,6 +690,8 @@ void World::BroadcastApplication(const char* step, void (Component::*hook)(bool)
 void World::SetApplicationFocus(bool focused) {
   application_.isFocused = focused;
   BroadcastApplication("OnApplicationFocus", &Component::OnApplicationFocus, focused);
+  KeepMemory keep(*this);
+  RunGuarded([&] { applicationFocusChanged.Invoke(focused); }, [] { return std::string("An application focus handler"); });
   // After the handlers, so that whatever they stored goes too.
   if (!focused && config_.prefs) config_.prefs->SyncSoon();
 }
@@ -697,6 +699,8 @@ void World::SetApplicationFocus(bool focused) {
 void World::SetApplicationPause(bool paused) {
   application_.isPaused = paused;
   BroadcastApplication("OnApplicationPause", &Component::OnApplicationPause, paused);
+  KeepMemory keep(*this);
+  RunGuarded([&] { applicationPauseChanged.Invoke(paused); }, [] { return std::string("An application pause handler"); });
   if (paused && config_.prefs) config_.prefs->SyncSoon();
 }
 

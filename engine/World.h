@@ -162,10 +162,15 @@ class World {
   void RunFrame(double unscaledDeltaTime);
   // True while RunFrame runs.
   bool InFrame() const { return inFrame_; }
-  // The application's focus and pause, told to every enabled component; losing focus and going
-  // to the background also ask the preference store to sync (PreferenceStore::SyncSoon).
+  // The application gained or lost the focus, went to the background (paused) or came back, as
+  // the OS reports it: every enabled component hears OnApplicationFocus / OnApplicationPause,
+  // then the event below does (for services that are no components, such as the ad SDK); losing
+  // focus and going to the background then ask the preference store to sync
+  // (PreferenceStore::SyncSoon), so that whatever the handlers stored goes too.
   void SetApplicationFocus(bool focused);
   void SetApplicationPause(bool paused);
+  Event<bool> applicationFocusChanged;
+  Event<bool> applicationPauseChanged;
   // Called in the input step of every frame (the UI event system registers here).
   void AddInputProcessor(Delegate<void()> processor) { inputProcessors_ += std::move(processor); }
   void RemoveInputProcessor(const Delegate<void()>& processor) { inputProcessors_ -= processor; }

@@ -48,7 +48,7 @@ const std::map<std::string, std::string, std::less<>> kEmulator = {
 }  // namespace
 
 std::string AdsCommand(Simulator& sim, const Args& a) {
-  ads::SimulatedAdNetwork::Script& kept = sim.adConfig().networkScript;
+  ads::SimulatedAdNetwork::Script& kept = sim.networkScript();
   ads::SimulatedAdNetwork* live = Network(sim);
   auto apply = [&](auto&& change) {
     change(kept);

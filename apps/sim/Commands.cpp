@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ads/AdServices.h"
+#include "apps/CommandLine.h"
 #include "apps/sim/AdCommands.h"
 #include "apps/sim/Dump.h"
 #include "apps/sim/Simulator.h"
@@ -302,16 +302,14 @@ std::string Net(Simulator& sim, const Args& a) {
 
 std::string App(Simulator& sim, const Args& a) {
   if (a[0] != "pause" && a[0] != "resume") return "app takes pause or resume";
+  // As the OS tells a phone's game; the ad SDK hears the pause from the world.
   engine::World& w = sim.world();
-  ads::SimulatedAdNetwork* network = ads::AdServices::Of(w).simulated();
   if (a[0] == "pause") {
     w.SetApplicationFocus(false);
     w.SetApplicationPause(true);
-    if (network) network->SetAppState(ads::AppState::Background);
   } else {
     w.SetApplicationPause(false);
     w.SetApplicationFocus(true);
-    if (network) network->SetAppState(ads::AppState::Foreground);
   }
   return {};
 }
@@ -373,28 +371,13 @@ std::string Simulator::Execute(const std::vector<std::string>& words) {
   return c->run(*this, args);
 }
 
-std::string Wrap(std::string_view text, std::string line, size_t indent, size_t width) {
-  std::string out;
-  while (!text.empty()) {
-    size_t room = width > line.size() ? width - line.size() : 1;
-    size_t cut = text.size() <= room ? text.size() : text.rfind(' ', room);
-    if (cut == std::string_view::npos || cut == 0) cut = std::min(text.size(), room);
-    line += text.substr(0, cut);
-    out += line + "\n";
-    text.remove_prefix(cut);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    line.assign(indent, ' ');
-  }
-  return out;
-}
-
 std::string CommandsHelp() {
   constexpr size_t kIndent = 20, kWidth = 100;
   std::string out;
   for (const Command& c : kCommands) {
     std::string line = "  " + Usage(c);
     line.resize(std::max(line.size() + 1, kIndent), ' ');
-    out += Wrap(c.help, line, kIndent, kWidth);
+    out += apps::Wrap(c.help, line, kIndent, kWidth);
   }
   return out;
 }

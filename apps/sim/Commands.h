@@ -28,8 +28,6 @@ std::span<const Command> Commands();
 const Command* FindCommand(std::string_view name);
 // "  wait S           run frames until ..." lines, wrapped for a terminal.
 std::string CommandsHelp();
-// `text` wrapped at `width` columns after the start `line`, continued at `indent` spaces.
-std::string Wrap(std::string_view text, std::string line, size_t indent, size_t width);
 // The README's table of commands, header included.
 std::string CommandsMarkdown();
 

@@ -12,12 +12,12 @@
 #include <sstream>
 #include <thread>
 
+#include "apps/Wiring.h"
 #include "apps/sim/Commands.h"
 #include "apps/sim/Dump.h"
 #include "engine/LineReader.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/ContentCheck.h"
 #include "game/GameHost.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
@@ -66,30 +66,6 @@ std::string FormatReading(engine::Clock::TimePoint reading) {
 std::string ClockRange() {
   return FormatReading(engine::SimulatedClock::Earliest()) + " to " + FormatReading(engine::SimulatedClock::Latest());
 }
-
-const char* kOptionsHelp =
-    "usage: tapfield sim [--data-dir DIR] [--fps N] [--seed N] [--start-time YYYY-MM-DDTHH:MM:SS]\n"
-    "                    [--log FILE] [--hud] [--realtime] [--remote-config URL] [--device-props FILE]\n"
-    "                    [SCRIPT | -]\n"
-    "\n"
-    "Runs the game scene headless and deterministic, driven by a script (a file, or - for\n"
-    "standard input). Every frame lasts exactly 1/fps seconds; the wall clock starts at\n"
-    "--start-time (local time, default now) and advances with unscaled time.\n"
-    "\n"
-    "options:\n"
-    "  --data-dir DIR   where the preference store lives (default $XDG_DATA_HOME/tapfield,\n"
-    "                   else ~/.local/share/tapfield)\n"
-    "  --fps N          frames per second (default 60)\n"
-    "  --seed N         seed of the random source, 0 to 2^64-1 (default 1)\n"
-    "  --start-time T   local wall clock at frame 0, 1678-01-01T00:00:00 to 2261-12-31T23:59:59\n"
-    "  --log FILE       debug log lines \"[<game seconds>] <INFO|WARN|ERROR> <message>\" (default stderr)\n"
-    "  --hud            print a summary line (score, SPC, SPS, multiplier) every second of game time\n"
-    "  --realtime       pace frames at the wall clock instead of running as fast as possible\n"
-    "  --remote-config URL  fetch the remote configuration from URL (http://, https://, file://)\n"
-    "                   instead of the bundled document; the frame that delivers it waits for it\n"
-    "  --device-props FILE  the device's build fields, one NAME=value a line (MODEL, PRODUCT,\n"
-    "                   HARDWARE, FINGERPRINT, MANUFACTURER, BRAND, DEVICE); without it they cannot\n"
-    "                   be read and the device is no emulator\n";
 
 // Parses a local date-time; fills the UTC instant and the zone offset at that instant.
 bool ParseStartTime(const std::string& s, engine::Clock::TimePoint& utc, int64_t& offset) {
@@ -173,16 +149,10 @@ class Session {
 
 // The content is checked once, before the first start; a restart does not check again.
 int SetUp(Simulator& sim, const Streams& streams) {
-  std::vector<std::string> problems = game::CheckContent(game::DefaultContentDir());
-  if (!problems.empty()) {
-    std::fprintf(streams.err, "tapfield sim: the content has %zu problem(s); the game does not start:\n", problems.size());
-    for (auto& p : problems) std::fprintf(streams.err, "  %s\n", p.c_str());
-    return 1;
-  }
+  if (!apps::ContentReady("sim", streams.err)) return 1;
   std::vector<std::string> errors;
   if (sim.Start(&errors)) return 0;
-  std::fprintf(streams.err, "tapfield sim: the game did not start:\n");
-  for (auto& e : errors) std::fprintf(streams.err, "  %s\n", e.c_str());
+  apps::ReportNotStarted("sim", errors, streams.err);
   return 1;
 }
 
@@ -227,76 +197,26 @@ int Run(const Options& options, std::istream& script, const Streams& streams) {
 }
 
 ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::string& message) {
-  for (int i = first; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char* what) -> const char* {
-      if (i + 1 < argc) return argv[++i];
-      message = a + " needs " + what;
-      return nullptr;
-    };
-    if (a == "--help" || a == "-h") return ParseResult::Help;
-    if (a == "--data-dir") {
-      const char* v = value("a directory");
-      if (!v) return ParseResult::Error;
-      o.dataDir = v;
-    } else if (a == "--fps") {
-      const char* v = value("a number");
-      if (!v || !ParseInt(v, o.fps) || o.fps < 1 || o.fps > 1000) {
-        message = "--fps takes a whole number from 1 to 1000";
-        return ParseResult::Error;
-      }
-    } else if (a == "--seed") {
-      const char* v = value("a number");
-      if (!v) return ParseResult::Error;
-      // Any 64-bit seed: recorded runs name seeds past the signed range too.
-      const std::string_view text = v;
-      uint64_t seed = 0;
-      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-      if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        message = "--seed takes a whole number from 0 to 18446744073709551615, not " + engine::Quoted(text);
-        return ParseResult::Error;
-      }
-      o.seed = seed;
-    } else if (a == "--start-time") {
-      const char* v = value("a time");
-      if (!v) return ParseResult::Error;
-      o.startTime = v;
-    } else if (a == "--log") {
-      const char* v = value("a file");
-      if (!v) return ParseResult::Error;
-      o.logFile = v;
-    } else if (a == "--hud") {
-      o.hud = true;
-    } else if (a == "--realtime") {
-      o.realtime = true;
-    } else if (a == "--remote-config") {
-      const char* v = value("a URL");
-      if (!v) return ParseResult::Error;
-      std::string url = v;
-      if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0 && url.rfind("file://", 0) != 0) {
-        message = "--remote-config takes an http://, https:// or file:// URL, got \"" + url + "\"";
-        return ParseResult::Error;
-      }
-      o.remoteConfigUrl = url;
-    } else if (a == "--device-props") {
-      const char* v = value("a file");
-      if (!v) return ParseResult::Error;
-      o.deviceProps = v;
-    } else if (a.size() > 1 && a[0] == '-') {
-      message = "unknown option " + a + " (tapfield sim --help lists them)";
-      return ParseResult::Error;
-    } else {
-      o.script = a;
-    }
-  }
-  return ParseResult::Run;
+  apps::Arguments args;
+  ParseResult result = apps::ParseArguments(apps::kSim, argc, argv, first, args, message);
+  o.dataDir = args.dataDir;
+  o.fps = args.fps;
+  o.seed = args.seed.value_or(1);
+  o.startTime = args.startTime;
+  o.logFile = args.logFile;
+  o.script = args.script;
+  o.hud = args.hud;
+  o.realtime = args.realtime;
+  o.remoteConfigUrl = args.remoteConfigUrl;
+  o.deviceProps = args.deviceProps;
+  return result;
 }
 
 std::string HelpText() {
   std::string dump = "A dump holds " + DumpFieldsText() + ".";
   std::erase(dump, '`');
-  return std::string(kOptionsHelp) + "\nscript lines (blank lines and lines starting with # are ignored):\n" + CommandsHelp() +
-         "\n" + Wrap(dump, "", 0, 100) + "A malformed line stops the run with exit status 2 and \"line N: <what is wrong>\".\n";
+  return apps::OptionsHelp(apps::kSim) + "\nscript lines (blank lines and lines starting with # are ignored):\n" +
+         CommandsHelp() + "\n" + apps::Wrap(dump, "", 0, 100) + "A malformed line stops the run with exit status 2 and \"line N: <what is wrong>\".\n";
 }
 
 // ---------------------------------------------------------------- Simulator
@@ -332,17 +252,16 @@ bool Simulator::Start(std::vector<std::string>* errors) {
     }
     deviceLoaded_ = true;
   }
-  game::GameHostConfig config;
-  config.world.prefs = prefs_;
-  config.world.contentDir = game::DefaultContentDir();
-  config.world.seed = options_.seed;
+  apps::Backends backends;
+  backends.prefs = prefs_;
+  backends.reachability = &reachability_;
+  backends.http = http_.get();
+  backends.device = &device_;
+  backends.ads = adConfig_;
+  backends.network = networkScript_;
+  game::GameHostConfig config = apps::Wire(backends, "Game", options_.seed);
   config.world.startTime = gameTime_;
   config.world.startRealTime = realTime_;
-  config.world.reachability = &reachability_;
-  config.world.services.Set<engine::HttpClient>(http_.get());
-  config.world.services.Set<engine::DeviceProperties>(&device_);
-  config.world.services.Own(std::make_shared<ads::AdConfig>(adConfig_));
-  config.checkContent = false;  // checked once before the first start
   host_ = game::GameHost::Start(config, errors);
   if (!host_) return false;
   sink_.Attach(&world().time());

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "ads/AdServices.h"
+#include "ads/SimulatedAdNetwork.h"
+#include "apps/CommandLine.h"
 #include "engine/Clock.h"
 #include "engine/DeviceProperties.h"
 #include "engine/Math.h"
@@ -64,8 +66,9 @@ struct Streams {
 // The longest stretch one `wait` or `frames` may cover: ten years, in seconds.
 inline constexpr double kLongestRun = 10 * 365.25 * 24 * 3600;
 
-enum class ParseResult { Run, Help, Error };
-// Reads `tapfield sim` options from argv[first..]; on Error `message` says what is wrong.
+using apps::ParseResult;
+// Reads `tapfield sim` options from argv[first..] (apps/CommandLine's table); on Error
+// `message` says what is wrong.
 ParseResult ParseOptions(int argc, char** argv, int first, Options& options, std::string& message);
 // The text of `tapfield sim --help`, command lines and dump fields included.
 std::string HelpText();
@@ -106,6 +109,7 @@ class Simulator {
   // The ad layer's script, applied to every start (a restart keeps it); change the running
   // world's backends through ads::AdServices as well.
   ads::AdConfig& adConfig() { return adConfig_; }
+  ads::SimulatedAdNetwork::Script& networkScript() { return networkScript_; }
   // The device's build properties as the script sets them (--device-props, `device`).
   engine::ScriptedDeviceProperties& device() { return device_; }
   engine::SimulatedClock& clock() { return clock_; }
@@ -155,6 +159,7 @@ class Simulator {
   engine::PreferenceStore* prefs_ = nullptr;
   engine::ScriptedReachability reachability_;
   ads::AdConfig adConfig_;
+  ads::SimulatedAdNetwork::Script networkScript_;
   engine::ScriptedDeviceProperties device_;
   std::unique_ptr<platform::CurlHttpClient> http_;
   double pausedRealTime_ = 0;

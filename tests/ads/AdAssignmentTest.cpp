@@ -159,9 +159,9 @@ class RewardedVideo : public ::testing::TestWithParam<RewardCase> {};
 TEST_P(RewardedVideo, GrantsOrFailsAsExpected) {
   const RewardCase& c = GetParam();
   AdsWorldOptions o = Plain();
-  o.config.networkScript.fill[static_cast<size_t>(AdFormat::Rewarded)] = c.fillRewarded;
-  o.config.networkScript.fill[static_cast<size_t>(AdFormat::Interstitial)] = c.fillInterstitial;
-  o.config.networkScript.rewardEarned = c.earn;
+  o.network.fill[static_cast<size_t>(AdFormat::Rewarded)] = c.fillRewarded;
+  o.network.fill[static_cast<size_t>(AdFormat::Interstitial)] = c.fillInterstitial;
+  o.network.rewardEarned = c.earn;
   AdsWorld w(o);
   w.Run(c.runFirst);
   int completes = 0, fails = 0;
@@ -403,8 +403,9 @@ TEST_P(AppOpen, ShowsOnlyWhenNoGateHolds) {
     if (c.imageClosedAgo > 0) w.Run(3 + c.imageClosedAgo);
   }
   w.firebase->isReviewApp = c.review;
-  w.network().SetAppState(ads::AppState::Background);
-  w.network().SetAppState(ads::AppState::Foreground);
+  // The OS's pause goes to the world; the ad SDK's application-state event follows from it.
+  w.world->SetApplicationPause(true);
+  w.world->SetApplicationPause(false);
   EXPECT_EQ(w.Displays(AdFormat::AppOpen), c.shown ? 1 : 0);
 }
 

@@ -40,6 +40,7 @@ struct AdsWorldOptions {
   bool online = true;
   bool withRemote = true;   // the connectivity gate and remote configuration
   ads::AdConfig config;
+  ads::SimulatedAdNetwork::Script network;
   engine::HttpClient* http = nullptr;
   engine::DeviceProperties* device = nullptr;
 };
@@ -59,6 +60,7 @@ class AdsWorld {
     wc.contentDir = TAPFIELD_CONTENT_DIR;
     wc.reachability = &net;
     wc.services.Own(std::make_shared<ads::AdConfig>(o.config));
+    wc.services.Own(std::make_shared<ads::SimulatedAdNetwork::Script>(o.network));
     if (o.http) wc.services.Set<engine::HttpClient>(o.http);
     if (o.device) wc.services.Set<engine::DeviceProperties>(o.device);
     world = std::make_unique<engine::World>(wc);

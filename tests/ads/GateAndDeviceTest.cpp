@@ -238,7 +238,7 @@ TEST(KAVInterstitialImage, WithoutAnAdOrOnAnEmulatorTheCallbackRunsAtOnce) {
   for (bool onEmulator : {false, true}) {
     AdsWorldOptions o;
     o.withRemote = false;
-    o.config.networkScript.fill[static_cast<size_t>(AdFormat::Image)] = onEmulator;  // no fill off the emulator
+    o.network.fill[static_cast<size_t>(AdFormat::Image)] = onEmulator;  // no fill off the emulator
     if (onEmulator) o.device = &emulator;
     AdsWorld w(o);
     w.firebase = w.world->CreateGameObject("FirebaseInit")->AddComponent<FirebaseInit>();

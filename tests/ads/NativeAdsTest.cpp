@@ -14,7 +14,7 @@ struct NativeWorld : AdsWorld {
   static AdsWorldOptions Options(bool fill = true) {
     AdsWorldOptions o;
     o.withRemote = false;
-    o.config.networkScript.fill[static_cast<size_t>(AdFormat::Native)] = fill;
+    o.network.fill[static_cast<size_t>(AdFormat::Native)] = fill;
     return o;
   }
   explicit NativeWorld(bool fill = true) : AdsWorld(Options(fill)) {

@@ -1,16 +1,19 @@
-// The simulator as a library, run in-process: the command table behind parsing, --help and the
-// README, and whole runs with their streams captured.
+// The simulator as a library, run in-process: the command and option tables behind parsing,
+// --help and the README, and whole runs with their streams captured.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "apps/CommandLine.h"
 #include "apps/sim/Commands.h"
 #include "apps/sim/Dump.h"
 #include "apps/sim/Simulator.h"
@@ -80,10 +83,40 @@ class SimLibraryTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(SimLibraryTest, TheCommandTableDrivesHelpAndTheReadme) {
+TEST_F(SimLibraryTest, TheCommandAndOptionTablesDriveHelpAndTheReadme) {
   std::string readme = Slurp(fs::path(TAPFIELD_SOURCE_DIR) / "README.md");
   std::string table = sim::CommandsMarkdown();
   EXPECT_NE(readme.find(table), std::string::npos) << "README.md should hold this table of commands:\n" << table;
+  std::string options = apps::OptionsMarkdown();
+  EXPECT_NE(readme.find(options), std::string::npos) << "README.md should hold this table of options:\n" << options;
+  for (apps::Command c : {apps::kPlay, apps::kSim}) {
+    std::string usage = apps::UsageText(c, std::string("tapfield ") + apps::CommandName(c));
+    EXPECT_NE(readme.find(usage), std::string::npos) << "README.md should show the usage:\n" << usage;
+    std::string help = apps::OptionsHelp(c);
+    for (const apps::Option& o : apps::Options()) {
+      const auto options = apps::Options();
+      const bool belongs = std::any_of(options.begin(), options.end(), [&](const apps::Option& other) {
+        return std::string_view(other.name) == o.name && (other.commands & c);
+      });
+      EXPECT_EQ(help.find(std::string("  ") + o.name) != std::string::npos, belongs) << apps::CommandName(c) << " " << o.name;
+    }
+  }
+  // Every variable the program reads is one that `tapfield --help` lists and the README names.
+  std::string mainHelp = apps::MainHelp();
+  std::vector<std::string> listed;
+  for (const apps::EnvironmentVariable& e : apps::Environment()) {
+    listed.push_back(e.name);
+    EXPECT_NE(mainHelp.find(std::string("  ") + e.name + " "), std::string::npos) << e.name;
+    EXPECT_NE(readme.find(std::string("`") + e.name + "`"), std::string::npos) << e.name << " is not in README.md";
+  }
+  const std::regex read(R"re(getenv\("(TAPFIELD_[A-Z_]+)"\))re");
+  for (const char* layer : {"engine", "kav", "game", "ads", "platform", "apps"})
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(TAPFIELD_SOURCE_DIR) / layer)) {
+      const std::string source = Slurp(entry.path());
+      for (std::sregex_iterator m(source.begin(), source.end(), read), end; m != end; ++m)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), (*m)[1].str()), listed.end())
+            << entry.path() << " reads " << (*m)[1] << ", which tapfield --help does not list";
+    }
   std::string dump = "A dump holds " + sim::DumpFieldsText() + ".";
   std::string flat = readme;
   std::replace(flat.begin(), flat.end(), '\n', ' ');

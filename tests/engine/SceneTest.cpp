@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
 
@@ -98,16 +100,26 @@ TEST_F(SceneTest, ReparentingKeepsWorldPlacementOnlyWhenAsked) {
   EXPECT_TRUE(c->gameObject()->activeSelf());
 }
 
-TEST_F(SceneTest, FocusAndPauseReachEveryEnabledComponent) {
+// Services that are no components (the ad SDK) hear the same through the world's events,
+// each after the components did; a handler that throws is an error line, not a crash.
+TEST_F(SceneTest, FocusAndPauseReachEveryEnabledComponentThenTheWorldsEvents) {
   auto* probe = world->CreateGameObject("p")->AddComponent<FocusProbe>();
   auto* asleep = world->CreateGameObject("q")->AddComponent<FocusProbe>();
   asleep->gameObject()->SetActive(false);
+  std::vector<std::string>& seen = probe->seen;
+  world->applicationFocusChanged += [&](bool f) { seen.push_back(f ? "event focus" : "event blur"); };
+  world->applicationPauseChanged += [&](bool p) { seen.push_back(p ? "event pause" : "event resume"); };
+  world->applicationPauseChanged += [](bool) { throw std::runtime_error("a broken service"); };
+  CapturingLogSink log;
+  ScopedLogSink scoped(&log);
   world->SetApplicationFocus(false);
   world->SetApplicationPause(true);
   world->SetApplicationPause(false);
   world->SetApplicationFocus(true);
-  EXPECT_EQ(probe->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"blur", "event blur", "pause", "event pause", "resume", "event resume",
+                                            "focus", "event focus"}));
   EXPECT_TRUE(asleep->seen.empty());
+  EXPECT_EQ(log.CountContaining("An application pause handler"), 2);
 }
 
 TEST_F(SceneTest, WorkPostedFromAnotherThreadRunsOnTheNextFrame) {

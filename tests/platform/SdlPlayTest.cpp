@@ -90,6 +90,11 @@ TEST_F(SdlPlayTest, RefusesWithoutADisplayAndOnBadOptionsInOneClearLine) {
   EXPECT_NE(err.find("no display"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_FALSE(fs::exists(dir / "data")) << "nothing is created when the game cannot show";
+  // A display that is named but not there, in a session without a runtime directory: no
+  // display library adds lines of its own.
+  EXPECT_EQ(Play("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=:4057", ""), 1);
+  EXPECT_NE(err.find("the one DISPLAY or WAYLAND_DISPLAY names cannot be reached"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 
   struct Case {
     const char* args;
@@ -99,7 +104,7 @@ TEST_F(SdlPlayTest, RefusesWithoutADisplayAndOnBadOptionsInOneClearLine) {
       {"--window big", "--window takes WIDTHxHEIGHT"},
       {"--frames 0", "--frames takes a whole number 1 or more"},
       {"--seed -3", "--seed takes a whole number"},
-      {"--frames", "--frames needs a value"},
+      {"--frames", "--frames needs a number"},
       {"--colour blue", "unknown option --colour"},
       {"--scene ../Scenes/Game", "--scene takes the name of a scene"},
   };

@@ -48,10 +48,8 @@ class HouseAdsTest : public GameFixture {
   void AwayAndBack() {
     world().SetApplicationFocus(false);
     world().SetApplicationPause(true);
-    network->SetAppState(ads::AppState::Background);
     world().SetApplicationPause(false);
     world().SetApplicationFocus(true);
-    network->SetAppState(ads::AppState::Foreground);
     Frames(2);
   }
   // The close button of the house ad, when it shows.

@@ -1,0 +1,76 @@
+// The command line of `tapfield play` and `tapfield sim`: one table of options that drives the
+// parser, each command's usage and --help and the README's table; the environment variables
+// and the top-level help. Adding an option is one row in CommandLine.cpp and its setter.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace apps {
+
+enum Command : unsigned { kPlay = 1, kSim = 2 };
+// "play" or "sim".
+const char* CommandName(Command command);
+
+// Every value the options of either command set; each command reads the fields of its own.
+struct Arguments {
+  std::filesystem::path dataDir;      // empty: the default data directory
+  std::optional<uint64_t> seed;       // absent: the command's default
+  std::filesystem::path logFile;      // empty: the command's default
+  std::string remoteConfigUrl;        // empty: the URL of the ad settings
+  std::filesystem::path deviceProps;  // empty: the build properties cannot be read
+  // tapfield play
+  std::string scene = "Game";
+  int width = 540, height = 960;
+  bool fullscreen = false;
+  std::filesystem::path font;  // empty: TAPFIELD_FONT, else the default font
+  int64_t frames = -1;         // negative: until the window closes
+  // tapfield sim
+  int fps = 60;
+  std::optional<std::string> startTime;  // local "YYYY-MM-DDTHH:MM:SS"; absent: now
+  bool hud = false, realtime = false;
+  std::string script = "-";  // a file, or "-" for standard input
+};
+
+struct Option {
+  const char* name;      // "--data-dir"
+  const char* value;     // as written in the usage ("DIR"), empty for a switch
+  const char* needs;     // what a missing value is ("a directory"), for the error
+  unsigned commands;     // the Commands it belongs to
+  const char* help;      // one sentence, for the README and --help (which drops its `code` marks)
+  // Takes the value (empty for a switch); returns what is wrong with it, or empty.
+  std::string (*set)(Arguments& args, const std::string& value);
+};
+
+std::span<const Option> Options();
+
+enum class ParseResult { Run, Help, Error };
+// Reads the options of `command` from argv[first..]; on Error `message` says what is wrong
+// (without the "tapfield play: " lead). Only `tapfield sim` takes a word that is not an option
+// (its script).
+ParseResult ParseArguments(Command command, int argc, char** argv, int first, Arguments& args, std::string& message);
+
+// `lead` followed by the command's options in brackets, wrapped under the first one:
+// "tapfield play [--data-dir DIR] ...".
+std::string UsageText(Command command, const std::string& lead);
+// The whole of `tapfield play --help` or of `tapfield sim --help` up to its options, included.
+std::string OptionsHelp(Command command);
+// The README's table of options, header included.
+std::string OptionsMarkdown();
+
+struct EnvironmentVariable {
+  const char* name;
+  const char* help;
+};
+std::span<const EnvironmentVariable> Environment();
+// The text of `tapfield --help`.
+std::string MainHelp();
+
+// `text` wrapped at `width` columns after the start `line`, continued at `indent` spaces.
+std::string Wrap(std::string_view text, std::string line, size_t indent, size_t width);
+
+}  // namespace apps

@@ -1,0 +1,42 @@
+// The shared start of a game under either command.
+#include "apps/Wiring.h"
+
+#include <memory>
+
+#include "engine/DeviceProperties.h"
+#include "engine/HttpClient.h"
+#include "game/ContentCheck.h"
+
+namespace apps {
+
+bool ContentReady(const char* command, FILE* err) {
+  std::vector<std::string> problems = game::CheckContent(game::DefaultContentDir());
+  if (problems.empty()) return true;
+  std::fprintf(err, "tapfield %s: the content has %zu problem(s); the game does not start:\n", command, problems.size());
+  for (auto& p : problems) std::fprintf(err, "  %s\n", p.c_str());
+  return false;
+}
+
+game::GameHostConfig Wire(const Backends& b, const std::string& scene, uint64_t seed) {
+  game::GameHostConfig config;
+  engine::WorldConfig& w = config.world;
+  w.prefs = b.prefs;
+  w.reachability = b.reachability;
+  w.audio = b.audio;
+  w.contentDir = game::DefaultContentDir();
+  w.seed = seed;
+  if (b.http) w.services.Set<engine::HttpClient>(b.http);
+  if (b.device) w.services.Set<engine::DeviceProperties>(b.device);
+  w.services.Own(std::make_shared<ads::AdConfig>(b.ads));
+  w.services.Own(std::make_shared<ads::SimulatedAdNetwork::Script>(b.network));
+  config.scene = scene;
+  config.checkContent = false;  // ContentReady ran before anything opened
+  return config;
+}
+
+void ReportNotStarted(const char* command, const std::vector<std::string>& errors, FILE* err) {
+  std::fprintf(err, "tapfield %s: the game did not start:\n", command);
+  for (auto& e : errors) std::fprintf(err, "  %s\n", e.c_str());
+}
+
+}  // namespace apps

@@ -1,0 +1,48 @@
+// What `tapfield play` and `tapfield sim` share in starting a game: the content check before
+// anything opens, the wiring of the backends the command chose into the game's world, and the
+// report of a start that failed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ads/AdServices.h"
+#include "ads/SimulatedAdNetwork.h"
+#include "game/GameHost.h"
+
+namespace engine {
+class AudioBackend;
+class DeviceProperties;
+class HttpClient;
+class PreferenceStore;
+class Reachability;
+}  // namespace engine
+
+namespace apps {
+
+// The backends of one game, as the command picked them. Pointers are not owned and must outlive
+// the game; null ones take the world's defaults (see engine::WorldConfig).
+struct Backends {
+  engine::PreferenceStore* prefs = nullptr;  // required
+  engine::Reachability* reachability = nullptr;
+  engine::HttpClient* http = nullptr;
+  engine::DeviceProperties* device = nullptr;  // null: the build properties cannot be read
+  engine::AudioBackend* audio = nullptr;
+  ads::AdConfig ads;                            // copied into the world
+  ads::SimulatedAdNetwork::Script network;      // how the simulated ad network behaves, copied
+};
+
+// Checks the content the game loads; on problems lists them on `err` after
+// "tapfield COMMAND: the content has N problem(s)" and returns false.
+bool ContentReady(const char* command, FILE* err);
+
+// The start of the game scene `scene` on `backends`, seeded with `seed`; the content counts as
+// checked (ContentReady).
+game::GameHostConfig Wire(const Backends& backends, const std::string& scene, uint64_t seed);
+
+// "tapfield COMMAND: the game did not start:" and the errors, on `err`.
+void ReportNotStarted(const char* command, const std::vector<std::string>& errors, FILE* err);
+
+}  // namespace apps
