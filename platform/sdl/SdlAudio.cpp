@@ -1,9 +1,33 @@
 // The audio device and its callback into the mixer.
 #include "platform/sdl/SdlAudio.h"
 
+#include <dlfcn.h>
+
 namespace platform {
+namespace {
+
+// ALSA's own error printer: lines of its configuration search on standard error before SDL
+// reports the failure that the game then warns about once.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Quietens ALSA's error printer when the library is there; SDL loads the same copy of it. The
+// library stays loaded: SDL's audio uses it from here on.
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&IgnoreAlsaError);
+    return set != nullptr;
+  }();
+  (void)done;
+}
+
+}  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = std::string("SDL audio did not start: ") + SDL_GetError();
     return nullptr;

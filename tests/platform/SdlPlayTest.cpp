@@ -85,6 +85,18 @@ TEST_F(SdlPlayTest, SigintAndSigtermEndTheGameCleanly) {
   }
 }
 
+// ALSA without a device it can open (an empty configuration has none): the game's one warning
+// is all that standard error shows.
+TEST_F(SdlPlayTest, WithoutASoundDeviceItSaysSoInOneLine) {
+  std::ofstream(dir / "alsa.conf") << "";
+  ASSERT_EQ(Play("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=" + (dir / "alsa.conf").string(), "--frames 3"),
+            0)
+      << err;
+  if (err.find("not available") != std::string::npos) GTEST_SKIP() << "SDL has no ALSA driver here: " << err;
+  EXPECT_NE(err.find("WARN tapfield play: no sound: "), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 TEST_F(SdlPlayTest, RefusesWithoutADisplayAndOnBadOptionsInOneClearLine) {
   EXPECT_EQ(Play("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", ""), 1);
   EXPECT_NE(err.find("no display"), std::string::npos) << err;
