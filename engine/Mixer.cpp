@@ -26,68 +26,39 @@ const AudioClip* Mixer::Loaded(const AudioClip* clip) {
 
 AudioBackend::SourceId Mixer::CreateSource() {
   std::lock_guard lock(mutex_);
-  SourceId id;
-  if (!free_.empty()) {
-    id = free_.back();
-    free_.pop_back();
-  } else {
-    id = static_cast<SourceId>(sources_.size());
-    sources_.emplace_back();
-  }
-  sources_[id] = Source{};
-  sources_[id].alive = true;
-  return id;
+  return sources_.Create();
 }
 
 void Mixer::DestroySource(SourceId id) {
   std::lock_guard lock(mutex_);
-  if (Source* s = Find(id)) {
-    s->alive = false;
-    free_.push_back(id);
-    std::erase_if(oneShots_, [id](const OneShot& o) { return o.source == id; });
-  }
+  if (sources_.Destroy(id)) std::erase_if(oneShots_, [id](const OneShot& o) { return o.source == id; });
 }
 
 void Mixer::SetClip(SourceId id, const AudioClip* clip) {
   clip = Loaded(clip);  // file reading outside the lock: the device never waits for a disk
   std::lock_guard lock(mutex_);
-  if (Source* s = Find(id)) {
-    s->clip = clip;
-    s->playing = false;
-    s->position = 0;
-  }
+  sources_.SetClip(id, clip);
 }
 
 void Mixer::Play(SourceId id) {
   std::lock_guard lock(mutex_);
-  if (Source* s = Find(id)) {
-    s->position = 0;
-    s->paused = false;
-    s->playing = s->clip != nullptr;
-  }
+  sources_.Play(id);
 }
 
 void Mixer::Stop(SourceId id) {
   std::lock_guard lock(mutex_);
-  if (Source* s = Find(id)) {
-    s->playing = false;
-    s->paused = false;
-    s->position = 0;
-  }
+  sources_.Stop(id);
 }
 
 void Mixer::Pause(SourceId id) {
   std::lock_guard lock(mutex_);
-  if (Source* s = Find(id); s && s->playing) {
-    s->playing = false;
-    s->paused = true;
-  }
+  sources_.Pause(id);
 }
 
 void Mixer::PlayOneShot(SourceId id, const AudioClip* clip, float volumeScale) {
   clip = Loaded(clip);
   std::lock_guard lock(mutex_);
-  if (!clip || !Find(id)) return;
+  if (!sources_.OneShot(id, clip)) return;
   OneShot shot{id, {clip, 0, volumeScale}};
   if (oneShots_.size() < maxOneShots_) {
     oneShots_.push_back(shot);
@@ -104,28 +75,27 @@ void Mixer::PlayOneShot(SourceId id, const AudioClip* clip, float volumeScale) {
 
 void Mixer::SetLoop(SourceId id, bool loop) {
   std::lock_guard lock(mutex_);
-  if (Source* s = Find(id)) s->loop = loop;
+  sources_.SetLoop(id, loop);
 }
 
 void Mixer::SetVolume(SourceId id, float volume) {
   std::lock_guard lock(mutex_);
-  if (Source* s = Find(id)) s->volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+  sources_.SetVolume(id, volume);
 }
 
 void Mixer::SetPitch(SourceId id, float pitch) {
   std::lock_guard lock(mutex_);
-  if (Source* s = Find(id)) s->pitch = std::isfinite(pitch) ? std::clamp(std::fabs(pitch), 0.0f, 8.0f) : 1.0f;
+  sources_.SetPitch(id, pitch);
 }
 
 bool Mixer::IsPlaying(SourceId id) const {
   std::lock_guard lock(mutex_);
-  const Source* s = Get(id);
-  return s && s->playing;
+  return sources_.IsPlaying(id);
 }
 
 double Mixer::PlayPosition(SourceId id) const {
   std::lock_guard lock(mutex_);
-  const Source* s = Get(id);
+  const AudioSourceState* s = sources_.Get(id);
   return s && s->clip && s->clip->sampleRate > 0 ? s->position / s->clip->sampleRate : 0;
 }
 
@@ -170,19 +140,14 @@ void Mixer::Mix(float* out, int frames, int channels, int rate) {
   std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * static_cast<size_t>(channels));
   std::lock_guard lock(mutex_);
   if (paused_) return;
-  for (Source& s : sources_) {
-    if (!s.alive || !s.playing || !s.clip) continue;
+  sources_.ForEachPlaying([&](AudioSourceState& s) {
     Voice v{s.clip, s.position, s.volume};
-    if (!MixVoice(v, s.pitch, s.loop, out, frames, channels, rate)) {
-      s.playing = false;
-      s.position = 0;
-    } else {
-      s.position = v.position;
-    }
-  }
+    if (!MixVoice(v, s.pitch, s.loop, out, frames, channels, rate)) s.Ended();
+    else s.position = v.position;
+  });
   for (size_t i = 0; i < oneShots_.size();) {
     OneShot& o = oneShots_[i];
-    const Source* s = Get(o.source);
+    const AudioSourceState* s = sources_.Get(o.source);
     Voice v = o.voice;
     v.volume = o.voice.volume * (s ? s->volume : 0);
     if (!s || !MixVoice(v, s->pitch, false, out, frames, channels, rate)) {

@@ -1,14 +1,15 @@
 // The engine's own small mixer: an audio backend whose sources are mixed into a float buffer
 // that a device (SDL2 audio on the desktop) asks for from its own thread. Per source: volume,
 // pitch by resampling, loop, pause; one-shots overlap over whatever a source plays. The play
-// state follows the same rules as the null backend, but time is the device's: a clip has ended
-// when the device has played it to its end.
+// state is the one every backend keeps (AudioSourceTable), but time is the device's: a clip has
+// ended when the device has played it to its end.
 #pragma once
 
 #include <mutex>
 #include <vector>
 
 #include "engine/AudioBackend.h"
+#include "engine/AudioSources.h"
 
 namespace engine {
 
@@ -44,26 +45,16 @@ class Mixer : public AudioBackend {
     double position = 0;  // clip frames
     float volume = 1;
   };
-  struct Source {
-    bool alive = false;
-    const AudioClip* clip = nullptr;
-    bool playing = false, paused = false, loop = false;
-    float volume = 1, pitch = 1;
-    double position = 0;  // clip frames
-  };
   struct OneShot {
     SourceId source;
     Voice voice;
   };
-  Source* Find(SourceId id) { return id < sources_.size() && sources_[id].alive ? &sources_[id] : nullptr; }
-  const Source* Get(SourceId id) const { return id < sources_.size() && sources_[id].alive ? &sources_[id] : nullptr; }
   // Adds one voice into `out`; false when a clip without loop reached its end.
   static bool MixVoice(Voice& v, float pitch, bool loop, float* out, int frames, int channels, int rate);
   static const AudioClip* Loaded(const AudioClip* clip);
 
-  mutable std::mutex mutex_;
-  std::vector<Source> sources_;
-  std::vector<SourceId> free_;
+  mutable std::mutex mutex_;  // the device's thread mixes while the game's changes sources
+  AudioSourceTable sources_;   // positions in clip frames
   std::vector<OneShot> oneShots_;
   size_t maxOneShots_;
   bool paused_ = false;

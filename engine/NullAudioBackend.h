@@ -2,45 +2,35 @@
 // volume and pitch, so that "is playing" holds exactly while a clip would be heard.
 #pragma once
 
-#include <vector>
-
 #include "engine/AudioBackend.h"
+#include "engine/AudioSources.h"
 
 namespace engine {
 
 class NullAudioBackend : public AudioBackend {
  public:
-  struct Source {
-    bool alive = false;
-    const AudioClip* clip = nullptr;
-    bool playing = false;
-    bool paused = false;
-    bool loop = false;
-    float volume = 1, pitch = 1;
-    double position = 0;
-    int oneShots = 0;  // one-shots started on this source
-  };
+  using Source = AudioSourceState;  // position in seconds
 
-  SourceId CreateSource() override;
-  void DestroySource(SourceId id) override;
-  void SetClip(SourceId id, const AudioClip* clip) override;
-  void Play(SourceId id) override;
-  void Stop(SourceId id) override;
-  void Pause(SourceId id) override;
-  void PlayOneShot(SourceId id, const AudioClip* clip, float volumeScale) override;
-  void SetLoop(SourceId id, bool loop) override;
-  void SetVolume(SourceId id, float volume) override;
-  void SetPitch(SourceId id, float pitch) override;
-  bool IsPlaying(SourceId id) const override;
+  SourceId CreateSource() override { return sources_.Create(); }
+  void DestroySource(SourceId id) override { sources_.Destroy(id); }
+  void SetClip(SourceId id, const AudioClip* clip) override { sources_.SetClip(id, clip); }
+  void Play(SourceId id) override { sources_.Play(id); }
+  void Stop(SourceId id) override { sources_.Stop(id); }
+  void Pause(SourceId id) override { sources_.Pause(id); }
+  void PlayOneShot(SourceId id, const AudioClip* clip, float) override { sources_.OneShot(id, clip); }
+  void SetLoop(SourceId id, bool loop) override { sources_.SetLoop(id, loop); }
+  void SetVolume(SourceId id, float volume) override { sources_.SetVolume(id, volume); }
+  void SetPitch(SourceId id, float pitch) override { sources_.SetPitch(id, pitch); }
+  bool IsPlaying(SourceId id) const override { return sources_.IsPlaying(id); }
   double PlayPosition(SourceId id) const override;
+  // Moves every playing clip on by `seconds` times its pitch; a clip that reaches its end wraps
+  // when it loops and stops otherwise.
   void Advance(double seconds) override;
 
-  const Source* Get(SourceId id) const { return id < sources_.size() && sources_[id].alive ? &sources_[id] : nullptr; }
+  const Source* Get(SourceId id) const { return sources_.Get(id); }
 
  private:
-  Source* Find(SourceId id) { return id < sources_.size() && sources_[id].alive ? &sources_[id] : nullptr; }
-  std::vector<Source> sources_;
-  std::vector<SourceId> free_;
+  AudioSourceTable sources_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/Assets.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/Mixer.h"
+#include "engine/NullAudioBackend.h"
 #include "engine/World.h"
 #include "game/GameHost.h"
 #include "kav/KAVSoundManagement.h"
@@ -128,6 +129,63 @@ TEST(SdlMixerTest, PausingTheApplicationSilencesAndHoldsAndSourcesPauseAndRestar
   m.DestroySource(id);
   EXPECT_FALSE(m.IsPlaying(id));
   EXPECT_EQ(out.Mix(m, 10), 0.0f);
+}
+
+// The device's mixer and the simulator's null backend keep one play state: the same calls, and
+// the same time played (device frames for one, seconds for the other), leave both alike.
+TEST(SdlMixerTest, PlaysByTheSameRulesAsTheNullBackend) {
+  AudioClip clip = Constant(0.5f, 1000);
+  Mixer m;
+  engine::NullAudioBackend null;
+  Out out;
+  std::vector<engine::AudioBackend::SourceId> ids;
+  for (engine::AudioBackend* b : {static_cast<engine::AudioBackend*>(&m), static_cast<engine::AudioBackend*>(&null)}) {
+    b->CreateSource();
+    ids.push_back(b->CreateSource());
+  }
+  ASSERT_EQ(ids[0], ids[1]);
+  const auto id = ids[0];
+  // Each step: calls on both, then `frames` frames played; a step of -1 frames skips playing.
+  struct Step {
+    const char* what;
+    void (*call)(engine::AudioBackend& b, engine::AudioBackend::SourceId id, const AudioClip* clip);
+    int frames;
+    bool playing;
+    double position;  // seconds
+  } steps[] = {
+      {"a clip alone does not play", [](auto& b, auto i, auto c) { b.SetClip(i, c); }, 100, false, 0},
+      {"play", [](auto& b, auto i, auto) { b.Play(i); }, 300, true, 300.0 / 44100},
+      {"pause holds", [](auto& b, auto i, auto) { b.Pause(i); }, 300, false, 300.0 / 44100},
+      {"play starts over", [](auto& b, auto i, auto) { b.Play(i); }, 0, true, 0},
+      {"a negative pitch plays forwards, 8 at most",
+       [](auto& b, auto i, auto) { b.SetPitch(i, -20); }, 100, true, 800.0 / 44100},
+      {"the end of a one-time clip stops it at its start", [](auto&, auto, auto) {}, 100, false, 0},
+      {"a loop wraps", [](auto& b, auto i, auto) {
+         b.SetPitch(i, 1);
+         b.SetLoop(i, true);
+         b.Play(i);
+       }, 1300, true, 300.0 / 44100},
+      {"NaN pitch plays at 1", [](auto& b, auto i, auto) { b.SetPitch(i, std::nanf("")); }, 100, true, 400.0 / 44100},
+      {"setting a clip stops", [](auto& b, auto i, auto c) { b.SetClip(i, c); }, 100, false, 0},
+      {"a destroyed source is gone", [](auto& b, auto i, auto) {
+         b.Play(i);
+         b.DestroySource(i);
+       }, 100, false, 0},
+  };
+  for (const Step& s : steps) {
+    s.call(m, id, &clip);
+    s.call(null, id, &clip);
+    if (s.frames > 0) {
+      out.Mix(m, s.frames);
+      null.Advance(s.frames / 44100.0);
+    }
+    EXPECT_EQ(m.IsPlaying(id), s.playing) << "mixer: " << s.what;
+    EXPECT_EQ(null.IsPlaying(id), s.playing) << "null: " << s.what;
+    EXPECT_NEAR(m.PlayPosition(id), s.position, 1e-6) << "mixer: " << s.what;
+    EXPECT_NEAR(null.PlayPosition(id), s.position, 1e-6) << "null: " << s.what;
+  }
+  null.SetVolume(null.CreateSource(), 2);
+  EXPECT_FLOAT_EQ(null.Get(id)->volume, 1) << "the null backend clamps a volume as the mixer does";
 }
 
 }  // namespace
