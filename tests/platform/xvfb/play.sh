@@ -2,7 +2,9 @@
 # End to end: `tapfield play` in a real X window under Xvfb. Real mouse clicks (xdotool) raise
 # the score; when the game shows screens, a HUD button opens one and the back key closes it;
 # the window is closed the way a window manager closes it; the game ends with status 0 and the
-# store holds the score that was shown. Usage: play.sh [BUILD_DIR] (default build/release).
+# store holds the score that was shown. Usage: play.sh [BUILD_DIR] (default build/release); a
+# sanitizer build (build/asan) runs the same way, its leak check passing over what system
+# libraries keep at exit (tests/lsan.supp).
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
@@ -20,6 +22,13 @@ fi
 build=$2
 tmp=$3
 bin=$build/apps/tapfield
+if grep -q "^TAPFIELD_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" 2>/dev/null; then
+  export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../.." && pwd)/lsan.supp:print_suppressions=0"
+  # Mesa's GL driver is unloaded before the leak check runs, so what it keeps cannot be told
+  # from ours: the sanitizer run draws with SDL's software renderer, without GL.
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  echo "play.sh: sanitizer build"
+fi
 close=$build/tests/tapfield_close_window
 log=$tmp/log.txt
 fail() {
@@ -97,7 +106,8 @@ status=0
 wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
-if grep -v "^ALSA\|^error: XDG_RUNTIME_DIR" "$tmp/err.txt" | grep -q .; then fail "stderr: $(cat "$tmp/err.txt")"; fi
+# Nothing on standard error: no library's own lines, no sanitizer report.
+if [ -s "$tmp/err.txt" ]; then fail "stderr: $(cat "$tmp/err.txt")"; fi
 
 dump=$(echo dump | "$bin" sim --data-dir "$tmp/data" --log /dev/null -)
 stored=$(echo "$dump" | grep -o '"ZPTScore":"[0-9]*"' | grep -o '[0-9]*')
