@@ -1,5 +1,5 @@
 # The two commands a developer needs: `make test` and `make play`. Both set up a fresh machine.
-.PHONY: setup build build-asan build-tsan test test-release test-asan test-tsan play bench clean
+.PHONY: setup setup-arm64 build build-asan build-tsan build-arm64 test test-release test-asan test-tsan test-arm64 play bench clean
 
 setup:
 	@bash scripts/setup
@@ -28,6 +28,17 @@ test-tsan: build-tsan
 	ctest --preset tsan
 
 test: test-release test-asan test-tsan
+
+# The phones' processor: cross-compiled for 64-bit ARM, the whole suite run under qemu-aarch64.
+setup-arm64:
+	@bash scripts/setup --arm64
+
+build-arm64: setup-arm64
+	cmake --preset arm64 >/dev/null
+	cmake --build --preset arm64
+
+test-arm64: build-arm64
+	ctest --preset arm64
 
 play: build
 	./build/release/apps/tapfield play

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TapfieldBinary.h"
+
 namespace tapfield_test {
 
 struct SimRun {
@@ -49,7 +51,7 @@ class BinaryTest : public ::testing::Test {
   // `tapfield sim` on `script`, with the store in dir/`data` and the wall clock at a fixed start.
   SimRun Sim(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
     std::ofstream(dir / "script.sim") << script;
-    std::string cmd = std::string(TAPFIELD_BINARY) + " sim --data-dir " + (dir / data).string() + " --log " +
+    std::string cmd = TapfieldCommand() + " sim --data-dir " + (dir / data).string() + " --log " +
                       (dir / "log.txt").string() + " --start-time 2026-03-01T09:00:00 " + extra + " " +
                       (dir / "script.sim").string() + " >" + (dir / "out.txt").string() + " 2>" +
                       (dir / "err.txt").string();

@@ -112,7 +112,7 @@ TEST_F(SimTest, SecondGameOnTheSameDataDirectoryIsRefused) {
   // that it is running.
   std::string data = (dir / "data").string();
   fs::path firstOut = dir / "first.txt";
-  FILE* holder = popen((std::string(TAPFIELD_BINARY) + " sim --data-dir " + data + " - >" + firstOut.string() + " 2>/dev/null").c_str(), "w");
+  FILE* holder = popen((tapfield_test::TapfieldCommand() + " sim --data-dir " + data + " - >" + firstOut.string() + " 2>/dev/null").c_str(), "w");
   ASSERT_NE(holder, nullptr);
   std::fputs("frames 1\ndump\n", holder);
   std::fflush(holder);

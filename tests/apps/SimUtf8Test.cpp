@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "TapfieldBinary.h"
 #include "engine/Log.h"
 #include "platform/SqlitePreferenceStore.h"
 
@@ -38,7 +39,7 @@ TEST(SimUtf8Test, InvalidBytesInTheStoreAreReplacedInDumpsAndLogLines) {
     store->SetString("KAVHaptic", "\xC0\xAF");  // read as an integer: the error line quotes it
   }
   std::ofstream(dir / "script.sim") << "frames 2\ndump\n";
-  std::string cmd = std::string(TAPFIELD_BINARY) + " sim --data-dir " + (dir / "data").string() + " --log " +
+  std::string cmd = tapfield_test::TapfieldCommand() + " sim --data-dir " + (dir / "data").string() + " --log " +
                     (dir / "log.txt").string() + " " + (dir / "script.sim").string() + " >" +
                     (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
   int raw = std::system(cmd.c_str());

@@ -26,7 +26,7 @@ class SdlPlayTest : public tapfield_test::BinaryTest {
  protected:
   // Runs `tapfield play ARGS` with `env` before it; returns the exit status.
   int Play(const std::string& env, const std::string& args) {
-    std::string cmd = env + " " + TAPFIELD_BINARY + " play --data-dir " + (dir / "data").string() + " " + args + " >" +
+    std::string cmd = env + " " + tapfield_test::TapfieldCommand() + " play --data-dir " + (dir / "data").string() + " " + args + " >" +
                       (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
     int raw = std::system(cmd.c_str());
     err = Slurp(dir / "err.txt");
@@ -58,8 +58,7 @@ TEST_F(SdlPlayTest, SigintAndSigtermEndTheGameCleanly) {
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
       std::string data = (dir / "data").string(), logArg = log.string();
-      ::execl(TAPFIELD_BINARY, TAPFIELD_BINARY, "play", "--data-dir", data.c_str(), "--log", logArg.c_str(),
-              static_cast<char*>(nullptr));
+      tapfield_test::ExecTapfield({"play", "--data-dir", data, "--log", logArg});
       ::_exit(127);
     }
     struct KillOnFailure {

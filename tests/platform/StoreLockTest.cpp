@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/SqlitePreferenceStore.h"
+#include "TapfieldBinary.h"
 #include "platform/StoreTestSupport.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST(StoreLockTest, OfTwoSimulatorsStartedAtOnceExactlyOneRuns) {
         FILE* out = std::fopen("/dev/null", "w");
         if (out) dup2(fileno(out), 1);
         std::string dataDir = (dir.path() / "data").string();
-        execl(TAPFIELD_BINARY, TAPFIELD_BINARY, "sim", "--data-dir", dataDir.c_str(), "-", static_cast<char*>(nullptr));
+        tapfield_test::ExecTapfield({"sim", "--data-dir", dataDir, "-"});
         _exit(127);
       }
       close(in[0]);

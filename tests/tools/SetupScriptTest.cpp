@@ -46,9 +46,9 @@ class SetupScriptTest : public ::testing::Test {
                         "fi\n");
   }
 
-  int Run(const std::string& wait) {
+  int Run(const std::string& wait, const std::string& args = "") {
     std::string cmd = "PATH=" + (dir / "bin").string() + ":$PATH TAPFIELD_SETUP_LOCK_WAIT=" + wait +
-                      " TAPFIELD_SETUP_LOCK_POLL=0.05 bash " + TAPFIELD_SOURCE_DIR "/scripts/setup >" +
+                      " TAPFIELD_SETUP_LOCK_POLL=0.05 bash " + TAPFIELD_SOURCE_DIR "/scripts/setup " + args + " >" +
                       (dir / "out").string() + " 2>" + (dir / "err").string();
     int raw = std::system(cmd.c_str());
     err = Slurp(dir / "err");
@@ -89,6 +89,31 @@ TEST_F(SetupScriptTest, GivesUpOnALockHeldPastTheBoundAndFailsAtOnceOtherwise) {
   EXPECT_EQ(Run("30"), 100);
   EXPECT_EQ(calls, "update -qq\n");
   EXPECT_EQ(err, "E: Unable to locate package xdotool\n");
+}
+
+TEST_F(SetupScriptTest, Arm64AddsTheArchitectureOnceAndInstallsItsPackagesWithoutRecommends) {
+  AptGet(0);
+  // dpkg that knows no foreign architecture until one is added.
+  Tool("dpkg", "arch=" + (dir / "arch").string() + "\n" +
+                   "case \"$1\" in\n"
+                   "  --print-foreign-architectures) cat \"$arch\" 2>/dev/null;;\n"
+                   "  --add-architecture) echo \"$2\" >> \"$arch\"; echo \"dpkg $*\" >> " + (dir / "calls").string() + ";;\n"
+                   "esac\n");
+  Tool("dpkg-query", "case \"$*\" in *xdotool*|*:arm64*) echo 'unknown ok not-installed';; *) echo 'install ok installed';; esac\n");
+  ASSERT_EQ(Run("30", "--arm64"), 0) << err;
+  EXPECT_EQ(calls,
+            "dpkg --add-architecture arm64\nupdate -qq\ninstall -y -qq xdotool\n"
+            "install -y -qq --no-install-recommends libgtest-dev:arm64 libgmock-dev:arm64 libsqlite3-dev:arm64 "
+            "zlib1g-dev:arm64 libcurl4-openssl-dev:arm64 libcpp-httplib-dev:arm64 libsdl2-dev:arm64 "
+            "libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64 libx11-dev:arm64\n");
+
+  // Run again with the architecture known: it is not added twice.
+  fs::remove(dir / "calls");
+  ASSERT_EQ(Run("30", "--arm64"), 0) << err;
+  EXPECT_EQ(calls.find("dpkg"), std::string::npos) << calls;
+
+  EXPECT_EQ(Run("30", "--arm"), 2);
+  EXPECT_EQ(err, "setup: unknown option '--arm' (known: --arm64)\n");
 }
 
 }  // namespace

@@ -308,7 +308,12 @@ void PaintBattleBackground(Canvas& c) {
   Lcg rng(7771u);
   for (int i = 0; i < 34; ++i) {
     const Vec2 at{rng.Range(0, static_cast<float>(c.width())), rng.Range(0, static_cast<float>(c.height()))};
-    PaintSoftDot(c, at, rng.Range(2, 7), Rgb(255, 214, 110, rng.Range(0.25f, 0.6f)));
+    // One draw per statement: the order in which a call's arguments are evaluated is up to the
+    // compiler (GCC takes them last to first on x86-64, first to last on ARM), so two draws in
+    // one call would swap between machines. This is the desktop's order, which made the art.
+    const float alpha = rng.Range(0.25f, 0.6f);
+    const float radius = rng.Range(2, 7);
+    PaintSoftDot(c, at, radius, Rgb(255, 214, 110, alpha));
   }
 }
 
