@@ -83,7 +83,7 @@ TEST(CommandLineTest, EachCommandTakesItsOptionsAndRefusesTheRestClearly) {
 class CommandLineBinaryTest : public tapfield_test::BinaryTest {
  protected:
   std::string Output(const std::string& args) {
-    std::string cmd = std::string(TAPFIELD_BINARY) + " " + args + " >" + (dir / "out.txt").string() + " 2>&1";
+    std::string cmd = tapfield_test::TapfieldCommand() + " " + args + " >" + (dir / "out.txt").string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << args;
     return Slurp(dir / "out.txt");
   }
