@@ -114,7 +114,7 @@ bool StartVideo(std::string* error) {
 // among the active, interactable buttons named btn_Back or btn_Close whose centre the pointer
 // would hit, the one drawn last.
 engine::Button* TopmostBackButton(engine::World& world, std::vector<engine::GameObject*>& hits) {
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::current(world);
   if (!events) return nullptr;
   engine::Button* best = nullptr;
   int bestOrder = 0;

@@ -34,7 +34,7 @@ void BM_IdleFrame(benchmark::State& state) {
   Game g("idle");
   for (int i = 0; i < 600; ++i) g.Frame(i % 4 == 0);  // warm the pool, then let it all park
   for (int i = 0; i < 120; ++i) g.Frame(false);
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::current(g.world());
   const uint64_t hitTests = events->hitTests();
   long long before = g_allocations.load();
   for (auto _ : state) g.Frame(false);
@@ -50,7 +50,7 @@ void BM_TapFrame(benchmark::State& state) {
   // Warm up at the rate we measure: a tap every frame keeps the most effects and texts alive.
   for (int i = 0; i < 600; ++i) g.Frame(true);
   size_t objects = g.world().ObjectCount();
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::current(g.world());
   const uint64_t hitTests = events->hitTests();
   long long before = g_allocations.load();
   for (auto _ : state) g.Frame(true);
@@ -91,7 +91,7 @@ void TapComparison() {
   const int restTaps = 200, sustainedTaps = 1200;
   // The UI hit test alone, as the input step and the game's "over UI" check make it (and as
   // the simulator makes it many times over to find the play area).
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::current(g.world());
   std::vector<engine::GameObject*> hits;
   auto hitTest = [&] {
     double t0 = CpuNow();

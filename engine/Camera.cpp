@@ -18,11 +18,6 @@ Camera* Camera::main(const World& world) {
   return nullptr;
 }
 
-Camera* Camera::main() {
-  World* w = World::Current();
-  return w ? main(*w) : nullptr;
-}
-
 float Camera::HalfHeightAt(float distance) const {
   if (orthographic) return orthographicSize;
   return std::fabs(distance) * std::tan(fieldOfView * 3.14159265358979f / 360.0f);

@@ -15,9 +15,8 @@ class Camera : public Component {
   float fieldOfView = 60;         // vertical, degrees; perspective cameras only
 
   // The first enabled camera (in the order they were enabled) on an active object tagged
-  // "MainCamera" in `world` (or in the current world), or null. No allocation.
+  // "MainCamera" in `world`, or null. No allocation.
   static Camera* main(const World& world);
-  static Camera* main();
 
   // Screen pixels (origin bottom-left, y up) with z = distance in front of the camera, to a
   // world point. The camera looks along +z; its rotation is ignored. The aspect comes from the

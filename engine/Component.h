@@ -105,8 +105,17 @@ TypeInfo MakeTypeInfo(const char* name, const TypeInfo* base) {
   t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   t.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
   t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  if constexpr (requires { typename T::InstanceOwner; }) {
+    if constexpr (std::is_same_v<typename T::InstanceOwner, T>) {
+      t.instanceRule = T::kInstanceRule;
+      t.instanceSlot = TypeRegistry::NewInstanceSlot();
+    }
+  }
   return t;
 }
+
+// The instance of `type` in `world` (see World::InstanceOf); for ENGINE_INSTANCE.
+Component* InstanceOf(World& world, const TypeInfo& type);
 
 // Declares the reflection record of a component class. Put it first in the class body.
 #define ENGINE_COMPONENT(Type, Base)                                                     \
@@ -119,6 +128,21 @@ TypeInfo MakeTypeInfo(const char* name, const TypeInfo* base) {
   }                                                                                      \
   const ::engine::TypeInfo& GetType() const override { return StaticType(); }            \
                                                                                          \
+ private:
+
+// Declares that the component class has one instance per world, kept by `Rule` (an
+// InstanceRule), and gives it `static T* Instance(World&)`: that instance, or null. Put it right
+// after ENGINE_COMPONENT. A subclass fills the slot of the class that declares the rule. The world
+// sets the slot when such a component is created, before its Awake, and clears it when that
+// component is destroyed, after its OnDestroy: no component writes the slot itself.
+#define ENGINE_INSTANCE(Rule)                                                              \
+ public:                                                                                   \
+  static constexpr ::engine::InstanceRule kInstanceRule = ::engine::InstanceRule::Rule;    \
+  using InstanceOwner = Self;                                                              \
+  static Self* Instance(::engine::World& world) {                                          \
+    return static_cast<Self*>(::engine::InstanceOf(world, StaticType()));                  \
+  }                                                                                        \
+                                                                                           \
  private:
 
 // Adds T to the registry of types the content loader knows by name.

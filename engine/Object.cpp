@@ -1,6 +1,8 @@
 // Object identity and the component type registry.
 #include "engine/Object.h"
 
+#include <atomic>
+
 namespace engine {
 namespace {
 uint64_t g_nextObjectId = 1;
@@ -8,6 +10,11 @@ uint64_t g_nextObjectId = 1;
 
 Object::Object() : id_(g_nextObjectId++), slot_(std::make_shared<ObjectSlot>()) { slot_->object = this; }
 Object::~Object() { slot_->object = nullptr; }
+
+int TypeRegistry::NewInstanceSlot() {
+  static std::atomic<int> next{0};
+  return next++;
+}
 
 TypeRegistry& TypeRegistry::Instance() {
   static TypeRegistry registry;

@@ -80,12 +80,31 @@ class Ref : public RefBase {
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 };
 
+// How a world keeps the one instance of a manager type (declared with ENGINE_INSTANCE). The world
+// applies the rule when a component of the type, or of a subclass, is created (before its Awake).
+enum class InstanceRule {
+  None,
+  FirstWins,               // the first one stays; a later one lives on, unreachable
+  LastWins,                // a later one takes the place; the earlier one lives on
+  FirstWinsDestroyLater,   // the first one stays; a later one's scene object is destroyed
+  LastWinsDestroyEarlier,  // a later one takes the place; the earlier component is destroyed
+  OnDemand,                // as LastWins, and reading an empty slot finds or makes one
+};
+
 // Reflection record of one component type.
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> create;  // null for abstract types
   bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
+  InstanceRule instanceRule = InstanceRule::None;  // declared by this type itself
+  int instanceSlot = -1;  // its place in every world's instance table, when it declares a rule
+  // The type at or above this one that declares an instance rule, or null.
+  const TypeInfo* InstanceOwner() const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t->instanceSlot >= 0) return t;
+    return nullptr;
+  }
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
       if (t == &other) return true;
@@ -97,6 +116,8 @@ struct TypeInfo {
 class TypeRegistry {
  public:
   static TypeRegistry& Instance();
+  // A new index into the worlds' instance tables, one per type that declares a rule.
+  static int NewInstanceSlot();
   void Add(const TypeInfo& type) { types_[type.name] = &type; }
   const TypeInfo* Find(std::string_view name) const {
     auto it = types_.find(name);

@@ -63,8 +63,7 @@ void SceneRenderer::Render(World& world, Renderer& r, Color clear) {
   for (const auto& scene : world.scenes())
     for (Transform* root : scene->roots) Collect(root);
 
-  camera_ = Camera::main();
-  if (camera_ && &camera_->world() != &world) camera_ = nullptr;
+  camera_ = Camera::main(world);
   if (camera_) {
     const float cameraZ = camera_->transform()->position().z;
     for (WorldItem& item : worldItems_) item.distance = item.renderer->transform()->position().z - cameraZ;

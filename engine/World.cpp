@@ -22,7 +22,6 @@
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
 // Fixed steps and due destroys end on the frame whose time reaches theirs; the tolerance keeps
 // a frame rate that divides the step exactly from slipping a frame through rounding.
 constexpr double kTimeEpsilon = 1e-6;
@@ -56,8 +55,6 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
   scene->name = "Untitled";
   activeScene_ = scene.get();
   scenes_.push_back(std::move(scene));
-  previousCurrent_ = g_current;
-  g_current = this;
 }
 
 World::~World() {
@@ -73,10 +70,7 @@ World::~World() {
   graveyard_.clear();
   componentGraveyard_.clear();
   resources_.reset();
-  if (g_current == this) g_current = previousCurrent_;
 }
-
-World* World::Current() { return g_current; }
 
 PreferenceStore& World::prefs() {
   if (!config_.prefs) {
@@ -284,6 +278,7 @@ void World::Activate(GameObject* go) {
     if (c->destroyed_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
+      ClaimInstances(c);
       Call(c, "Awake", [&] { c->Awake(); });
       if (!go->activeInHierarchy_) return;  // Awake deactivated its own object
     }
@@ -337,9 +332,82 @@ void World::ComponentAdded(Component* c) {
   GameObject* go = c->gameObject_;
   if (go->building_ || go->isTemplate_ || !go->activeInHierarchy_) return;
   c->awoken_ = true;
+  ClaimInstances(c);
   Call(c, "Awake", [&] { c->Awake(); });
   if (c->enabled_ && !c->enabledCalled_ && go->activeInHierarchy_ && !c->destroyed_) CallEnable(c);
 }
+
+// ---------------------------------------------------------------- instances
+
+void World::ClaimInstances(Component* c) {
+  for (const TypeInfo* t = &c->GetType(); t; t = t->base) {
+    if (t->instanceSlot < 0) continue;
+    if (instances_.size() <= static_cast<size_t>(t->instanceSlot)) instances_.resize(t->instanceSlot + 1);
+    Ref<Component>& slot = instances_[t->instanceSlot];
+    Component* held = slot.get();
+    if (held == c) continue;
+    switch (t->instanceRule) {
+      case InstanceRule::FirstWins:
+        if (!held) slot = c;
+        break;
+      case InstanceRule::FirstWinsDestroyLater:
+        if (held)
+          Destroy(c->gameObject());
+        else
+          slot = c;
+        break;
+      case InstanceRule::LastWinsDestroyEarlier:
+        if (held) Destroy(held);
+        slot = c;
+        break;
+      case InstanceRule::LastWins:
+      case InstanceRule::OnDemand:
+      case InstanceRule::None:
+        slot = c;
+        break;
+    }
+  }
+}
+
+void World::ReleaseInstances(Component* c) {
+  for (const TypeInfo* t = &c->GetType(); t; t = t->base)
+    if (t->instanceSlot >= 0 && static_cast<size_t>(t->instanceSlot) < instances_.size() &&
+        instances_[t->instanceSlot].get() == c)
+      instances_[t->instanceSlot] = nullptr;
+}
+
+Component* World::InstanceOf(const TypeInfo& type) {
+  const TypeInfo* owner = type.InstanceOwner();
+  if (!owner) {
+    Log::Error("World::InstanceOf: " + type.name + " declares no instance rule (ENGINE_INSTANCE), so it has no instance");
+    return nullptr;
+  }
+  const size_t i = static_cast<size_t>(owner->instanceSlot);
+  Component* c = i < instances_.size() ? instances_[i].get() : nullptr;
+  if (!c && owner->instanceRule == InstanceRule::OnDemand && !tearingDown_) c = MakeInstance(*owner);
+  return c && c->GetType().IsA(type) ? c : nullptr;
+}
+
+Component* World::MakeInstance(const TypeInfo& owner) {
+  for (auto& o : objects_) {
+    if (o->isTemplate_ || o->pendingDestroy_ || o->hidden || !o->activeInHierarchy_) continue;
+    if (Component* found = o->GetComponentOfType(owner)) {
+      if (instances_.size() <= static_cast<size_t>(owner.instanceSlot)) instances_.resize(owner.instanceSlot + 1);
+      instances_[owner.instanceSlot] = found;
+      return found;
+    }
+  }
+  if (!owner.create) {
+    Log::Error("World::InstanceOf: " + owner.name + " cannot be made on demand (it is abstract)");
+    return nullptr;
+  }
+  // Its Awake claims the slot.
+  CreateGameObject("")->AddComponentOfType(owner);
+  const size_t i = static_cast<size_t>(owner.instanceSlot);
+  return i < instances_.size() ? instances_[i].get() : nullptr;
+}
+
+Component* InstanceOf(World& world, const TypeInfo& type) { return world.InstanceOf(type); }
 
 void World::AddToPhases(Component* c) {
   const TypeInfo& t = c->GetType();
@@ -489,6 +557,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
     routines_.StopAll(c);
     if (c->awoken_ && !dynamic_cast<Transform*>(c)) Call(c, "OnDestroy", [&] { c->OnDestroy(); });
     routines_.StopAll(c);  // OnDestroy may have started one
+    ReleaseInstances(c);
     c->destroyed_ = true;
     c->Kill();
   }
@@ -526,6 +595,7 @@ void World::DestroyComponentNow(Component* c) {
   routines_.StopAll(c);
   if (c->awoken_) Call(c, "OnDestroy", [&] { c->OnDestroy(); });
   routines_.StopAll(c);
+  ReleaseInstances(c);
   c->destroyed_ = true;
   c->Kill();
   auto& list = c->gameObject_->components_;

@@ -81,10 +81,6 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world most recently created and not yet destroyed. Static helpers that have no world
-  // at hand (Camera::main(), EventSystem::current()) read it.
-  static World* Current();
-
   // --- services
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -107,6 +103,18 @@ class World {
   Registry<Canvas>& canvases() { return canvases_; }
   Registry<EventSystem>& eventSystems() { return eventSystems_; }
   const Registry<Camera>& cameras() const { return cameras_; }
+
+  // --- instances: the one component of each manager type (see ENGINE_INSTANCE)
+  // The component in the slot of `type` (or of the type above it that declares the rule), if it
+  // is a `type`; else null. For the OnDemand rule an empty slot is filled first: with an active
+  // component of the type in the loaded scenes, else with one on a new unnamed object (not while
+  // the world is torn down). Returned pointers are as CreateGameObject's; no allocation when the
+  // slot is filled. A type without a rule is a programming error (an error line, null).
+  Component* InstanceOf(const TypeInfo& type);
+  template <class T>
+  T* Instance() {
+    return static_cast<T*>(InstanceOf(T::StaticType()));
+  }
 
   // --- objects
   // A new active object in the active scene (or under `parent`). Owned by the world; see
@@ -244,6 +252,11 @@ class World {
   void BroadcastApplication(const char* step, void (Component::*hook)(bool), bool value);
   void AddToPhases(Component* c);
   void RemoveFromPhases(Component* c);
+  // The instance rules of `c`'s type and the types above it: ClaimInstances before its Awake,
+  // ReleaseInstances after its OnDestroy.
+  void ClaimInstances(Component* c);
+  void ReleaseInstances(Component* c);
+  Component* MakeInstance(const TypeInfo& owner);
   void CollectHierarchy(Transform* t, std::vector<GameObject*>& out, bool includeHidden) const;
 
   WorldConfig config_;
@@ -264,7 +277,8 @@ class World {
   std::unique_ptr<Reachability> ownedReachability_;
   Reachability* reachability_ = nullptr;
   std::unique_ptr<Resources> resources_;
-  World* previousCurrent_ = nullptr;
+  // Indexed by TypeInfo::instanceSlot; weak, so a destroyed instance reads as absent.
+  std::vector<Ref<Component>> instances_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<Scene>> scenes_;

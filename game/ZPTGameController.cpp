@@ -149,7 +149,7 @@ void ZPTGameController::SetSpeedOnClick() {
   currentSpeed += world().time().deltaTime * speed;
   XClaim(MultiplierFor(currentSpeed));
   engine::Vec2 pointer = PointerPosition();
-  if (engine::Camera* cam = engine::Camera::main()) {
+  if (engine::Camera* cam = engine::Camera::main(world())) {
     float depth = std::fabs(cam->transform()->position().z);
     engine::Vec3 w = cam->ScreenToWorldPoint({pointer.x, pointer.y, depth});
     if (ZPTEffectManagement* effects = ZPTEffectManagement::Instance.get()) effects->ShowEffect("CFXR3", {w.x, w.y, 0});
@@ -214,7 +214,7 @@ engine::Routine ZPTGameController::UpdateScoreRuntime() {
 }
 
 bool ZPTGameController::IsPointerOverUI(const char* tag) {
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::current(world());
   if (!events) return false;
   // A press is judged by what lay under it before its click ran: a button that closes a screen
   // must not also tap the play area the screen uncovers.

@@ -173,7 +173,7 @@ const std::vector<float> kColumn = [] {
 // one pass over the graphics and kept until something that the hit test reads changes.
 engine::Vec2 PlayAreaCentre(Simulator& sim) {
   engine::Vec2 centre{kScreenWidth / 2, kScreenHeight / 2};
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::current(sim.world());
   if (!events) return centre;
   engine::World& w = sim.world();
   const Simulator::PlayArea key{events, w.eventSystems().version(), w.canvases().version(), w.hierarchyVersion(),
@@ -235,7 +235,7 @@ std::string Press(Simulator& sim, const Args& a) {
   if (!rt) return "button \"" + name + "\" is not a UI element";
   engine::Rect r = rt->worldRect();
   engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::current(sim.world());
   if (!events) return "the scene has no event system";
   if (engine::RectMask2D* mask = engine::RectMask2D::ClippingMask(rt->parent(), {centre.x, centre.y, 0}))
     return "the centre of button \"" + name + "\" is clipped away by the mask \"" + mask->gameObject()->Path() +

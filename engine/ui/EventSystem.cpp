@@ -82,11 +82,6 @@ EventSystem* EventSystem::current(const World& world) {
   return list.empty() ? nullptr : list.back();
 }
 
-EventSystem* EventSystem::current() {
-  World* w = World::Current();
-  return w ? current(*w) : nullptr;
-}
-
 void EventSystem::OnEnable() {
   world().eventSystems().Add(this);
   world().AddInputProcessor(Bind(this, &EventSystem::Process));

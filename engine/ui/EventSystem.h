@@ -20,11 +20,10 @@ class EventSystem : public Component {
   ENGINE_COMPONENT(EventSystem, Component)
 
  public:
-  // The most recently enabled event system of `world` (or of the current world), or null.
+  // The most recently enabled event system of `world`, or null.
   // Only that one dispatches pointer events, so a second event system in a scene never
   // doubles a click.
   static EventSystem* current(const World& world);
-  static EventSystem* current();
 
   // The objects of every hit graphic under `screenPoint` (pixels, origin bottom-left), topmost
   // first. A graphic is hit when it and its object are enabled and active, it takes the

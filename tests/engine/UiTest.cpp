@@ -385,10 +385,9 @@ TEST(UiWorlds, TwoWorldsInOneProcessDoNotSeeEachOther) {
     }
   };
   Side first(&prefs);
-  Side second(&prefs);  // the current world from here on
+  Side second(&prefs);
   EXPECT_EQ(Camera::main(first.world), first.camera);
   EXPECT_EQ(Camera::main(second.world), second.camera);
-  EXPECT_EQ(Camera::main(), second.camera);
   EXPECT_EQ(EventSystem::current(first.world), first.events);
   EXPECT_EQ(EventSystem::current(second.world), second.events);
   EXPECT_EQ(first.world.canvases().items().size(), 1u);
@@ -571,11 +570,11 @@ TEST_F(UiTest, SecondEventSystemDoesNotDoubleClicks) {
   int clicks = 0;
   go->AddComponent<Button>()->onClick += [&] { ++clicks; };
   EventSystem* second = world.CreateGameObject("EventSystem2")->AddComponent<EventSystem>();
-  EXPECT_EQ(EventSystem::current(), second);
+  EXPECT_EQ(EventSystem::current(world), second);
   Tap({10, 10});
   EXPECT_EQ(clicks, 1);
   second->gameObject()->SetActive(false);
-  EXPECT_EQ(EventSystem::current(), eventSystem);
+  EXPECT_EQ(EventSystem::current(world), eventSystem);
   Tap({10, 10});
   EXPECT_EQ(clicks, 2);
 }
@@ -716,7 +715,7 @@ TEST_F(UiTest, OrthographicCameraMapsScreenToWorld) {
   go->tag = "MainCamera";
   go->transform()->SetPosition({3, -2, -10});
   Camera* cam = go->AddComponent<Camera>();
-  ASSERT_EQ(Camera::main(), cam);
+  ASSERT_EQ(Camera::main(world), cam);
 
   Vec3 centre = cam->ScreenToWorldPoint({540, 960, 10});
   EXPECT_NEAR(centre.x, 3, 1e-4);
@@ -739,22 +738,22 @@ TEST_F(UiTest, OrthographicCameraMapsScreenToWorld) {
 }
 
 TEST_F(UiTest, MainCameraIsTheFirstEnabledTaggedOne) {
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(world), nullptr);
   Camera* untagged = world.CreateGameObject("Overlay")->AddComponent<Camera>();
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(world), nullptr);
   GameObject* a = world.CreateGameObject("A");
   a->tag = "MainCamera";
   Camera* first = a->AddComponent<Camera>();
   GameObject* b = world.CreateGameObject("B");
   b->tag = "MainCamera";
   Camera* second = b->AddComponent<Camera>();
-  EXPECT_EQ(Camera::main(), first);
+  EXPECT_EQ(Camera::main(world), first);
   first->SetEnabled(false);
-  EXPECT_EQ(Camera::main(), second);
+  EXPECT_EQ(Camera::main(world), second);
   world.DestroyImmediate(b);
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(world), nullptr);
   untagged->gameObject()->tag = "MainCamera";
-  EXPECT_EQ(Camera::main(), untagged);
+  EXPECT_EQ(Camera::main(world), untagged);
 }
 
 TEST_F(UiTest, SpriteBoundsFollowSizeAndScale) {

@@ -135,7 +135,7 @@ TEST_F(GameTest, TapOverTaggedUIAddsNothingButUntaggedCounts) {
 // wherever the mouse rests, and a press still asks (and is judged as before).
 TEST_F(GameTest, FramesWithoutAPressRunNoHitTest) {
   ToPlayArea();
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::current(world());
   ASSERT_NE(events, nullptr);
   for (engine::Vec2 at : {engine::Vec2{540, 960}, engine::Vec2{540, 1900}}) {
     world().input().PointerMove(at);

@@ -553,7 +553,7 @@ TEST_F(ScreensTest, ScreensAreLaidOutForAPortraitPhone) {
   std::vector<engine::GameObject*> hits;
   int free = 0;
   for (float y = 5; y < 1920; y += 10) {
-    engine::EventSystem::current()->RaycastAll({540, y}, hits);
+    engine::EventSystem::current(world())->RaycastAll({540, y}, hits);
     free += std::none_of(hits.begin(), hits.end(), [](engine::GameObject* go) { return go->CompareTag("UI"); });
   }
   EXPECT_GT(free * 10, 1920 * 0.6) << "the play area is free in the middle";

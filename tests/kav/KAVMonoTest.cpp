@@ -113,44 +113,47 @@ class Director : public KAVSingletonMB<Director> {
 
 TEST_F(KAVMonoTest, SingletonIsMadeOnceOnAnUnnamedObjectWhenNoneExists) {
   const size_t before = world.ObjectCount();
-  Director* d = Director::Instance();
+  Director* d = Director::Instance(world);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(world.ObjectCount(), before + 1);
   EXPECT_EQ(d->gameObject()->name, "");
   EXPECT_TRUE(d->gameObject()->activeInHierarchy());
-  EXPECT_EQ(Director::Instance(), d);
+  EXPECT_EQ(Director::Instance(world), d);
   EXPECT_EQ(world.ObjectCount(), before + 1);
 }
 
 TEST_F(KAVMonoTest, SingletonLaterInstanceReplacesEarlierAndAnActiveOneIsFoundAgain) {
   Director* first = world.CreateGameObject("first")->AddComponent<Director>();
-  EXPECT_EQ(Director::Instance(), first);
+  EXPECT_EQ(Director::Instance(world), first);
   Director* second = world.CreateGameObject("second")->AddComponent<Director>();
-  EXPECT_EQ(Director::Instance(), second);
+  EXPECT_EQ(Director::Instance(world), second);
   EXPECT_TRUE(first->IsAlive());
 
   // The current one is gone: the remaining active one is found, nothing new is made.
   world.DestroyImmediate(second->gameObject());
   const size_t count = world.ObjectCount();
-  EXPECT_EQ(Director::Instance(), first);
+  EXPECT_EQ(Director::Instance(world), first);
   EXPECT_EQ(world.ObjectCount(), count);
 
   // An inactive one is not found.
   first->gameObject()->SetActive(false);
   world.CreateGameObject("other")->AddComponent<Director>();
-  world.DestroyImmediate(Director::Instance()->gameObject());
-  Director* made = Director::Instance();
+  world.DestroyImmediate(Director::Instance(world)->gameObject());
+  Director* made = Director::Instance(world);
   ASSERT_NE(made, nullptr);
   EXPECT_NE(made, first);
   EXPECT_EQ(made->gameObject()->name, "");
 }
 
-TEST(KAVSingletonMBWithoutWorld, ReturnsNullWithAnError) {
-  ASSERT_EQ(engine::World::Current(), nullptr);
-  engine::CapturingLogSink sink;
-  engine::ScopedLogSink scope(&sink);
-  EXPECT_EQ(Director::Instance(), nullptr);
-  EXPECT_EQ(sink.CountContaining("no world"), 1);
+TEST_F(KAVMonoTest, SingletonIsMadeOncePerWorld) {
+  Director* here = Director::Instance(world);
+  engine::World other{engine::WorldConfig{&prefs}};
+  Director* there = Director::Instance(other);
+  ASSERT_NE(there, nullptr);
+  EXPECT_NE(there, here);
+  EXPECT_EQ(&there->world(), &other);
+  EXPECT_EQ(Director::Instance(world), here);
+  EXPECT_EQ(Director::Instance(other), there);
 }
 
 }  // namespace
