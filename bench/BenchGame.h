@@ -58,7 +58,7 @@ struct Game {
       std::exit(1);
     }
     for (int i = 0; i < 7 * 60 + 6; ++i) Frame(false);
-    if (KAVWindow* w = KAVWindow::FindTopWindow(); w && w->_history.size() > 1) {
+    if (KAVWindow* w = KAVWindow::FindTopWindow(world()); w && w->_history.size() > 1) {
       w->Back();
       interludeClosed = true;
     }

@@ -76,7 +76,7 @@ BENCHMARK(BM_HudFrameTenTapsASecond)->Unit(benchmark::kMicrosecond);
 void ReopenScreen() {
   Game g("reopen");
   auto& window = g.window();
-  auto* pool = KAVPoolingGameManager::Instance.get();
+  auto* pool = KAVPoolingGameManager::Instance(g.world());
   auto created = [&] { return g.world().ObjectCount(); };
   size_t before = created();
   window.ShowSubView(window.GetView<ZPTClickPowerView>());

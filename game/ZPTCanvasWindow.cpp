@@ -17,14 +17,14 @@
 namespace {
 // Every screen is created under the top window and opened on this one.
 template <class T>
-T* Create() {
-  KAVWindow* top = KAVWindow::FindTopWindow();
+T* Create(engine::World& world) {
+  KAVWindow* top = KAVWindow::FindTopWindow(world);
   return top ? top->GetView<T>() : nullptr;
 }
 }  // namespace
 
 void ZPTCanvasWindow::ShowLoadingView() {
-  ZPTLoadingView* view = Create<ZPTLoadingView>();
+  ZPTLoadingView* view = Create<ZPTLoadingView>(world());
   if (!view) return;
   view->callback_LoadingComplete = [this, view] {
     // Idle time stays off after loading until the start-up interlude has come and gone: the
@@ -39,7 +39,7 @@ void ZPTCanvasWindow::ShowLoadingView() {
 }
 
 void ZPTCanvasWindow::ShowInGameView() {
-  ZPTInGameView* view = Create<ZPTInGameView>();
+  ZPTInGameView* view = Create<ZPTInGameView>(world());
   if (!view) return;
   view->callback_ClickPower = [this] { ShowClickPowerView(); };
   view->callback_AutoClick = [view] {
@@ -54,7 +54,7 @@ void ZPTCanvasWindow::ShowInGameView() {
 }
 
 void ZPTCanvasWindow::ShowClickPowerView() {
-  ZPTClickPowerView* view = Create<ZPTClickPowerView>();
+  ZPTClickPowerView* view = Create<ZPTClickPowerView>(world());
   if (!view) return;
   view->callback_Back = [this, view] {
     view->Back();
@@ -64,7 +64,7 @@ void ZPTCanvasWindow::ShowClickPowerView() {
 }
 
 void ZPTCanvasWindow::ShowSkinView() {
-  ZPTSkinView* view = Create<ZPTSkinView>();
+  ZPTSkinView* view = Create<ZPTSkinView>(world());
   if (!view) return;
   view->callback_Back = [this, view] {
     view->Back();
@@ -74,7 +74,7 @@ void ZPTCanvasWindow::ShowSkinView() {
 }
 
 void ZPTCanvasWindow::ShowSettingView() {
-  ZPTSettingView* view = Create<ZPTSettingView>();
+  ZPTSettingView* view = Create<ZPTSettingView>(world());
   if (!view) return;
   view->callback_Back = [this, view] {
     view->Back();
@@ -86,14 +86,14 @@ void ZPTCanvasWindow::ShowSettingView() {
 void ZPTCanvasWindow::ShowNativeAdsView() {
   for (const engine::Ref<KAVView>& open : _history)
     if (AsView<ZPTNativeAdsView>(open.get())) return;  // one interlude at a time
-  ZPTNativeAdsView* view = Create<ZPTNativeAdsView>();
+  ZPTNativeAdsView* view = Create<ZPTNativeAdsView>(world());
   if (!view) return;
   view->callback_Back = [view] { view->Back(); };
   ShowSubView(view);
 }
 
 void ZPTCanvasWindow::ShowNewSkinRewardView() {
-  ZPTNewSkinRewardView* view = Create<ZPTNewSkinRewardView>();
+  ZPTNewSkinRewardView* view = Create<ZPTNewSkinRewardView>(world());
   if (!view) return;
   view->callback_Back = [view] { view->Back(); };
   view->callback_Claim = [view] {

@@ -18,7 +18,7 @@ void ZPTClickPowerView::Init() {
 }
 
 void ZPTClickPowerView::SetContent() {
-  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get();
+  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world());
   for (const ZPTPower& power : ZPTPowerManagement::Instance->ZPTPowers) {
     engine::GameObject* row = pool->GenerateObject(powerButtonPrefab->gameObject(), contentParent.get());
     if (!row) continue;

@@ -11,7 +11,7 @@ void ZPTEffectManagement::Awake() {
 }
 
 void ZPTEffectManagement::ShowEffect(std::string_view name, engine::Vec3 position) {
-  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get();
+  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world());
   if (!pool) return;
   for (size_t i = 0; i < effects.size(); ++i) {
     if (effects[i].name != name || !effects[i].obj) continue;

@@ -128,7 +128,7 @@ void ZPTGameController::XClaim(int value) {
   xClaim = value;
   callback_XClaim.Invoke(xClaim);
   int now = xClaim;  // a subscriber may have changed it
-  KAVSoundManagement* sound = KAVSoundManagement::Instance.get();
+  KAVSoundManagement* sound = KAVSoundManagement::Instance(world());
   if (!sound) return;
   if (now == 4) {
     sound->Stop(ZPTSounds::kIdleMusic);
@@ -182,7 +182,7 @@ void ZPTGameController::UpdateScoreOnClick() {
 }
 
 void ZPTGameController::TextAddScore() {
-  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get();
+  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world());
   if (!pool || !obj_TextAddScore || !parent_TextAddScore) return;
   engine::GameObject* item = pool->GenerateObject(obj_TextAddScore->gameObject(), parent_TextAddScore->transform());
   if (!item) return;

@@ -47,7 +47,7 @@ void ZPTPowerButton::BuyPower() {
   ZPTDataConfig& data = *ZPTDataConfig::Instance;
   if (KAVLiveData<int>* count = data.PowerCount(powerName)) count->Set(numberBuy + 1, true);
   data.ZPTScore.Set(score - powerPrice, true);
-  if (KAVSoundManagement* sound = KAVSoundManagement::Instance.get()) sound->Play("button_click");
+  if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world())) sound->Play("button_click");
 }
 
 void ZPTPowerButton::OnDestroy() {

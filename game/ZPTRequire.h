@@ -1,6 +1,7 @@
-// The managers that the game's code reaches through their static Instance, listed once. The
-// content check requires each of them in the scene; at run time a missing one costs one error
-// line from the component that needed it, which then goes on without it instead of crashing.
+// The managers that the game's code reaches through their world's instance table (X::Instance),
+// listed once. The content check requires each of them in the scene; at run time a missing one
+// costs an error line from the component that needed it, which then goes on without it instead
+// of crashing.
 #pragma once
 
 #include <string>
@@ -34,12 +35,17 @@ constexpr bool Listed(TypeList<L...>) {
   return (std::is_same_v<T, L> || ...);
 }
 
-// The live T::Instance, or null after an error line naming `who` and what it does without it.
-// For the first-frame steps, where a missing manager is noticed once.
+// The live T::Instance of `who`'s world, or null after an error line naming `who` and what it
+// does without it. For steps that use the manager at once; readers that may find it absent in
+// the normal course (a frame's look at the controller) test T::Instance themselves.
 template <class T>
 T* RequireInstance(const engine::Component* who, const char* without) {
   static_assert(Listed<T>(RequiredInstances{}), "list the type in RequiredInstances so the content check requires it");
-  T* t = T::Instance.get();
+  T* t = nullptr;
+  if constexpr (requires(engine::World& w) { T::Instance(w); })
+    t = T::Instance(who->world());
+  else
+    t = T::Instance.get();
   if (!t)
     engine::Log::Error(std::string(who->GetType().name) + " on \"" + who->gameObject()->Path() + "\": the scene has no " +
                        T::StaticType().name + "; " + without);

@@ -3,6 +3,7 @@
 
 #include "engine/World.h"
 #include "game/ZPTAds.h"
+#include "game/ZPTRequire.h"
 #include "kav/KAVSoundManagement.h"
 
 void ZPTSettingView::Fields(engine::FieldVisitor& v) {
@@ -16,16 +17,17 @@ void ZPTSettingView::Fields(engine::FieldVisitor& v) {
 
 void ZPTSettingView::Init() {
   btn_Back->Callback_OnClick += engine::Bind(this, &ZPTSettingView::BindingBack);
-  KAVSoundManagement& sound = *KAVSoundManagement::Instance;
-  sound.KAVMusicVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
-  sound.KAVSoundVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
-  bound = true;
+  if (auto* sound = game::RequireInstance<KAVSoundManagement>(this, "the sliders neither show nor set the volumes")) {
+    sound->KAVMusicVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
+    sound->KAVSoundVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
+    bound = true;
+  }
   slider_Music->onValueChanged.AddListener(engine::Bind(this, &ZPTSettingView::MusicVolume));
   slider_Sound->onValueChanged.AddListener(engine::Bind(this, &ZPTSettingView::SoundVolume));
 }
 
 void ZPTSettingView::OnDestroy() {
-  if (KAVSoundManagement* sound = KAVSoundManagement::Instance.get(); sound && bound) {
+  if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world()); sound && bound) {
     sound->KAVMusicVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
     sound->KAVSoundVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
   }
@@ -50,8 +52,14 @@ void ZPTSettingView::BindingSoundVolume(float value) {
   img_Sound->fillAmount = value;
 }
 
-void ZPTSettingView::MusicVolume(float value) { KAVSoundManagement::Instance->KAVMusicVolume.Set(value, true); }
-void ZPTSettingView::SoundVolume(float value) { KAVSoundManagement::Instance->KAVSoundVolume.Set(value, true); }
+void ZPTSettingView::MusicVolume(float value) {
+  if (auto* sound = game::RequireInstance<KAVSoundManagement>(this, "the music volume is not changed"))
+    sound->KAVMusicVolume.Set(value, true);
+}
+void ZPTSettingView::SoundVolume(float value) {
+  if (auto* sound = game::RequireInstance<KAVSoundManagement>(this, "the sound volume is not changed"))
+    sound->KAVSoundVolume.Set(value, true);
+}
 
 void ZPTSettingView::Show() {
   KAVView::Show();

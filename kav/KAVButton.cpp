@@ -21,7 +21,7 @@ void KAVButton::Awake() {
 
 void KAVButton::OnClick() {
   Callback_OnClick.Invoke();
-  if (KAVSoundManagement* sound = KAVSoundManagement::Instance.get()) sound->Play(kClickSound);
+  if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world())) sound->Play(kClickSound);
 }
 
 void KAVButton::OnPointerDown(engine::PointerEventData&) {

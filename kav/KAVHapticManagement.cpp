@@ -8,8 +8,6 @@
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
 
-engine::Ref<KAVHapticManagement> KAVHapticManagement::Instance;
-
 KAVHapticManagement::KAVHapticManagement()
     : KAVHaptic(
           "KAVHaptic", [this](KAVLiveData<bool>& d) { world().prefs().SetInt(d.name, d.Get() ? 1 : 0); },
@@ -23,8 +21,6 @@ bool KAVHapticManagement::Load(KAVLiveData<bool>& d) {
                      ", but the haptic setting is 1 (on) or 0 (off); reading it as off");
   return false;
 }
-
-void KAVHapticManagement::Awake() { Instance = this; }
 
 void KAVHapticManagement::Start() {
   hapticEnabled = KAVHaptic.Get();

@@ -9,18 +9,16 @@
 
 class KAVHapticManagement : public engine::Component {
   ENGINE_COMPONENT(KAVHapticManagement, engine::Component)
+  ENGINE_INSTANCE(LastWins)
 
  public:
   KAVHapticManagement();
 
-  // The manager most recently created; null once it is destroyed.
-  static engine::Ref<KAVHapticManagement> Instance;
 
   // Stored as the integer 1 (on) or 0 (off) under its name; any other stored value is reported
   // and reads as the default, on.
   KAVLiveData<bool> KAVHaptic;
 
-  void Awake() override;
   // Reads the setting and binds to it (the binding runs at once).
   void Start() override;
   void OnDestroy() override;

@@ -8,8 +8,6 @@
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVView.h"
 
-engine::Ref<KAVInitView> KAVInitView::_instance;
-
 KAVView* KAVInitView::Init(std::string_view nameView, engine::Transform* parent) {
   if (!ViewInfoSystem) {
     engine::Log::Error("KAVInitView: no ViewInfoSystem is assigned, so no view can be created; set the field in the scene");
@@ -22,7 +20,7 @@ KAVView* KAVInitView::Init(std::string_view nameView, engine::Transform* parent)
     engine::Log::Error("KAVInitView: no template at \"" + address + "\" for view '" + std::string(nameView) + "'");
     return nullptr;
   }
-  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get();
+  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world());
   if (!pool) {
     engine::Log::Error("KAVInitView: there is no object pool in the scene; view '" + std::string(nameView) +
                        "' cannot be created");

@@ -15,11 +15,12 @@ class KAVView;
 
 class KAVInitView : public engine::Component {
   ENGINE_COMPONENT(KAVInitView, engine::Component)
+  ENGINE_INSTANCE(LastWins)
 
  public:
-  // The service the whole view framework uses: the component created last, never cleared
-  // (a weak handle, so a destroyed one reads as absent).
-  static engine::Ref<KAVInitView> _instance;
+  // The creation service the whole view framework uses: the component of `world` created last,
+  // null once it is destroyed (the toolkit's name for Instance).
+  static KAVInitView* _instance(engine::World& world) { return Instance(world); }
 
   // The registry asset (a template carrying KAVViewInfoSystem).
   engine::Ref<KAVViewInfoSystem> ViewInfoSystem;
@@ -38,6 +39,5 @@ class KAVInitView : public engine::Component {
     return Init(T::StaticType(), parent);
   }
 
-  void Awake() override { _instance = this; }
   void Fields(engine::FieldVisitor& v) override { v("ViewInfoSystem", ViewInfoSystem); }
 };

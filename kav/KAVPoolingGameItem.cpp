@@ -78,7 +78,7 @@ void KAVPoolingGameItem::OnDestroy() {
 void KAVPoolingGameItem::DestroyAfter(float after) {
   StopAllRoutines();
   isWaitingForDestroy = true;
-  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get();
+  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world());
   if (!gameObject()->activeInHierarchy()) {
     // A routine cannot run here, and an object left waiting forever would never come back.
     if (IsParked()) return;
@@ -90,7 +90,7 @@ void KAVPoolingGameItem::DestroyAfter(float after) {
     return;
   }
   StartRoutine(EnumDoItAfter(after, [this] {
-    if (KAVPoolingGameManager* p = KAVPoolingGameManager::Instance.get()) {
+    if (KAVPoolingGameManager* p = KAVPoolingGameManager::Instance(world())) {
       p->DestroyObject(this, true);
     } else {
       engine::Log::Error("DestroyObject: there is no pool to return \"" + gameObject()->name + "\" to; it is destroyed instead");
@@ -114,7 +114,7 @@ void KAVPoolingGameItem::DestroyAllChildIfNeed() {
       engine::Log::Error("The destroy step of a pooled object failed");
     }
     if (!ref) continue;  // the destroy step destroyed it
-    if (KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get())
+    if (KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world()))
       pool->DestroyObject(item, false);
     else
       engine::Log::Error("DestroyObject: there is no pool to return \"" + item->gameObject()->name + "\" to");

@@ -7,8 +7,6 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 
-engine::Ref<KAVPoolingGameManager> KAVPoolingGameManager::Instance;
-
 namespace {
 // The object's pool item; found through the type records, which is cheaper than a dynamic_cast
 // over every component on this hot path.
@@ -19,10 +17,6 @@ KAVPoolingGameItem* ItemOn(const engine::GameObject* go) {
 
 bool KAVPoolingGameManager::ParkedSet::contains(const KAVPoolingGameItem* item) const {
   return item && item->poolShelf_ && item->poolOwner_.get() == owner_;
-}
-
-void KAVPoolingGameManager::Awake() {
-  if (!Instance) Instance = this;
 }
 
 void KAVPoolingGameManager::OnDestroy() {
@@ -39,7 +33,6 @@ void KAVPoolingGameManager::OnDestroy() {
   }
   CategoryList.clear();
   hashSet.count_ = 0;
-  if (Instance.get() == this) Instance = nullptr;
   KAVMono::OnDestroy();
 }
 

@@ -24,10 +24,9 @@ struct KAVPoolShelf {
 
 class KAVPoolingGameManager : public KAVMono {
   ENGINE_COMPONENT(KAVPoolingGameManager, KAVMono)
+  ENGINE_INSTANCE(FirstWins)
 
  public:
-  // The manager the items return to: the first one created, null once it is destroyed.
-  static engine::Ref<KAVPoolingGameManager> Instance;
 
   // The set of parked items. Membership is a mark in the item and this keeps the count, so
   // parking and handing out never touch the heap.
@@ -89,8 +88,6 @@ class KAVPoolingGameManager : public KAVMono {
   KAVPoolingGameItem* _Get(int hashCode);
 
  protected:
-  // Becomes Instance unless a live one is set.
-  void Awake() override;
   // Lets go of every parked item (they are destroyed with this object, children first).
   void OnDestroy() override;
 

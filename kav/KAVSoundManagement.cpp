@@ -11,8 +11,6 @@
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
 
-engine::Ref<KAVSoundManagement> KAVSoundManagement::Instance;
-
 namespace {
 
 void SaveFloat(engine::PreferenceStore& prefs, KAVLiveData<float>& data) { prefs.SetFloat(data.name, data.Get()); }
@@ -41,7 +39,6 @@ KAVSoundManagement::KAVSoundManagement()
           [this](KAVLiveData<float>& d) { return LoadFloat(world().prefs(), d); }) {}
 
 void KAVSoundManagement::Awake() {
-  Instance = this;
   soundsBG.clear();
   for (KAVSound& s : sounds) {
     // Configured before it is attached: its OnEnable then sees the row's playAwake, so a row

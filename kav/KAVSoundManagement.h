@@ -12,6 +12,7 @@
 
 class KAVSoundManagement : public KAVMono {
   ENGINE_COMPONENT(KAVSoundManagement, KAVMono)
+  ENGINE_INSTANCE(LastWins)
 
  public:
   KAVSoundManagement();
@@ -19,8 +20,6 @@ class KAVSoundManagement : public KAVMono {
   // Editor-set; rows are looked up by exact name, first match. Not resized after creation.
   std::vector<KAVSound> sounds;
 
-  // The manager most recently created; null once it is destroyed.
-  static engine::Ref<KAVSoundManagement> Instance;
 
   // Effect (non-looping rows) and music (looping rows) volume, 0..1, stored under their names.
   KAVLiveData<float> KAVSoundVolume;

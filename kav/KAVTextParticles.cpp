@@ -3,8 +3,6 @@
 
 #include "engine/World.h"
 
-engine::Ref<KAVTextParticles> KAVTextParticles::Instance;
-
 void KAVTextParticles::Spawn(std::string_view text, engine::Vec3 position, engine::Color color) {
   particles_.push_back({std::string(text), position, color, 0});
 }

@@ -10,6 +10,7 @@
 
 class KAVTextParticles : public engine::Component {
   ENGINE_COMPONENT(KAVTextParticles, engine::Component)
+  ENGINE_INSTANCE(LastWins)
 
  public:
   struct Particle {
@@ -19,12 +20,10 @@ class KAVTextParticles : public engine::Component {
     float age = 0;
   };
 
-  static engine::Ref<KAVTextParticles> Instance;
   float lifetime = 1.0f;       // seconds of game time
   float riseSpeed = 1.5f;      // world units per second
   float size = 0.6f;           // world units
 
-  void Awake() override { Instance = this; }
   void Update() override;
   void Fields(engine::FieldVisitor& v) override {
     v("lifetime", lifetime);

@@ -81,7 +81,7 @@ void KAVView::Back(int index) {
 }
 
 KAVView* KAVView::ShowSubView(const engine::TypeInfo& type) {
-  KAVInitView* init = KAVInitView::_instance.get();
+  KAVInitView* init = KAVInitView::_instance(world());
   if (!init) {
     engine::Log::Error("KAVView: there is no KAVInitView, so view '" + type.name + "' cannot be created");
     return nullptr;
@@ -98,7 +98,7 @@ KAVView* KAVView::ShowSubView(KAVView* view) {
 KAVView* KAVView::LastView() { return _history.empty() ? nullptr : _history.back().get(); }
 
 KAVView* KAVView::GetView(const engine::TypeInfo& type) {
-  KAVInitView* init = KAVInitView::_instance.get();
+  KAVInitView* init = KAVInitView::_instance(world());
   if (!init) {
     engine::Log::Error("KAVView: there is no KAVInitView, so view '" + type.name + "' cannot be created");
     return nullptr;
@@ -166,7 +166,7 @@ void KAVView::Hide() {
 
 void KAVView::Hide(bool isDestroy) {
   if (!isDestroy) return;
-  if (KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get())
+  if (KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world()))
     pool->DestroyObject(gameObject());
   else
     world().Destroy(gameObject());

@@ -4,15 +4,19 @@
 #include <algorithm>
 
 #include "engine/Log.h"
-
-std::vector<engine::Ref<KAVWindow>> KAVWindow::windows;
+#include "engine/World.h"
 
 namespace {
-// Windows of ended worlds read as null; they are skipped by every search.
+// The service under which a world keeps its window list.
+struct WindowList {
+  std::vector<engine::Ref<KAVWindow>> items;
+};
+
+// Destroyed windows read as null; they are skipped by every search.
 template <class Better>
-KAVWindow* Extreme(Better better) {
+KAVWindow* Extreme(engine::World& world, Better better) {
   KAVWindow* best = nullptr;
-  for (const auto& ref : KAVWindow::windows) {
+  for (const auto& ref : KAVWindow::windows(world)) {
     KAVWindow* w = ref.get();
     if (w && (!best || better(w->level, best->level))) best = w;
   }
@@ -20,33 +24,40 @@ KAVWindow* Extreme(Better better) {
 }
 }  // namespace
 
+std::vector<engine::Ref<KAVWindow>>& KAVWindow::windows(engine::World& world) {
+  WindowList* list = world.services().Get<WindowList>();
+  if (!list) list = world.services().Own(std::make_shared<WindowList>());
+  return list->items;
+}
+
 void KAVWindow::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
   v("level", level);
 }
 
 void KAVWindow::Awake() {
-  std::erase_if(windows, [](const engine::Ref<KAVWindow>& r) { return !r; });
-  windows.push_back(this);
+  auto& list = windows(world());
+  std::erase_if(list, [](const engine::Ref<KAVWindow>& r) { return !r; });
+  list.push_back(this);
 }
 
 void KAVWindow::OnDestroy() {
-  std::erase_if(windows, [this](const engine::Ref<KAVWindow>& r) { return !r || r.get() == this; });
+  std::erase_if(windows(world()), [this](const engine::Ref<KAVWindow>& r) { return !r || r.get() == this; });
   KAVView::OnDestroy();
 }
 
-KAVWindow* KAVWindow::FindTopWindow() {
-  return Extreme([](int a, int b) { return a > b; });
+KAVWindow* KAVWindow::FindTopWindow(engine::World& world) {
+  return Extreme(world, [](int a, int b) { return a > b; });
 }
 
-KAVWindow* KAVWindow::FindBottomWindow() {
-  return Extreme([](int a, int b) { return a < b; });
+KAVWindow* KAVWindow::FindBottomWindow(engine::World& world) {
+  return Extreme(world, [](int a, int b) { return a < b; });
 }
 
-KAVWindow* KAVWindow::FindMiddleWindow() {
+KAVWindow* KAVWindow::FindMiddleWindow(engine::World& world) {
   KAVWindow* candidate = nullptr;
   bool first = true;
-  for (const auto& ref : windows) {
+  for (const auto& ref : windows(world)) {
     KAVWindow* w = ref.get();
     if (!w) continue;
     if (first) {
@@ -59,9 +70,9 @@ KAVWindow* KAVWindow::FindMiddleWindow() {
   return candidate;
 }
 
-KAVWindow* KAVWindow::FindWindow(int level, bool hideAnother) {
+KAVWindow* KAVWindow::FindWindow(engine::World& world, int level, bool hideAnother) {
   KAVWindow* found = nullptr;
-  for (const auto& ref : windows) {
+  for (const auto& ref : windows(world)) {
     KAVWindow* w = ref.get();
     if (!w) continue;
     if (w->level == level)
@@ -72,10 +83,10 @@ KAVWindow* KAVWindow::FindWindow(int level, bool hideAnother) {
   return found;
 }
 
-void KAVWindow::AllShowWindowUseFor3D() {
+void KAVWindow::AllShowWindowUseFor3D(engine::World& world) {
   engine::Log::Info("AllShowWindowUseFor3D");
-  KAVWindow* w3 = FindWindow(3, false);
+  KAVWindow* w3 = FindWindow(world, 3, false);
   if (w3 && !w3->_history.empty()) return;
-  for (const auto& ref : windows)
+  for (const auto& ref : windows(world))
     if (KAVWindow* w = ref.get()) w->gameObject()->SetActive(true);
 }

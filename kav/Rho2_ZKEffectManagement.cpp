@@ -7,10 +7,8 @@
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVTextParticles.h"
 
-engine::Ref<Rho2_ZKEffectManagement> Rho2_ZKEffectManagement::Instance;
-
 void Rho2_ZKEffectManagement::ShowEffect(std::string_view name, engine::Vec3 position, engine::Vec3 scale) {
-  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance.get();
+  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world());
   if (!pool) return;
   for (auto& e : effects) {
     if (e.name != name || !e.obj) continue;
@@ -34,7 +32,7 @@ void Rho2_ZKEffectManagement::ShowEffectBasedOnSkin(int skinEffect, std::string_
 }
 
 void Rho2_ZKEffectManagement::ShowEffectPoint(int point, engine::Vec3 position) {
-  KAVTextParticles* emitter = KAVTextParticles::Instance.get();
+  KAVTextParticles* emitter = KAVTextParticles::Instance(world());
   if (!emitter) return;
   engine::Color color{};
   if (colorChoices.empty()) {

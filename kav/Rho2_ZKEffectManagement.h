@@ -9,6 +9,7 @@
 
 class Rho2_ZKEffectManagement : public engine::Component {
   ENGINE_COMPONENT(Rho2_ZKEffectManagement, engine::Component)
+  ENGINE_INSTANCE(LastWins)
 
  public:
   struct ZKTEffect {
@@ -21,10 +22,8 @@ class Rho2_ZKEffectManagement : public engine::Component {
   };
 
   std::vector<ZKTEffect> effects;
-  static engine::Ref<Rho2_ZKEffectManagement> Instance;
   std::vector<engine::Color> colorChoices;
 
-  void Awake() override { Instance = this; }  // the latest one wins
   void Fields(engine::FieldVisitor& v) override {
     v("effects", effects);
     v("colorChoices", colorChoices);

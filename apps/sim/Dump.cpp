@@ -27,9 +27,9 @@ using nlohmann::json;
 ZPTDataConfig* Data() { return ZPTDataConfig::Instance.get(); }
 ZPTGameController* Controller() { return ZPTGameController::Instance.get(); }
 
-json Sounds(Simulator&) {
+json Sounds(Simulator& sim) {
   json sounds = json::array();
-  if (KAVSoundManagement* s = KAVSoundManagement::Instance.get())
+  if (KAVSoundManagement* s = sim.Instance<KAVSoundManagement>())
     for (auto& row : s->sounds)
       if (row.source && row.source->isPlaying()) sounds.push_back(row.name);
   return sounds;

@@ -104,6 +104,11 @@ class Simulator {
   void Tap(engine::Vec2 screen);
 
   engine::World& world();
+  // The running world's instance of the manager type T (T::Instance), or null when none runs.
+  template <class T>
+  T* Instance() {
+    return running() ? T::Instance(world()) : nullptr;
+  }
   engine::PreferenceStore& prefs() { return *prefs_; }
   engine::ScriptedReachability& reachability() { return reachability_; }
   // The ad layer's script, applied to every start (a restart keeps it); change the running

@@ -52,7 +52,7 @@ class GameFixture : public ::testing::Test {
   // play area is free for as long as the test needs.
   void ToPlayArea() {
     Seconds(7.1);
-    if (KAVWindow* w = KAVWindow::FindTopWindow(); w && w->_history.size() > 1) w->Back();
+    if (KAVWindow* w = KAVWindow::FindTopWindow(world()); w && w->_history.size() > 1) w->Back();
     Frames(1);
   }
   // A tap at a screen point (pixels, origin bottom-left), in one frame.

@@ -20,7 +20,7 @@ namespace {
 
 ZPTDataConfig& Data() { return *ZPTDataConfig::Instance; }
 ZPTGameController& Controller() { return *ZPTGameController::Instance; }
-bool Playing(const char* sound) { return KAVSoundManagement::Instance->IsSoundPlaying(sound); }
+bool Playing(engine::World& w, const char* sound) { return KAVSoundManagement::Instance(w)->IsSoundPlaying(sound); }
 
 // Every active "+N" label under the floating-text parent.
 std::vector<std::string> FloatingTexts(engine::World& w) {
@@ -63,8 +63,8 @@ TEST_F(GameTest, FreshInstallStartsFromNothing) {
   for (const char* key : ZPTDataConfig::kSkinKeys)
     EXPECT_EQ(Data().skinUnlockData.at(key).Get(), std::string(key) == "level_1" ? 1 : 0) << key;
   EXPECT_EQ(Controller().XClaim(), 1);
-  EXPECT_TRUE(Playing("bg_idle"));
-  EXPECT_FALSE(Playing("bg_battle"));
+  EXPECT_TRUE(Playing(world(), "bg_idle"));
+  EXPECT_FALSE(Playing(world(), "bg_battle"));
 }
 
 TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
@@ -83,8 +83,8 @@ TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
   Tap();
   EXPECT_EQ(Data().ZPTScore.Get(), 7);
   EXPECT_EQ(Controller().XClaim(), 4);
-  EXPECT_TRUE(Playing("bg_battle"));
-  EXPECT_FALSE(Playing("bg_idle"));
+  EXPECT_TRUE(Playing(world(), "bg_battle"));
+  EXPECT_FALSE(Playing(world(), "bg_idle"));
   Controller().callback_XClaim -= engine::Bind(&sink, &Sink::On);
 }
 
@@ -100,8 +100,8 @@ TEST_F(GameTest, FullMeterDrainsToThreeAfterSevenAndAHalfSeconds) {
     if (Controller().XClaim() == 3) dropped = world().time().time - start;
   }
   EXPECT_NEAR(dropped, 7.5, 2.5 / 60);
-  EXPECT_TRUE(Playing("bg_idle"));
-  EXPECT_FALSE(Playing("bg_battle"));
+  EXPECT_TRUE(Playing(world(), "bg_idle"));
+  EXPECT_FALSE(Playing(world(), "bg_battle"));
 }
 
 TEST_F(GameTest, ScorePerSecondTicksFromTwoSecondsOnEvenAtZero) {

@@ -336,8 +336,8 @@ TEST_F(ScreensTest, SettingsSlidersStoreAndShowTheVolumes) {
   Frames(1);
   EXPECT_NEAR(prefs->GetFloat("KAVMusicVolume"), 0.3f, 1e-4);
   EXPECT_NEAR(view->img_Music->fillAmount, 0.3f, 1e-4);
-  EXPECT_NEAR(KAVSoundManagement::Instance->KAVMusicVolume.Get(), 0.3f, 1e-4);
-  EXPECT_EQ(KAVSoundManagement::Instance->KAVSoundVolume.Get(), 1.0f);
+  EXPECT_NEAR(KAVSoundManagement::Instance(world())->KAVMusicVolume.Get(), 0.3f, 1e-4);
+  EXPECT_EQ(KAVSoundManagement::Instance(world())->KAVSoundVolume.Get(), 1.0f);
   ads.calls.clear();
   Press("btn_Back");
   EXPECT_EQ(ads.calls, Strings{"ShowLoadingInterstitialAds"});

@@ -25,24 +25,24 @@ struct StoredCase {
   const char* name;
   const char* key;
   std::function<void(engine::PreferenceStore&)> plant;
-  std::function<double()> read;  // what the running game holds
+  std::function<double(engine::World&)> read;  // what the running game holds
   double expected;
   const char* shown;  // how the error line shows the stored value
 };
 
-double Count(const char* power) { return ZPTDataConfig::Instance->countBuyPowerData.at(power).Get(); }
-double Score() { return ZPTDataConfig::Instance->ZPTScore.Get(); }
-double Music() { return KAVSoundManagement::Instance->KAVMusicVolume.Get(); }
-double Effects() { return KAVSoundManagement::Instance->KAVSoundVolume.Get(); }
-double Haptic() { return KAVHapticManagement::Instance->IsHapticEnabled() ? 1 : 0; }
+double Count(engine::World&, const char* power) { return ZPTDataConfig::Instance->countBuyPowerData.at(power).Get(); }
+double Score(engine::World&) { return ZPTDataConfig::Instance->ZPTScore.Get(); }
+double Music(engine::World& w) { return KAVSoundManagement::Instance(w)->KAVMusicVolume.Get(); }
+double Effects(engine::World& w) { return KAVSoundManagement::Instance(w)->KAVSoundVolume.Get(); }
+double Haptic(engine::World& w) { return KAVHapticManagement::Instance(w)->IsHapticEnabled() ? 1 : 0; }
 
 const double kInf = std::numeric_limits<double>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 const StoredCase kCases[] = {
-    {"NegativeSpcPowerCount", "Cursor", [](auto& s) { s.SetInt("Cursor", -3); }, [] { return Count("Cursor"); }, 0, "-3"},
+    {"NegativeSpcPowerCount", "Cursor", [](auto& s) { s.SetInt("Cursor", -3); }, [](engine::World& w) { return Count(w, "Cursor"); }, 0, "-3"},
     {"NegativeSpsPowerCount", "Auto Click", [](auto& s) { s.SetInt("Auto Click", -40); },
-     [] { return Count("Auto Click"); }, 0, "-40"},
+     [](engine::World& w) { return Count(w, "Auto Click"); }, 0, "-40"},
     {"NegativeScore", "ZPTScore", [](auto& s) { s.SetString("ZPTScore", "-50"); }, Score, 0, "-50"},
     {"MusicVolumeAboveOne", "KAVMusicVolume", [](auto& s) { s.SetFloat("KAVMusicVolume", 1.5f); }, Music, 1, "1.5"},
     {"MusicVolumeBelowZero", "KAVMusicVolume", [](auto& s) { s.SetFloat("KAVMusicVolume", -0.25f); }, Music, 0,
@@ -56,7 +56,7 @@ const StoredCase kCases[] = {
     {"HapticMinusOne", "KAVHaptic", [](auto& s) { s.SetInt("KAVHaptic", -1); }, Haptic, 0, "-1"},
     // Another kind than the game writes: used converted where nothing is lost.
     {"ScoreStoredAsInteger", "ZPTScore", [](auto& s) { s.SetInt("ZPTScore", 12345); }, Score, 12345, "12345"},
-    {"PowerCountStoredAsText", "Cursor", [](auto& s) { s.SetString("Cursor", "3"); }, [] { return Count("Cursor"); },
+    {"PowerCountStoredAsText", "Cursor", [](auto& s) { s.SetString("Cursor", "3"); }, [](engine::World& w) { return Count(w, "Cursor"); },
      3, "\"3\""},
     {"VolumeStoredAsInteger", "KAVMusicVolume", [](auto& s) { s.SetInt("KAVMusicVolume", 0); }, Music, 0, "0"},
     {"HapticStoredAsText", "KAVHaptic", [](auto& s) { s.SetString("KAVHaptic", "0"); }, Haptic, 0, "\"0\""},
@@ -89,7 +89,7 @@ TEST_P(StoredValuesTest, TheGameUsesTheNearestValidValueAndSaysSo) {
   c.plant(*sqlite);
   Start(sqlite.get());
   Frames(2);
-  EXPECT_EQ(c.read(), c.expected);
+  EXPECT_EQ(c.read(world()), c.expected);
   int lines = 0;
   for (const auto& l : log.Lines()) {
     if (l.message.find(std::string("\"") + c.key + "\"") == std::string::npos) continue;
@@ -102,7 +102,7 @@ TEST_P(StoredValuesTest, TheGameUsesTheNearestValidValueAndSaysSo) {
   Seconds(3);
   EXPECT_GE(ZPTDataConfig::Instance->ZPTSPC.Get(), 1);
   EXPECT_GE(ZPTDataConfig::Instance->ZPTSPS.Get(), 0);
-  EXPECT_GE(Score(), 0);
+  EXPECT_GE(Score(world()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, StoredValuesTest, ::testing::ValuesIn(kCases),

@@ -56,7 +56,7 @@ TEST_F(VisualsTest, EveryEffectOfTheNameIsPlayedAndReturned) {
 
 TEST_F(VisualsTest, ToolkitEffectPlayerPlaysTheFirstAndSkinVariants) {
   Frames(1);
-  Rho2_ZKEffectManagement& fx = *Rho2_ZKEffectManagement::Instance;
+  Rho2_ZKEffectManagement& fx = *Rho2_ZKEffectManagement::Instance(world());
   fx.effects.push_back(fx.effects.front());  // a second CFXR3: only the first plays
   fx.ShowEffect("CFXR3", {0, 0, 0}, engine::Vec3(3));
   EXPECT_EQ(ActiveClonesOf(world(), "CFXR3"), 1);
@@ -67,11 +67,11 @@ TEST_F(VisualsTest, ToolkitEffectPlayerPlaysTheFirstAndSkinVariants) {
   fx.ShowEffectBasedOnSkin(0, "CFXR3", {0, 0, 0}, engine::Vec3(1));
   EXPECT_EQ(ActiveClonesOf(world(), "CFXR3"), 3);
   fx.ShowEffectPoint(25, {0, 1, 0});
-  ASSERT_EQ(KAVTextParticles::Instance->particles().size(), 1u);
-  EXPECT_EQ(KAVTextParticles::Instance->particles()[0].text, "+25");
+  ASSERT_EQ(KAVTextParticles::Instance(world())->particles().size(), 1u);
+  EXPECT_EQ(KAVTextParticles::Instance(world())->particles()[0].text, "+25");
   Seconds(1.05);
   EXPECT_EQ(ActiveClonesOf(world(), "CFXR3"), 0);
-  EXPECT_TRUE(KAVTextParticles::Instance->particles().empty());
+  EXPECT_TRUE(KAVTextParticles::Instance(world())->particles().empty());
 }
 
 TEST_F(VisualsTest, BackgroundSwapsAtTheTopMultiplier) {

@@ -25,7 +25,7 @@ class KAVHapticTest : public ::testing::Test {
 
 TEST_F(KAVHapticTest, FirstRunIsOnAndAnnouncedOnceInStart) {
   KAVHapticManagement* h = Make();
-  EXPECT_EQ(KAVHapticManagement::Instance.get(), h);
+  EXPECT_EQ(KAVHapticManagement::Instance(world), h);
   EXPECT_EQ(log.CountContaining("Haptic setting"), 0);
   world.RunFrame(1.0 / 60);
   EXPECT_FALSE(prefs.HasKey("KAVHaptic"));
@@ -83,7 +83,7 @@ TEST_F(KAVHapticTest, DestroyedManagerIsNoLongerTheInstance) {
   KAVHapticManagement* h = Make();
   world.RunFrame(1.0 / 60);
   world.DestroyImmediate(h->gameObject());
-  EXPECT_EQ(KAVHapticManagement::Instance.get(), nullptr);
+  EXPECT_EQ(KAVHapticManagement::Instance(world), nullptr);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(KAVSoundManagementTest, StoredVolumesApplyBeforeTheFirstFrameEnds) {
   prefs.SetFloat("KAVMusicVolume", 0.6f);
   // The game's subclass must keep the base's Start.
   ZPTSoundManagement* m = Make<ZPTSoundManagement>(Table());
-  EXPECT_EQ(KAVSoundManagement::Instance.get(), m);
+  EXPECT_EQ(KAVSoundManagement::Instance(*world), m);
   // Music starts at full volume; the setting lands in Start.
   EXPECT_FLOAT_EQ(Source(m, "bg_idle")->volume(), 1.0f);
   Frames(1);
@@ -337,10 +337,10 @@ TEST_F(KAVSoundManagementTest, BackgroundCallsLoopPauseAndStop) {
 TEST_F(KAVSoundManagementTest, InstanceClearsWhenTheManagerIsDestroyed) {
   KAVSoundManagement* m = Make(Table());
   Frames(1);
-  EXPECT_EQ(KAVSoundManagement::Instance.get(), m);
+  EXPECT_EQ(KAVSoundManagement::Instance(*world), m);
   world->Destroy(m->gameObject());
   Frames(1);
-  EXPECT_EQ(KAVSoundManagement::Instance.get(), nullptr);
+  EXPECT_EQ(KAVSoundManagement::Instance(*world), nullptr);
 }
 
 }  // namespace

@@ -354,11 +354,11 @@ TEST_F(KAVViewTest, RootViewWithoutParentHidesItselfAndAWindowIsDestroyed) {
   EXPECT_TRUE(Parked(root));
   KAVWindow* w = MakeWindow("Lonely", 4);
   engine::Ref<KAVWindow> ref(w);
-  ASSERT_EQ(KAVWindow::FindTopWindow(), w);
+  ASSERT_EQ(KAVWindow::FindTopWindow(*world), w);
   w->Back();  // not from the pool: destroyed, and it leaves the window list
   Frames(1);
   EXPECT_EQ(ref.get(), nullptr);
-  EXPECT_EQ(KAVWindow::FindTopWindow(), host);
+  EXPECT_EQ(KAVWindow::FindTopWindow(*world), host);
   EXPECT_EQ(log.CountContaining("was not made by the pool"), 0);
 }
 
@@ -411,30 +411,30 @@ TEST_F(KAVViewTest, WindowSearchesByLevel) {
   KAVWindow* w3 = MakeWindow("w3", 3);
   KAVWindow* w7a = MakeWindow("w7a", 7);
   KAVWindow* w7b = MakeWindow("w7b", 7);
-  EXPECT_EQ(KAVWindow::FindTopWindow(), w7a);
-  EXPECT_EQ(KAVWindow::FindBottomWindow(), w3);
-  EXPECT_EQ(KAVWindow::FindMiddleWindow(), w7b);
-  EXPECT_EQ(KAVWindow::FindWindow(7, false), w7b);  // the last match
+  EXPECT_EQ(KAVWindow::FindTopWindow(*world), w7a);
+  EXPECT_EQ(KAVWindow::FindBottomWindow(*world), w3);
+  EXPECT_EQ(KAVWindow::FindMiddleWindow(*world), w7b);
+  EXPECT_EQ(KAVWindow::FindWindow(*world, 7, false), w7b);  // the last match
 
-  EXPECT_EQ(KAVWindow::FindWindow(5, true), nullptr);
+  EXPECT_EQ(KAVWindow::FindWindow(*world, 5, true), nullptr);
   for (KAVWindow* w : {w3, w7a, w7b}) EXPECT_FALSE(w->gameObject()->activeSelf());
-  EXPECT_EQ(KAVWindow::FindWindow(3, true), w3);
+  EXPECT_EQ(KAVWindow::FindWindow(*world, 3, true), w3);
   EXPECT_FALSE(w3->gameObject()->activeSelf());  // the match is not activated
 
-  KAVWindow::AllShowWindowUseFor3D();
+  KAVWindow::AllShowWindowUseFor3D(*world);
   for (KAVWindow* w : {w3, w7a, w7b}) EXPECT_TRUE(w->gameObject()->activeSelf());
   EXPECT_EQ(log.Count("AllShowWindowUseFor3D"), 1);
   // With views open on the level-3 window, nothing is activated.
   w7a->gameObject()->SetActive(false);
   w3->ShowSubView<ViewA>();
-  KAVWindow::AllShowWindowUseFor3D();
+  KAVWindow::AllShowWindowUseFor3D(*world);
   EXPECT_FALSE(w7a->gameObject()->activeSelf());
 
   for (KAVWindow* w : {w3, w7a, w7b}) world->DestroyImmediate(w->gameObject());
-  EXPECT_EQ(KAVWindow::FindTopWindow(), nullptr);
-  EXPECT_EQ(KAVWindow::FindMiddleWindow(), nullptr);
+  EXPECT_EQ(KAVWindow::FindTopWindow(*world), nullptr);
+  EXPECT_EQ(KAVWindow::FindMiddleWindow(*world), nullptr);
   KAVWindow* w2 = MakeWindow("w2", 2);
-  EXPECT_EQ(KAVWindow::FindMiddleWindow(), w2);
+  EXPECT_EQ(KAVWindow::FindMiddleWindow(*world), w2);
 }
 
 }  // namespace

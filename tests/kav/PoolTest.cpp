@@ -119,13 +119,13 @@ void ExpectNear(Vec3 a, Vec3 b) {
 }
 
 TEST_F(PoolTest, FirstManagerBecomesInstance) {
-  EXPECT_EQ(KAVPoolingGameManager::Instance.get(), pool);
+  EXPECT_EQ(KAVPoolingGameManager::Instance(world), pool);
   auto* second = world.CreateGameObject("Pool2")->AddComponent<KAVPoolingGameManager>();
-  EXPECT_EQ(KAVPoolingGameManager::Instance.get(), pool);
+  EXPECT_EQ(KAVPoolingGameManager::Instance(world), pool);
   world.DestroyImmediate(poolObject);
-  EXPECT_EQ(KAVPoolingGameManager::Instance.get(), nullptr);
+  EXPECT_EQ(KAVPoolingGameManager::Instance(world), nullptr);
   auto* third = world.CreateGameObject("Pool3")->AddComponent<KAVPoolingGameManager>();
-  EXPECT_EQ(KAVPoolingGameManager::Instance.get(), third);
+  EXPECT_EQ(KAVPoolingGameManager::Instance(world), third);
   EXPECT_NE(second, third);
 }
 
@@ -358,7 +358,7 @@ TEST_F(PoolTest, DestroyingThePoolTakesTheParkedObjectsWithIt) {
   pool->DestroyObject(a);
   world.DestroyImmediate(poolObject);
   EXPECT_EQ(parked.get(), nullptr);
-  EXPECT_EQ(KAVPoolingGameManager::Instance.get(), nullptr);
+  EXPECT_EQ(KAVPoolingGameManager::Instance(world), nullptr);
   EXPECT_TRUE(b->IsAlive());
   EXPECT_FALSE(ItemOf(b)->IsParked());
 }

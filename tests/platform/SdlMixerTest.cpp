@@ -213,11 +213,12 @@ TEST(SdlMixerTest, TheGameIsHeardThroughTheMixerAndTheMusicFollowsItsVolumeSetti
   for (int i = 0; i < 5; ++i) host->world().RunFrame(1.0 / 60);
   const double music = Loudness(mixer);
   EXPECT_GT(music, 0.01) << "the idle music plays";
-  ASSERT_TRUE(KAVSoundManagement::Instance);
-  KAVSoundManagement::Instance->KAVMusicVolume.Set(0.25f, true);
+  KAVSoundManagement* sound = KAVSoundManagement::Instance(host->world());
+  ASSERT_TRUE(sound);
+  sound->KAVMusicVolume.Set(0.25f, true);
   host->world().RunFrame(1.0 / 60);
   EXPECT_NEAR(Loudness(mixer), music * 0.25, music * 0.1) << "a quarter of the volume";
-  KAVSoundManagement::Instance->KAVMusicVolume.Set(0, true);
+  sound->KAVMusicVolume.Set(0, true);
   host->world().RunFrame(1.0 / 60);
   EXPECT_LT(Loudness(mixer), 1e-6);
   host.reset();  // the world's sources go before the mixer
