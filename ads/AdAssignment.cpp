@@ -19,8 +19,6 @@
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
 
-engine::Ref<AdAssignment> AdAssignment::Instance;
-
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
@@ -65,7 +63,6 @@ double AdAssignment::NowLocal() const {
 }
 
 void AdAssignment::Awake() {
-  if (!Instance) Instance = this;
   ads::PlaceOverlay(*this, obj_LoadingAds);
   holds_ = &ads::IdleHolds::Of(world());
   holds_->Changed += engine::Bind(this, &AdAssignment::RefreshOverlay);
@@ -89,11 +86,10 @@ void AdAssignment::Start() {
 void AdAssignment::OnDestroy() {
   if (holds_) holds_->Changed -= engine::Bind(this, &AdAssignment::RefreshOverlay);
   if (subscribed_ && network_) network_->AppStateChanged -= engine::Bind(this, &AdAssignment::OnAppStateChanged);
-  if (Instance.get() == this) Instance = nullptr;
 }
 
 void AdAssignment::OnMediationInitialized() {
-  if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance.get()) holder->Init();
+  if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world())) holder->Init();
   engine::Log::Info("Init");
   if (!subscribed_) {
     network_->AppStateChanged += engine::Bind(this, &AdAssignment::OnAppStateChanged);
@@ -140,11 +136,11 @@ void AdAssignment::ShowInterstitial(const std::string& where, Callback onComplet
 }
 
 void AdAssignment::ShowInterstitialImage(Callback onComplete) {
-  if (FirebaseInit::IsReviewMode() || IsEmulator() || !IsDue() || FullScreenAdOpen()) {
+  if (FirebaseInit::IsReviewMode(world()) || IsEmulator() || !IsDue() || FullScreenAdOpen()) {
     if (onComplete) onComplete();
     return;
   }
-  KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance.get();
+  KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world());
   if (!holder || !holder->adsInterImage) {
     if (onComplete) onComplete();
     return;
@@ -229,7 +225,10 @@ void AdAssignment::ShowBanner() {
 }
 
 engine::Routine AdAssignment::LoopShowBanner() {
-  auto banner = [] { return KAVGoogleMobileAds::Instance ? KAVGoogleMobileAds::Instance->adaptiveBanner.get() : nullptr; };
+  auto banner = [this] {
+    KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world());
+    return holder ? holder->adaptiveBanner.get() : nullptr;
+  };
   co_await engine::WaitSeconds(3);
   if (KAVAdaptiveBanner* b = banner()) b->ActiveBannerAdaptive(true);
   engine::Log::Info("ShowBanner");
@@ -244,11 +243,11 @@ engine::Routine AdAssignment::LoopShowBanner() {
 
 void AdAssignment::OnAppStateChanged(ads::AppState state) {
   if (state != ads::AppState::Foreground) return;
-  if (FirebaseInit::IsReviewMode()) return;
+  if (FirebaseInit::IsReviewMode(world())) return;
   if (IsEmulator()) return;
   ads::AdMediation& mediation = ads::AdServices::Of(world()).mediation();
   if (!mediation.IsInitialized()) return;
-  KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance.get();
+  KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world());
   if (holder && holder->adsInterImage && holder->adsInterImage->isInterOpen) return;
   // Not over another full-screen ad, nor in front of the interstitial the overlay announces.
   if (FullScreenAdOpen() || (holds_ && holds_->Held(ads::kHoldLoadingOverlay))) return;

@@ -19,11 +19,11 @@ class DeviceChecker;
 
 class AdAssignment : public engine::Component {
   ENGINE_COMPONENT(AdAssignment, engine::Component)
+  ENGINE_INSTANCE(FirstWins)
 
  public:
   using Callback = engine::Delegate<void()>;
   static constexpr const char* kLastTimeShowInterKey = "LastTimeShowInter";
-  static engine::Ref<AdAssignment> Instance;
 
   // Local wall-clock time, seconds since 1970-01-01 00:00:00 of the local calendar.
   double lastTimeShowInter = 0;

@@ -11,31 +11,25 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
-engine::Ref<FirebaseInit> FirebaseInit::Instance;
-
 namespace {
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
-bool FirebaseInit::IsReviewMode() {
-  FirebaseInit* f = Instance.get();
+bool FirebaseInit::IsReviewMode(engine::World& world) {
+  FirebaseInit* f = Instance(world);
   return !f || f->isReviewApp;
 }
 
 void FirebaseInit::Awake() {
-  if (FirebaseInit* first = Instance.get(); first && first != this) {
-    world().Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (Instance(world()) != this) return;  // a later copy: the world destroys its object
   mainThread_ = std::this_thread::get_id();
   services_ = &ads::AdServices::Of(world()).appServices();
   if (!transform()->parent()) world().DontDestroyOnLoad(gameObject());
 }
 
 void FirebaseInit::Start() {
-  if (Instance.get() != this) return;
-  if (InternetChecker* gate = InternetChecker::Instance.get()) {
+  if (Instance(world()) != this) return;
+  if (InternetChecker* gate = InternetChecker::Instance(world())) {
     gate->OnHasInternet += engine::Bind(this, &FirebaseInit::InitFirebase);
     subscribed_ = true;
   }
@@ -43,10 +37,9 @@ void FirebaseInit::Start() {
 
 void FirebaseInit::OnDestroy() {
   if (subscribed_)
-    if (InternetChecker* gate = InternetChecker::Instance.get()) gate->OnHasInternet -= engine::Bind(this, &FirebaseInit::InitFirebase);
+    if (InternetChecker* gate = InternetChecker::Instance(world())) gate->OnHasInternet -= engine::Bind(this, &FirebaseInit::InitFirebase);
   // A continuation still running on its worker would write into this component.
   if (services_) services_->WaitForWorkers();
-  if (Instance.get() == this) Instance = nullptr;
 }
 
 ads::AppServices& FirebaseInit::Services() { return *services_; }
@@ -181,7 +174,7 @@ void FirebaseInit::OnActivated(const ads::TaskResult& result) {
   else
     engine::Log::Warning(std::string("[Firebase] Invalid isReviewApp value from Remote Config, using default value: ") + TrueFalse(isReviewApp));
 
-  if (AdAssignment* ads = AdAssignment::Instance.get())
+  if (AdAssignment* ads = AdAssignment::Instance(world()))
     ads->adInterval = adInterval;
   else
     engine::Log::Warning("[Firebase] AdAssignment.Instance is null");
@@ -203,7 +196,7 @@ void FirebaseInit::SetDefaultValues() {
   adInterval = 60;
   interRuntimeInterval = 60;
   isReviewApp = true;
-  if (AdAssignment* ads = AdAssignment::Instance.get()) ads->adInterval = 60;
+  if (AdAssignment* ads = AdAssignment::Instance(world())) ads->adInterval = 60;
   isFirebaseReady.store(true);
   OnFirebaseReady.Invoke();
 }

@@ -18,6 +18,7 @@
 
 class FirebaseInit : public engine::Component {
   ENGINE_COMPONENT(FirebaseInit, engine::Component)
+  ENGINE_INSTANCE(FirstWinsDestroyLater)
 
  public:
   static constexpr const char* kAdIntervalKey = "bop_tapper_ad_interval";
@@ -25,9 +26,8 @@ class FirebaseInit : public engine::Component {
   static constexpr const char* kInterRuntimeIntervalKey = "bop_tapper_inter_runtime_interval";
   static constexpr double kCacheExpirationSeconds = 10;
 
-  static engine::Ref<FirebaseInit> Instance;
-  // Review mode as every ad decision asks it: on while no configuration component exists.
-  static bool IsReviewMode();
+  // Review mode as every ad decision of `world` asks it: on while no configuration component exists.
+  static bool IsReviewMode(engine::World& world);
 
   int adInterval = 60;
   int interRuntimeInterval = 60;

@@ -8,12 +8,7 @@
 #include "engine/Reachability.h"
 #include "engine/World.h"
 
-engine::Ref<InternetChecker> InternetChecker::Instance;
-
 void InternetChecker::Awake() {
-  // A later gate replaces the earlier one; the older component goes, its object stays.
-  if (InternetChecker* old = Instance.get(); old && old != this) world().Destroy(old);
-  Instance = this;
   ads::PlaceOverlay(*this, InternetErrorPanel);
 }
 

@@ -8,9 +8,9 @@
 
 class InternetChecker : public engine::Component {
   ENGINE_COMPONENT(InternetChecker, engine::Component)
+  ENGINE_INSTANCE(LastWinsDestroyEarlier)
 
  public:
-  static engine::Ref<InternetChecker> Instance;
 
   bool checkHasInternet = true;
   bool checkNoInternet = true;

@@ -12,9 +12,9 @@ void KAVAdaptiveBanner::Awake() {
 }
 
 void KAVAdaptiveBanner::Start() {
-  if (KAVGoogleMobileAds::Instance && KAVGoogleMobileAds::Instance->IsTest) idBannerAdaptive = kTestUnit;
+  if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idBannerAdaptive = kTestUnit;
   // The ad components may start before remote configuration ends, while review mode is still on.
-  if (FirebaseInit* config = FirebaseInit::Instance.get()) {
+  if (FirebaseInit* config = FirebaseInit::Instance(world())) {
     config->OnFirebaseReady += engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady);
     config_ = config;
   }
@@ -52,7 +52,7 @@ void KAVAdaptiveBanner::LoadBannerAdaptive() {
 }
 
 void KAVAdaptiveBanner::LoadBannerView() {
-  if (FirebaseInit::IsReviewMode()) return;
+  if (FirebaseInit::IsReviewMode(world())) return;
   bannerAdaptive->LoadAd(ads::AdRequest{});
   requested_ = true;
   bannerAdaptive->Hide();
@@ -63,7 +63,7 @@ void KAVAdaptiveBanner::LoadBannerView() {
 void KAVAdaptiveBanner::OnConfigurationReady() {
   // A view made in review mode was never requested; once review mode is known off it is, and a
   // view the banner loop has already put on screen stays there to take its ad.
-  if (!bannerAdaptive || requested_ || FirebaseInit::IsReviewMode()) return;
+  if (!bannerAdaptive || requested_ || FirebaseInit::IsReviewMode(world())) return;
   bool keepShown = activated_;
   LoadBannerView();
   if (keepShown) ActiveBannerAdaptive(true);

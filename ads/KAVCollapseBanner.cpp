@@ -13,7 +13,7 @@ void KAVCollapseBanner::Awake() {
 }
 
 void KAVCollapseBanner::Start() {
-  if (KAVGoogleMobileAds::Instance && KAVGoogleMobileAds::Instance->IsTest) idCollapseBanner = kTestUnit;
+  if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idCollapseBanner = kTestUnit;
 }
 
 void KAVCollapseBanner::OnDestroy() {
@@ -65,8 +65,8 @@ engine::Routine KAVCollapseBanner::RetryLoad() {
 }
 
 void KAVCollapseBanner::ActiveCollapseBannerView(bool active) {
-  AdAssignment* ads = AdAssignment::Instance.get();
-  if (FirebaseInit::IsReviewMode() || (ads && ads->IsEmulator())) {
+  AdAssignment* ads = AdAssignment::Instance(world());
+  if (FirebaseInit::IsReviewMode(world()) || (ads && ads->IsEmulator())) {
     if (collapseBanner) {
       collapseBanner->Hide();
       visible_ = false;

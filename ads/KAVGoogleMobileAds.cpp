@@ -5,8 +5,6 @@
 #include "ads/KAVInterstitialImage.h"
 #include "ads/KAVNativeAdManager.h"
 
-engine::Ref<KAVGoogleMobileAds> KAVGoogleMobileAds::Instance;
-
 void KAVGoogleMobileAds::Init() {
   if (isInit) return;
   if (adaptiveBanner) adaptiveBanner->LoadBannerAdaptive();

@@ -10,9 +10,9 @@ class KAVNativeAdManager;
 
 class KAVGoogleMobileAds : public engine::Component {
   ENGINE_COMPONENT(KAVGoogleMobileAds, engine::Component)
+  ENGINE_INSTANCE(LastWins)
 
  public:
-  static engine::Ref<KAVGoogleMobileAds> Instance;
 
   bool IsTest = true;
   bool isInit = false;
@@ -22,9 +22,5 @@ class KAVGoogleMobileAds : public engine::Component {
 
   void Init();
 
-  void Awake() override { Instance = this; }
-  void OnDestroy() override {
-    if (Instance.get() == this) Instance = nullptr;
-  }
   void Fields(engine::FieldVisitor& v) override;
 };

@@ -13,7 +13,7 @@ void KAVInterstitialImage::Awake() {
 }
 
 void KAVInterstitialImage::Start() {
-  if (KAVGoogleMobileAds::Instance && KAVGoogleMobileAds::Instance->IsTest) idInterstitialImage = kTestUnit;
+  if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idInterstitialImage = kTestUnit;
 }
 
 void KAVInterstitialImage::OnDestroy() {
@@ -57,11 +57,11 @@ void KAVInterstitialImage::LoadInterstitialAd() {
 }
 
 bool KAVInterstitialImage::ShowInterstitialAd(engine::Delegate<void()> onComplete) {
-  AdAssignment* assignment = AdAssignment::Instance.get();
+  AdAssignment* assignment = AdAssignment::Instance(world());
   ads::IdleHolds& holds = ads::IdleHolds::Of(world());
   // Never over another full-screen ad (this one included): the caller goes on as without an ad,
   // and the open flag of the ad on screen is left as it is.
-  if (!FirebaseInit::IsReviewMode() && !(assignment && assignment->IsEmulator()) &&
+  if (!FirebaseInit::IsReviewMode(world()) && !(assignment && assignment->IsEmulator()) &&
       !holds.Held(ads::kHoldFullScreenAd)) {
     if (interstitialAd && interstitialAd->CanShowAd()) {
       pendingOnComplete = std::move(onComplete);

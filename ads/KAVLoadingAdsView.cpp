@@ -10,15 +10,18 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
-engine::Ref<KAVLoadingAdsView> KAVLoadingAdsView::Instance;
-
 namespace {
-bool Online() { return InternetChecker::Instance && InternetChecker::Instance->IsHasInternet(); }
-KAVInterstitialImage* ImageAd() { return KAVGoogleMobileAds::Instance ? KAVGoogleMobileAds::Instance->adsInterImage.get() : nullptr; }
+bool Online(engine::World& world) {
+  InternetChecker* gate = InternetChecker::Instance(world);
+  return gate && gate->IsHasInternet();
+}
+KAVInterstitialImage* ImageAd(engine::World& world) {
+  KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world);
+  return holder ? holder->adsInterImage.get() : nullptr;
+}
 }  // namespace
 
 void KAVLoadingAdsView::Awake() {
-  if (!Instance) Instance = this;
   ads::PlaceOverlay(*this, obj_LoadingAds);
 }
 
@@ -29,7 +32,7 @@ void KAVLoadingAdsView::Hide() {
 bool KAVLoadingAdsView::Shown() const { return obj_LoadingAds && obj_LoadingAds->activeSelf(); }
 
 void KAVLoadingAdsView::Show(Callback callback, bool showInterstitialDefault) {
-  if (FirebaseInit::IsReviewMode() || !Online()) {
+  if (FirebaseInit::IsReviewMode(world()) || !Online(world())) {
     if (callback) callback();
     Hide();
     return;
@@ -42,18 +45,18 @@ void KAVLoadingAdsView::Show(Callback callback, bool showInterstitialDefault) {
 engine::Routine KAVLoadingAdsView::IEnumShow(Callback callback, bool showInterstitialDefault) {
   co_await engine::WaitSeconds(1);
   if (showInterstitialDefault) {
-    if (AdAssignment* a = AdAssignment::Instance.get()) a->ShowLoadingInterstitialAds(callback);
+    if (AdAssignment* a = AdAssignment::Instance(world())) a->ShowLoadingInterstitialAds(callback);
     else if (callback) callback();
     Hide();
   } else {
-    if (KAVInterstitialImage* image = ImageAd()) image->ShowInterstitialAd(nullptr);
+    if (KAVInterstitialImage* image = ImageAd(world())) image->ShowInterstitialAd(nullptr);
     if (callback) callback();
     Hide();
   }
 }
 
 void KAVLoadingAdsView::ShowLoadingViewAds(Callback callback, bool showInterstitialDefault) {
-  if (FirebaseInit::IsReviewMode()) {
+  if (FirebaseInit::IsReviewMode(world())) {
     if (callback) callback();
     Hide();
     return;
@@ -64,7 +67,7 @@ void KAVLoadingAdsView::ShowLoadingViewAds(Callback callback, bool showInterstit
 }
 
 engine::Routine KAVLoadingAdsView::IEnumShowLoadingViewAds(Callback callback, bool showInterstitialDefault) {
-  bool online = Online();
+  bool online = Online(world());
   engine::Log::Info(online ? "Nointer netTrue" : "Nointer netFalse");
   if (online && showInterstitialDefault) {
     co_await engine::WaitSeconds(0.1f);
@@ -74,10 +77,10 @@ engine::Routine KAVLoadingAdsView::IEnumShowLoadingViewAds(Callback callback, bo
       if (KAVLoadingAdsView* v = self.get()) v->Hide();
       engine::Log::Info("Done Ads");
     };
-    if (AdAssignment* a = AdAssignment::Instance.get()) a->ShowLoadingInterstitialAds(done);
+    if (AdAssignment* a = AdAssignment::Instance(world())) a->ShowLoadingInterstitialAds(done);
     else done();
   } else if (online) {
-    if (KAVInterstitialImage* image = ImageAd()) image->ShowInterstitialAd(nullptr);
+    if (KAVInterstitialImage* image = ImageAd(world())) image->ShowInterstitialAd(nullptr);
     if (callback) callback();
     Hide();
   } else {

@@ -7,10 +7,10 @@
 
 class KAVLoadingAdsView : public engine::Component {
   ENGINE_COMPONENT(KAVLoadingAdsView, engine::Component)
+  ENGINE_INSTANCE(FirstWins)
 
  public:
   using Callback = engine::Delegate<void()>;
-  static engine::Ref<KAVLoadingAdsView> Instance;
   engine::Ref<engine::GameObject> obj_LoadingAds;
 
   void Show(Callback callback_LoadingComplete, bool showInterstitialDefault);
@@ -20,9 +20,6 @@ class KAVLoadingAdsView : public engine::Component {
 
   void Awake() override;
   void Start() override { Hide(); }
-  void OnDestroy() override {
-    if (Instance.get() == this) Instance = nullptr;
-  }
   void Fields(engine::FieldVisitor& v) override { v("obj_LoadingAds", obj_LoadingAds); }
 
  private:

@@ -7,19 +7,12 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
-engine::Ref<KAVNativeAdManager> KAVNativeAdManager::Instance;
-
 void KAVNativeAdManager::Awake() {
-  if (!Instance) Instance = this;
   if (nativeAdUnitId.empty()) nativeAdUnitId = ads::AdServices::Of(world()).settings().Unit("KAVNativeAdManager");
 }
 
 void KAVNativeAdManager::Start() {
-  if (AdAssignment::Instance && AdAssignment::Instance->IsTesting) nativeAdUnitId = kTestUnit;
-}
-
-void KAVNativeAdManager::OnDestroy() {
-  if (Instance.get() == this) Instance = nullptr;
+  if (AdAssignment* a = AdAssignment::Instance(world()); a && a->IsTesting) nativeAdUnitId = kTestUnit;
 }
 
 void KAVNativeAdManager::PreloadAds() {
@@ -73,7 +66,8 @@ engine::Routine KAVNativeAdManager::Retry() {
 }
 
 KAVNativeAdManager::Ad KAVNativeAdManager::GetNativeAd() {
-  if (FirebaseInit::IsReviewMode() || (AdAssignment::Instance && AdAssignment::Instance->IsEmulator())) return nullptr;
+  AdAssignment* ads = AdAssignment::Instance(world());
+  if (FirebaseInit::IsReviewMode(world()) || (ads && ads->IsEmulator())) return nullptr;
   if (nativePool.empty()) {
     PreloadAds();
     return nullptr;

@@ -15,11 +15,11 @@
 
 class KAVNativeAdManager : public engine::Component {
   ENGINE_COMPONENT(KAVNativeAdManager, engine::Component)
+  ENGINE_INSTANCE(FirstWins)
 
  public:
   using Ad = std::shared_ptr<ads::NativeAd>;
   static constexpr const char* kTestUnit = "ca-app-pub-3940256099942544/2247696110";
-  static engine::Ref<KAVNativeAdManager> Instance;
 
   std::string nativeAdUnitId;
   std::deque<Ad> nativePool;
@@ -42,7 +42,6 @@ class KAVNativeAdManager : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void OnAdLoaded(const Ad& ad);

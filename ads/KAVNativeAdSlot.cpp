@@ -13,7 +13,7 @@ KAVNativeAdSlot::Ad KAVNativeAdSlot::Assigned(KAVNativeAdView* view) const {
 }
 
 void KAVNativeAdSlot::OnEnable() {
-  KAVNativeAdManager* manager = KAVNativeAdManager::Instance.get();
+  KAVNativeAdManager* manager = KAVNativeAdManager::Instance(world());
   if (!manager) return;
   ShowAll();
   manager->callback_OnNativeAdLoaded += engine::Bind(this, &KAVNativeAdSlot::BindingNativeAd);
@@ -21,7 +21,7 @@ void KAVNativeAdSlot::OnEnable() {
 }
 
 void KAVNativeAdSlot::OnDisable() {
-  KAVNativeAdManager* manager = KAVNativeAdManager::Instance.get();
+  KAVNativeAdManager* manager = KAVNativeAdManager::Instance(world());
   if (!manager) return;
   if (subscribed_) manager->callback_OnNativeAdLoaded -= engine::Bind(this, &KAVNativeAdSlot::BindingNativeAd);
   subscribed_ = false;
@@ -32,9 +32,10 @@ void KAVNativeAdSlot::OnDisable() {
 }
 
 void KAVNativeAdSlot::ShowAll() {
-  KAVNativeAdManager* manager = KAVNativeAdManager::Instance.get();
+  KAVNativeAdManager* manager = KAVNativeAdManager::Instance(world());
   if (!manager || views.empty()) return;
-  if (FirebaseInit::IsReviewMode() || (AdAssignment::Instance && AdAssignment::Instance->IsEmulator())) {
+  AdAssignment* ads = AdAssignment::Instance(world());
+  if (FirebaseInit::IsReviewMode(world()) || (ads && ads->IsEmulator())) {
     for (auto& v : views)
       if (v) v->isShow = false;
     return;
@@ -59,7 +60,7 @@ void KAVNativeAdSlot::ShowAll() {
 }
 
 void KAVNativeAdSlot::ShowView(KAVNativeAdView* view) {
-  KAVNativeAdManager* manager = KAVNativeAdManager::Instance.get();
+  KAVNativeAdManager* manager = KAVNativeAdManager::Instance(world());
   if (!manager || !view) return;
   Ad assigned = Assigned(view);
   if (assigned && view->isShow && view->nativeAd == assigned) return;
@@ -101,7 +102,7 @@ engine::Routine KAVNativeAdSlot::Debounce() {
 }
 
 void KAVNativeAdSlot::ReturnAllAds() {
-  KAVNativeAdManager* manager = KAVNativeAdManager::Instance.get();
+  KAVNativeAdManager* manager = KAVNativeAdManager::Instance(world());
   if (!manager) return;
   for (auto& [view, ad] : viewAds)
     if (ad) manager->ReturnNativeAd(ad);

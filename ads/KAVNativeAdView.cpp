@@ -47,7 +47,7 @@ void KAVNativeAdView::Bind(const Ad& ad) {
     isShow = false;
     return;
   }
-  if (KAVNativeAdManager* manager = KAVNativeAdManager::Instance.get()) manager->MarkAdAsRegistered(ad);
+  if (KAVNativeAdManager* manager = KAVNativeAdManager::Instance(world())) manager->MarkAdAsRegistered(ad);
   isShow = true;
 }
 

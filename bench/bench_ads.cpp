@@ -79,7 +79,7 @@ int main() {
     Game without(bare);
     // Warm up: configuration ends, the ad components load, the banner loop starts and turns.
     withAds.Frame();
-    if (AdAssignment* a = AdAssignment::Instance.get()) a->ShowBanner();
+    if (AdAssignment* a = AdAssignment::Instance(withAds.host->world())) a->ShowBanner();
     for (int i = 0; i < 60 * 70; ++i) {
       withAds.Frame();
       without.Frame();

@@ -1,10 +1,15 @@
 // The game's calls into the ad layer and the remote configuration, in one place: the screens,
 // the canvas window and the controller ask through here, and tests put a scripted backend in
-// its place. The default backend takes the paths of an ad layer whose mediation has not started:
-// requests complete at once, a rewarded request grants its reward, review mode stays on.
+// its place (in the world's services). The base backend takes the paths of an ad layer whose
+// mediation has not started: requests complete at once, a rewarded request grants its reward,
+// review mode stays on.
 #pragma once
 
 #include "engine/Delegate.h"
+
+namespace engine {
+class World;
+}
 
 namespace ZPTAds {
 
@@ -38,22 +43,24 @@ class Backend {
   virtual void RemoveFirebaseReady(const Action& /*handler*/) {}
 };
 
-// The backend in force (never null); SetBackend(nullptr) restores the default. Not owned.
-Backend& Get();
-Backend* SetBackend(Backend* backend);
+// The backend of `world`: the one its services hold (a test's), else the world's ad layer
+// (AdAssignment, FirebaseInit), with the base paths while a component is missing.
+Backend& Get(engine::World& world);
 
-inline void ShowBanner() { Get().ShowBanner(); }
-inline void ShowRewardedVideo(Action onComplete, Action onFail, const char* where) {
-  Get().ShowRewardedVideo(std::move(onComplete), std::move(onFail), where);
+inline void ShowBanner(engine::World& w) { Get(w).ShowBanner(); }
+inline void ShowRewardedVideo(engine::World& w, Action onComplete, Action onFail, const char* where) {
+  Get(w).ShowRewardedVideo(std::move(onComplete), std::move(onFail), where);
 }
-inline void ShowLoadingInterstitialAds(Action onComplete) { Get().ShowLoadingInterstitialAds(std::move(onComplete)); }
-inline void ShowLoadingInterstitialImageAds(Action onComplete) {
-  Get().ShowLoadingInterstitialImageAds(std::move(onComplete));
+inline void ShowLoadingInterstitialAds(engine::World& w, Action onComplete) {
+  Get(w).ShowLoadingInterstitialAds(std::move(onComplete));
 }
-inline bool IsReviewApp() { return Get().IsReviewApp(); }
-inline bool IsFirebaseReady() { return Get().IsFirebaseReady(); }
-inline int InterRuntimeInterval() { return Get().InterRuntimeInterval(); }
-inline void AddFirebaseReady(Action handler) { Get().AddFirebaseReady(std::move(handler)); }
-inline void RemoveFirebaseReady(const Action& handler) { Get().RemoveFirebaseReady(handler); }
+inline void ShowLoadingInterstitialImageAds(engine::World& w, Action onComplete) {
+  Get(w).ShowLoadingInterstitialImageAds(std::move(onComplete));
+}
+inline bool IsReviewApp(engine::World& w) { return Get(w).IsReviewApp(); }
+inline bool IsFirebaseReady(engine::World& w) { return Get(w).IsFirebaseReady(); }
+inline int InterRuntimeInterval(engine::World& w) { return Get(w).InterRuntimeInterval(); }
+inline void AddFirebaseReady(engine::World& w, Action handler) { Get(w).AddFirebaseReady(std::move(handler)); }
+inline void RemoveFirebaseReady(engine::World& w, const Action& handler) { Get(w).RemoveFirebaseReady(handler); }
 
 }  // namespace ZPTAds

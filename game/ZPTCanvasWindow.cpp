@@ -31,7 +31,7 @@ void ZPTCanvasWindow::ShowLoadingView() {
     // interlude holds it while shown, its routine until then.
     ads::IdleHold startUp = ads::IdleHolds::Of(world()).Take(kHoldStartUpInterlude);
     view->Back();
-    ZPTAds::ShowBanner();
+    ZPTAds::ShowBanner(world());
     ShowInGameView();
     StartInterlude(std::move(startUp));
   };
@@ -96,8 +96,9 @@ void ZPTCanvasWindow::ShowNewSkinRewardView() {
   ZPTNewSkinRewardView* view = Create<ZPTNewSkinRewardView>(world());
   if (!view) return;
   view->callback_Back = [view] { view->Back(); };
-  view->callback_Claim = [view] {
+  view->callback_Claim = [this, view] {
     ZPTAds::ShowRewardedVideo(
+        world(),
         [view] {
           ZPTDataConfig& data = *ZPTDataConfig::Instance;
           if (KAVLiveData<int>* unlock = data.SkinUnlock("level_12")) unlock->Set(1, true);

@@ -38,7 +38,7 @@ void ZPTClickPowerView::Show() {
 }
 
 void ZPTClickPowerView::Hide() {
-  ZPTAds::ShowLoadingInterstitialAds(nullptr);
+  ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
   idleHold.Release();
   KAVView::Hide();
 }

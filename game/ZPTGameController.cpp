@@ -87,7 +87,7 @@ void ZPTGameController::Start() {
   if (auto* input = game::RequireInstance<ZPTInputManagement>(this, "taps are not detected"))
     input->callback_Click += engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
   if (game::RequireInstance<FirebaseInit>(this, "the idle interval stays at its default"))
-    ZPTAds::AddFirebaseReady(engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
+    ZPTAds::AddFirebaseReady(world(), engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the score is counted but neither loaded nor saved")) {
     data->ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore));
     data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
@@ -100,13 +100,13 @@ void ZPTGameController::Start() {
 
 void ZPTGameController::FirebaseInitCallback() {
   isFirebaseReady = true;
-  freeTimeInterval = static_cast<float>(ZPTAds::InterRuntimeInterval());
+  freeTimeInterval = static_cast<float>(ZPTAds::InterRuntimeInterval(world()));
 }
 
 void ZPTGameController::OnDestroy() {
   if (ZPTInputManagement* input = ZPTInputManagement::Instance.get())
     input->callback_Click -= engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
-  ZPTAds::RemoveFirebaseReady(engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
+  ZPTAds::RemoveFirebaseReady(world(), engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
   if (ZPTDataConfig* data = ZPTDataConfig::Instance.get()) {
     data->ZPTScore.UnBinding(engine::Bind(this, &ZPTGameController::BindingScore));
     data->ZPTSPC.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPC));

@@ -65,7 +65,7 @@ engine::Routine ZPTGameController::IEnumAutoClick10Seconds() {
 }
 
 void ZPTGameController::CountFreeTime() {
-  if (ZPTAds::IsReviewApp() || isAutoClick10Seconds || isAutoClick || !isFirebaseReady || !CountDownFreeTime) return;
+  if (ZPTAds::IsReviewApp(world()) || isAutoClick10Seconds || isAutoClick || !isFirebaseReady || !CountDownFreeTime) return;
   freeTime += world().time().deltaTime;
   if (freeTime >= freeTimeInterval) {
     freeTime = freeTimeInterval;
@@ -78,8 +78,8 @@ void ZPTGameController::ShowInterRuntime() { StartRoutine(IEnumShowInterRuntime(
 
 engine::Routine ZPTGameController::IEnumShowInterRuntime() {
   co_await waitBeforeInter;
-  co_await engine::WaitUntil([] { return ZPTAds::IsFirebaseReady(); });
-  engine::Log::Info(std::string("ShowInterRuntime") + (ZPTAds::IsFirebaseReady() ? "True" : "False"));
+  co_await engine::WaitUntil([this] { return ZPTAds::IsFirebaseReady(world()); });
+  engine::Log::Info(std::string("ShowInterRuntime") + (ZPTAds::IsFirebaseReady(world()) ? "True" : "False"));
   if (!isAutoClick && AdOnItsWay()) {
     // A full-screen ad came up (or is announced) while the sequence waited, a rewarded video the
     // player chose, say: no idle ad and no free boost behind it; idle time counts again from 0
@@ -89,8 +89,8 @@ engine::Routine ZPTGameController::IEnumShowInterRuntime() {
     co_return;
   }
   if (!isAutoClick) {
-    engine::Log::Info("ShowInterRuntime" + std::to_string(ZPTAds::InterRuntimeInterval()));
-    ZPTAds::ShowLoadingInterstitialImageAds(engine::Bind(this, &ZPTGameController::AutoClick10Seconds));
+    engine::Log::Info("ShowInterRuntime" + std::to_string(ZPTAds::InterRuntimeInterval(world())));
+    ZPTAds::ShowLoadingInterstitialImageAds(world(), engine::Bind(this, &ZPTGameController::AutoClick10Seconds));
   }
   co_await engine::WaitUntil([this] { return !isAutoClick10Seconds; });
 }

@@ -79,6 +79,7 @@ void ZPTInGameView::ButtonSetting() {
 void ZPTInGameView::ButtonAutoClick() {
   if (isAutoClick) return;
   ZPTAds::ShowRewardedVideo(
+      world(),
       [this] {
         if (callback_AutoClick) callback_AutoClick();
       },

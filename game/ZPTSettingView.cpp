@@ -67,7 +67,7 @@ void ZPTSettingView::Show() {
 }
 
 void ZPTSettingView::Hide() {
-  ZPTAds::ShowLoadingInterstitialAds(nullptr);
+  ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
   idleHold.Release();
   KAVView::Hide();
 }

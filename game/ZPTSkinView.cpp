@@ -62,7 +62,7 @@ void ZPTSkinView::Show() {
 }
 
 void ZPTSkinView::Hide() {
-  ZPTAds::ShowLoadingInterstitialAds(nullptr);
+  ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
   idleHold.Release();
   KAVView::Hide();
 }

@@ -160,13 +160,13 @@ void WaitWhilePaused(Simulator& sim, double seconds) {
 
 json NetField(Simulator& sim) { return sim.reachability().reachable; }
 
-json EmulatorField(Simulator&) {
-  AdAssignment* a = AdAssignment::Instance.get();
+json EmulatorField(Simulator& sim) {
+  AdAssignment* a = sim.Instance<AdAssignment>();
   return a && a->IsEmulator();
 }
 
-json RemoteField(Simulator&) {
-  FirebaseInit* f = FirebaseInit::Instance.get();
+json RemoteField(Simulator& sim) {
+  FirebaseInit* f = sim.Instance<FirebaseInit>();
   if (!f) return json::object();
   return {{"ready", f->IsFirebaseReady()}, {"review", f->isReviewApp}, {"adInterval", f->adInterval},
           {"interRuntimeInterval", f->interRuntimeInterval}};
@@ -174,8 +174,8 @@ json RemoteField(Simulator&) {
 
 json AdsField(Simulator& sim) {
   json d = json::object();
-  AdAssignment* a = AdAssignment::Instance.get();
-  KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance.get();
+  AdAssignment* a = sim.Instance<AdAssignment>();
+  KAVGoogleMobileAds* holder = sim.Instance<KAVGoogleMobileAds>();
   d["mediationReady"] = a && a->MediationReady();
   d["adInterval"] = a ? a->adInterval : 0;
   d["banner"] = holder && holder->adaptiveBanner ? holder->adaptiveBanner->State() : "none";
@@ -183,7 +183,8 @@ json AdsField(Simulator& sim) {
   d["collapse"] = collapse ? collapse->State() : "none";
   d["loadingOverlay"] = a && a->obj_LoadingAds && a->obj_LoadingAds->activeSelf();
   d["interOpen"] = holder && holder->adsInterImage && holder->adsInterImage->isInterOpen;
-  d["nativePool"] = KAVNativeAdManager::Instance ? KAVNativeAdManager::Instance->GetAvailableAdCount() : 0;
+  KAVNativeAdManager* native = sim.Instance<KAVNativeAdManager>();
+  d["nativePool"] = native ? native->GetAvailableAdCount() : 0;
   d["lastTimeShowInter"] = a ? AdAssignment::FormatLocalTime(a->lastTimeShowInter) : "";
   json requests = json::object(), displays = json::object();
   if (ads::SimulatedAdNetwork* n = Network(sim))

@@ -29,13 +29,13 @@ class GameSceneAds : public GameFixture {
 TEST_F(GameSceneAds, TheControllerTakesTheIdleIntervalWhenConfigurationEnds) {
   Frames(1);
   ZPTGameController* c = ZPTGameController::Instance.get();
-  ASSERT_TRUE(c && FirebaseInit::Instance);
+  ASSERT_TRUE(c && FirebaseInit::Instance(world()));
   EXPECT_FALSE(c->isFirebaseReady);
-  FirebaseInit::Instance->interRuntimeInterval = 45;  // as a remote value would set it
-  FirebaseInit::Instance->SetDefaultValues();
+  FirebaseInit::Instance(world())->interRuntimeInterval = 45;  // as a remote value would set it
+  FirebaseInit::Instance(world())->SetDefaultValues();
   EXPECT_TRUE(c->isFirebaseReady);
   EXPECT_EQ(c->FreeTimeInterval(), 60.0f) << "the fallback's interval";
-  FirebaseInit::Instance->interRuntimeInterval = 45;
+  FirebaseInit::Instance(world())->interRuntimeInterval = 45;
   c->FirebaseInitCallback();
   EXPECT_EQ(c->FreeTimeInterval(), 45.0f);
 }
@@ -44,15 +44,15 @@ TEST_F(GameSceneAds, TheBundledDocumentConfiguresTheGameWithoutANetworkBackend) 
   Seconds(2);
   ZPTGameController* c = ZPTGameController::Instance.get();
   EXPECT_TRUE(c->isFirebaseReady);
-  EXPECT_FALSE(FirebaseInit::Instance->isReviewApp);
-  EXPECT_EQ(AdAssignment::Instance->adInterval, 60);
+  EXPECT_FALSE(FirebaseInit::Instance(world())->isReviewApp);
+  EXPECT_EQ(AdAssignment::Instance(world())->adInterval, 60);
   EXPECT_EQ(log.Count("[Firebase] Remote Config activated - Ad interval: 60, Is review app: False"), 1);
 }
 
 TEST_F(GameSceneAds, TheOverlaysAreHiddenInstancesOnTheCanvas) {
   Frames(2);
-  InternetChecker* gate = InternetChecker::Instance.get();
-  AdAssignment* ads = AdAssignment::Instance.get();
+  InternetChecker* gate = InternetChecker::Instance(world());
+  AdAssignment* ads = AdAssignment::Instance(world());
   ASSERT_TRUE(gate && ads);
   for (engine::GameObject* overlay : {gate->InternetErrorPanel.get(), ads->obj_LoadingAds.get()}) {
     ASSERT_NE(overlay, nullptr);
@@ -94,13 +94,13 @@ TEST_F(GameSceneAds, TheStartUpInterludeKeepsItsAdsWhileLateOnesArrive) {
 TEST_F(GameSceneAds, TheBannerLoadsWhenConfigurationAnswersAfterTheAdsStart) {
   ads::AdServices::Of(world()).remote()->latency.store(1);
   Seconds(2);
-  ASSERT_TRUE(KAVGoogleMobileAds::Instance && KAVGoogleMobileAds::Instance->adaptiveBanner);
-  ASSERT_TRUE(FirebaseInit::Instance->isReviewApp) << "the ads started before the configuration ended";
+  ASSERT_TRUE(KAVGoogleMobileAds::Instance(world()) && KAVGoogleMobileAds::Instance(world())->adaptiveBanner);
+  ASSERT_TRUE(FirebaseInit::Instance(world())->isReviewApp) << "the ads started before the configuration ended";
   EXPECT_EQ(network().Requests(ads::AdFormat::Banner), 0);
   Seconds(7);  // configured at about 4.5 s; the banner loop shows the banner at 8 s
-  EXPECT_FALSE(FirebaseInit::Instance->isReviewApp);
+  EXPECT_FALSE(FirebaseInit::Instance(world())->isReviewApp);
   EXPECT_EQ(network().Requests(ads::AdFormat::Banner), 1);
-  EXPECT_STREQ(KAVGoogleMobileAds::Instance->adaptiveBanner->State(), "shown");
+  EXPECT_STREQ(KAVGoogleMobileAds::Instance(world())->adaptiveBanner->State(), "shown");
   EXPECT_TRUE(network().BannerShown(ads::AdFormat::Banner)) << "with an ad in it";
   EXPECT_EQ(network().Displays(ads::AdFormat::Banner), 1);
 }

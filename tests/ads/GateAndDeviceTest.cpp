@@ -78,7 +78,7 @@ TEST(InternetChecker, ALaterGateReplacesTheFirst) {
   engine::Ref<InternetChecker> firstRef(first);
   engine::GameObject* other = w.world->CreateGameObject("Gate2");
   InternetChecker* second = other->AddComponent<InternetChecker>();
-  EXPECT_EQ(InternetChecker::Instance.get(), second);
+  EXPECT_EQ(InternetChecker::Instance(*w.world), second);
   w.Frame();
   EXPECT_FALSE(firstRef) << "the older component is destroyed";
   EXPECT_NE(w.world->Find("InternetChecker"), nullptr) << "its object stays";

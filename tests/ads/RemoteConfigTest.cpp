@@ -281,7 +281,7 @@ TEST(RemoteConfig, ASecondInstanceDestroysItself) {
   engine::GameObject* second = w.world->CreateGameObject("FirebaseInit2");
   second->AddComponent<FirebaseInit>();
   w.Run(3);
-  EXPECT_EQ(FirebaseInit::Instance.get(), w.firebase);
+  EXPECT_EQ(FirebaseInit::Instance(*w.world), w.firebase);
   EXPECT_EQ(w.world->Find("FirebaseInit2"), nullptr);
   EXPECT_EQ(run.ready, 1);
 }

@@ -31,6 +31,7 @@ class GameFixture : public ::testing::Test {
     config.world.reachability = &net;
     config.world.contentDir = game::DefaultContentDir();
     config.world.startTime = t;
+    config.world.services = services;
     std::vector<std::string> errors;
     host = game::GameHost::Start(config, &errors);
     ASSERT_TRUE(host) << (errors.empty() ? "no error" : errors.front());
@@ -38,6 +39,8 @@ class GameFixture : public ::testing::Test {
   void Restart() { Start(); }
 
   engine::World& world() { return host->world(); }
+  // Backends handed to every start of the game's world (a scripted ad layer).
+  engine::Services services;
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world().RunFrame(kFrame);
   }

@@ -66,12 +66,8 @@ class ScriptedAds : public ZPTAds::Backend {
 class ScreensFixture : public GameFixture {
  protected:
   void SetUp() override {
-    previousAds = ZPTAds::SetBackend(&ads);
+    services.Set<ZPTAds::Backend>(&ads);
     GameFixture::SetUp();
-  }
-  void TearDown() override {
-    GameFixture::TearDown();
-    ZPTAds::SetBackend(previousAds);
   }
 
   ZPTGameController& game() { return *ZPTGameController::Instance; }
@@ -112,5 +108,4 @@ class ScreensFixture : public GameFixture {
   }
 
   ScriptedAds ads;
-  ZPTAds::Backend* previousAds = nullptr;
 };

@@ -71,8 +71,8 @@ class HouseAdsTest : public GameFixture {
 
 TEST_F(HouseAdsTest, TheBannerStripShowsAtTheBottomOnlyOnceTheLoopShowsIt) {
   Seconds(5.5);
-  ASSERT_TRUE(AdAssignment::Instance);
-  AdAssignment::Instance->ShowBanner();  // the loop shows the banner 3 s later
+  ASSERT_TRUE(AdAssignment::Instance(world()));
+  AdAssignment::Instance(world())->ShowBanner();  // the loop shows the banner 3 s later
   Seconds(2.8);
   EXPECT_LT(Share(0, 900, 540, 960, Strip), 0.05) << "no strip before the loop shows the banner";
   Seconds(0.4);
