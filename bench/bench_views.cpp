@@ -31,7 +31,7 @@ struct Game : bench::Game {
   explicit Game(const char* name) : bench::Game(std::string("views-") + name) {
     if (!interludeClosed) Fail("the start-up interlude did not open");
   }
-  ZPTCanvasWindow& window() { return *ZPTGameController::Instance->window; }
+  ZPTCanvasWindow& window() { return *ZPTGameController::Instance(world())->window; }
 };
 
 void Count(benchmark::State& state, long long allocsBefore) {

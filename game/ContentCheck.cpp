@@ -88,9 +88,9 @@ void CheckScreens(const std::vector<engine::GameObject*>& all, const std::vector
 void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::string>& out) {
   std::vector<engine::GameObject*> all;
   for (engine::GameObject* r : roots) Collect(r, all);
-  // The managers game code reads through Instance, and the two whose lists the game is made of.
+  // The managers game code reads through Instance, and the player management, whose skins the
+  // game is made of.
   std::vector<const engine::TypeInfo*> required = Types(RequiredInstances{});
-  required.push_back(&ZPTPowerManagement::StaticType());
   required.push_back(&ZPTPlayerManagement::StaticType());
   std::vector<bool> found(required.size());
   for (engine::GameObject* go : all) {

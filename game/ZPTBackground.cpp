@@ -13,7 +13,7 @@ void ZPTBackground::Start() {
 }
 
 void ZPTBackground::OnDestroy() {
-  if (ZPTGameController* c = ZPTGameController::Instance.get()) c->callback_XClaim -= engine::Bind(this, &ZPTBackground::OnXClaim);
+  if (ZPTGameController* c = ZPTGameController::Instance(world())) c->callback_XClaim -= engine::Bind(this, &ZPTBackground::OnXClaim);
 }
 
 void ZPTBackground::OnXClaim(int index) {

@@ -11,6 +11,7 @@
 #include "game/ZPTLoadingView.h"
 #include "game/ZPTNativeAdsView.h"
 #include "game/ZPTNewSkinRewardView.h"
+#include "game/ZPTRequire.h"
 #include "game/ZPTSettingView.h"
 #include "game/ZPTSkinView.h"
 
@@ -42,10 +43,10 @@ void ZPTCanvasWindow::ShowInGameView() {
   ZPTInGameView* view = Create<ZPTInGameView>(world());
   if (!view) return;
   view->callback_ClickPower = [this] { ShowClickPowerView(); };
-  view->callback_AutoClick = [view] {
-    ZPTGameController* game = ZPTGameController::Instance.get();
-    if (game->isAutoClick) return;
-    game->AutoClick();
+  view->callback_AutoClick = [this, view] {
+    ZPTGameController* controller = game::RequireInstance<ZPTGameController>(this, "the rewarded auto-click does not start");
+    if (!controller || controller->isAutoClick) return;
+    controller->AutoClick();
     view->StartRoutine(view->AutoClick30Seconds(30));
   };
   view->callback_Skin = [this] { ShowSkinView(); };
@@ -99,10 +100,11 @@ void ZPTCanvasWindow::ShowNewSkinRewardView() {
   view->callback_Claim = [this, view] {
     ZPTAds::ShowRewardedVideo(
         world(),
-        [view] {
-          ZPTDataConfig& data = *ZPTDataConfig::Instance;
-          if (KAVLiveData<int>* unlock = data.SkinUnlock("level_12")) unlock->Set(1, true);
-          data.ZPTSelectedSkin.Set(11, true);
+        [this, view] {
+          if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the twelfth skin is neither unlocked nor selected")) {
+            if (KAVLiveData<int>* unlock = data->SkinUnlock("level_12")) unlock->Set(1, true);
+            data->ZPTSelectedSkin.Set(11, true);
+          }
           view->Back();
         },
         [] { engine::Log::Info("Show rewarded video failed"); }, "ClaimNewSkin");

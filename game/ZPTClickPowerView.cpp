@@ -3,6 +3,8 @@
 
 #include "engine/World.h"
 #include "game/ZPTAds.h"
+#include "game/ZPTPowerManagement.h"
+#include "game/ZPTRequire.h"
 #include "kav/KAVPoolingGameManager.h"
 
 void ZPTClickPowerView::Fields(engine::FieldVisitor& v) {
@@ -18,8 +20,10 @@ void ZPTClickPowerView::Init() {
 }
 
 void ZPTClickPowerView::SetContent() {
-  KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world());
-  for (const ZPTPower& power : ZPTPowerManagement::Instance->ZPTPowers) {
+  KAVPoolingGameManager* pool = game::RequireInstance<KAVPoolingGameManager>(this, "the power screen stays empty");
+  ZPTPowerManagement* powers = game::RequireInstance<ZPTPowerManagement>(this, "the power screen stays empty");
+  if (!pool || !powers) return;
+  for (const ZPTPower& power : powers->ZPTPowers) {
     engine::GameObject* row = pool->GenerateObject(powerButtonPrefab->gameObject(), contentParent.get());
     if (!row) continue;
     auto* button = row->GetComponent<ZPTPowerButton>();

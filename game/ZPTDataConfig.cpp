@@ -10,8 +10,6 @@
 #include "engine/World.h"
 #include "kav/KAVNumber.h"
 
-engine::Ref<ZPTDataConfig> ZPTDataConfig::Instance;
-
 const std::array<const char*, 15> ZPTDataConfig::kPowerNames = {
     "Cursor",  "Auto Click",  "Mr Clicker",   "The Farm",   "President", "The Pump",  "King Clicker", "The Factoty",
     "Emperor", "The Pyramid", "Pope Clicker", "The Temple", "God Clicker", "The Power", "The Clicker"};
@@ -28,7 +26,6 @@ ZPTDataConfig::ZPTDataConfig()
                       engine::Bind(this, &ZPTDataConfig::LoadIntDefault0)) {}
 
 void ZPTDataConfig::Awake() {
-  if (!Instance) Instance = this;
   for (const char* name : kPowerNames)
     countBuyPowerData.try_emplace(name, name, engine::Bind(this, &ZPTDataConfig::SaveInt),
                                   engine::Bind(this, &ZPTDataConfig::LoadCount));

@@ -11,9 +11,9 @@
 
 class ZPTDataConfig : public engine::Component {
   ENGINE_COMPONENT(ZPTDataConfig, engine::Component)
+  ENGINE_INSTANCE(FirstWins)
 
  public:
-  static engine::Ref<ZPTDataConfig> Instance;
 
   // The 15 power names and the 12 skin keys; each is also its preference key.
   static const std::array<const char*, 15> kPowerNames;

@@ -4,12 +4,6 @@
 #include "engine/GameObject.h"
 #include "kav/KAVPoolingGameManager.h"
 
-engine::Ref<ZPTEffectManagement> ZPTEffectManagement::Instance;
-
-void ZPTEffectManagement::Awake() {
-  if (!Instance) Instance = this;
-}
-
 void ZPTEffectManagement::ShowEffect(std::string_view name, engine::Vec3 position) {
   KAVPoolingGameManager* pool = KAVPoolingGameManager::Instance(world());
   if (!pool) return;

@@ -17,12 +17,11 @@ struct ZPTEffect {
 
 class ZPTEffectManagement : public engine::Component {
   ENGINE_COMPONENT(ZPTEffectManagement, engine::Component)
+  ENGINE_INSTANCE(FirstWins)
 
  public:
-  static engine::Ref<ZPTEffectManagement> Instance;
   std::vector<ZPTEffect> effects;
 
-  void Awake() override;
   void Fields(engine::FieldVisitor& v) override { v("effects", effects); }
   // Plays every effect of that name at `position`; each returns to the pool after 0.51 s.
   void ShowEffect(std::string_view name, engine::Vec3 position);

@@ -27,8 +27,6 @@
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSoundManagement.h"
 
-engine::Ref<ZPTGameController> ZPTGameController::Instance;
-
 namespace {
 
 // A fixed buffer for building log lines and labels without touching the heap.
@@ -74,7 +72,6 @@ void ZPTGameController::Fields(engine::FieldVisitor& v) {
 }
 
 void ZPTGameController::Awake() {
-  if (!Instance) Instance = this;
   auto& app = world().application();
   app.targetFrameRate = 60;
   app.multiTouchEnabled = true;
@@ -104,10 +101,10 @@ void ZPTGameController::FirebaseInitCallback() {
 }
 
 void ZPTGameController::OnDestroy() {
-  if (ZPTInputManagement* input = ZPTInputManagement::Instance.get())
+  if (ZPTInputManagement* input = ZPTInputManagement::Instance(world()))
     input->callback_Click -= engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
   ZPTAds::RemoveFirebaseReady(world(), engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
-  if (ZPTDataConfig* data = ZPTDataConfig::Instance.get()) {
+  if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) {
     data->ZPTScore.UnBinding(engine::Bind(this, &ZPTGameController::BindingScore));
     data->ZPTSPC.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPC));
     data->ZPTSPS.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPS));
@@ -152,7 +149,7 @@ void ZPTGameController::SetSpeedOnClick() {
   if (engine::Camera* cam = engine::Camera::main(world())) {
     float depth = std::fabs(cam->transform()->position().z);
     engine::Vec3 w = cam->ScreenToWorldPoint({pointer.x, pointer.y, depth});
-    if (ZPTEffectManagement* effects = ZPTEffectManagement::Instance.get()) effects->ShowEffect("CFXR3", {w.x, w.y, 0});
+    if (ZPTEffectManagement* effects = ZPTEffectManagement::Instance(world())) effects->ShowEffect("CFXR3", {w.x, w.y, 0});
   }
   UpdateScoreOnClick();
   isAutoClick10Seconds = false;
@@ -178,7 +175,7 @@ void ZPTGameController::UpdateScoreOnClick() {
   line << "UpdateScoreOnClick: " << score << " spc: " << spc << " xClaim: " << xClaim;
   engine::Log::Info(line.view());
   TextAddScore();
-  if (ZPTDataConfig* data = ZPTDataConfig::Instance.get()) data->ZPTScore.Set(score, true);
+  if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) data->ZPTScore.Set(score, true);
 }
 
 void ZPTGameController::TextAddScore() {
@@ -209,7 +206,7 @@ engine::Routine ZPTGameController::UpdateScoreRuntime() {
   for (;;) {
     co_await _waitForSeconds1;
     score += sps;
-    if (ZPTDataConfig* data = ZPTDataConfig::Instance.get()) data->ZPTScore.Set(score, true);
+    if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) data->ZPTScore.Set(score, true);
   }
 }
 

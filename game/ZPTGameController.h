@@ -18,9 +18,9 @@ class ZPTCanvasWindow;
 
 class ZPTGameController : public engine::Component {
   ENGINE_COMPONENT(ZPTGameController, engine::Component)
+  ENGINE_INSTANCE(FirstWins)
 
  public:
-  static engine::Ref<ZPTGameController> Instance;
 
   // Reads as the idle-countdown switch: true while no reason holds idle counting off (a screen
   // shown over the HUD, a boost, a full-screen ad, the loading overlay, a lost network; see

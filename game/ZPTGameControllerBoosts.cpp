@@ -10,11 +10,12 @@
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTEffectManagement.h"
 #include "game/ZPTGameController.h"
+#include "game/ZPTRequire.h"
 
 void ZPTGameController::SetAutoClickInterval() {
   currentSpeed += world().time().deltaTime * speed;
   XClaim(MultiplierFor(currentSpeed));
-  if (ZPTEffectManagement* effects = ZPTEffectManagement::Instance.get()) effects->ShowEffect("CFXR3", {0, 0, 0});
+  if (ZPTEffectManagement* effects = ZPTEffectManagement::Instance(world())) effects->ShowEffect("CFXR3", {0, 0, 0});
   UpdateScoreOnClick();
   callback_AutoClick.Invoke();
 }
@@ -101,8 +102,9 @@ bool ZPTGameController::AdOnItsWay() const {
 }
 
 void ZPTGameController::ClaimNewSkin() {
-  ZPTDataConfig& data = *ZPTDataConfig::Instance;
-  if (auto it = data.skinUnlockData.find("level_12"); it != data.skinUnlockData.end() && it->second.Get() == 1) return;
+  ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the twelfth skin is not offered");
+  if (!data) return;
+  if (auto it = data->skinUnlockData.find("level_12"); it != data->skinUnlockData.end() && it->second.Get() == 1) return;
   if (!isClaimNewSkin) {
     isClaimNewSkin = true;
     if (window) window->ShowNewSkinRewardView();

@@ -9,6 +9,7 @@
 #include "game/ZPTAds.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
+#include "game/ZPTRequire.h"
 #include "kav/KAVNumber.h"
 
 namespace {
@@ -38,13 +39,15 @@ void ZPTInGameView::Fields(engine::FieldVisitor& v) {
 }
 
 void ZPTInGameView::Init() {
-  ZPTGameController* game = ZPTGameController::Instance.get();
-  game->callback_XClaim += engine::Bind(this, &ZPTInGameView::BindingXClaim);
-  game->callback_AutoClick10Seconds += engine::Bind(this, &ZPTInGameView::StartAutoClick);
-  ZPTDataConfig& data = *ZPTDataConfig::Instance;
-  data.ZPTSPC.Binding(engine::Bind(this, &ZPTInGameView::BindingSPC));
-  data.ZPTSPS.Binding(engine::Bind(this, &ZPTInGameView::BindingSPS));
-  data.ZPTScore.Binding(engine::Bind(this, &ZPTInGameView::BindingScore));
+  if (auto* controller = game::RequireInstance<ZPTGameController>(this, "the HUD shows neither the multiplier nor the free boost")) {
+    controller->callback_XClaim += engine::Bind(this, &ZPTInGameView::BindingXClaim);
+    controller->callback_AutoClick10Seconds += engine::Bind(this, &ZPTInGameView::StartAutoClick);
+  }
+  if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the HUD shows neither score nor rates")) {
+    data->ZPTSPC.Binding(engine::Bind(this, &ZPTInGameView::BindingSPC));
+    data->ZPTSPS.Binding(engine::Bind(this, &ZPTInGameView::BindingSPS));
+    data->ZPTScore.Binding(engine::Bind(this, &ZPTInGameView::BindingScore));
+  }
   btn_ClickPower->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonClickPower);
   btn_AutoClick->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonAutoClick);
   btn_Skin->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonSkin);
@@ -53,7 +56,8 @@ void ZPTInGameView::Init() {
 }
 
 void ZPTInGameView::Update() {
-  if (img_XClaim && ZPTGameController::Instance) img_XClaim->fillAmount = ZPTGameController::Instance->currentSpeed;
+  if (!img_XClaim) return;
+  if (ZPTGameController* controller = ZPTGameController::Instance(world())) img_XClaim->fillAmount = controller->currentSpeed;
 }
 
 void ZPTInGameView::BindingXClaim(int xClaim) { SetLabel(txt_XClaim.get(), "x", xClaim); }

@@ -6,19 +6,13 @@
 #include "engine/World.h"
 #include "game/ZPTGameController.h"
 
-engine::Ref<ZPTInputManagement> ZPTInputManagement::Instance;
-
-void ZPTInputManagement::Awake() {
-  if (!Instance) Instance = this;
-}
-
 void ZPTInputManagement::Update() {
   // The "over UI" test has no effects and only a press consults its answer, so a frame without
   // a press asks nothing: an idle frame runs no hit test.
   const engine::Input& input = world().input();
   bool pressed = input.GetMouseButtonDown(0) || (input.touchCount() > 0 && input.GetTouch(0).phase == engine::TouchPhase::Began);
   if (!pressed) return;
-  ZPTGameController* controller = ZPTGameController::Instance.get();
+  ZPTGameController* controller = ZPTGameController::Instance(world());
   bool overUI = controller && controller->IsPointerOverUI("UI");
   if (!overUI) OnClick();
 }

@@ -6,13 +6,12 @@
 
 class ZPTInputManagement : public engine::Component {
   ENGINE_COMPONENT(ZPTInputManagement, engine::Component)
+  ENGINE_INSTANCE(FirstWins)
 
  public:
-  static engine::Ref<ZPTInputManagement> Instance;
   // Raised once per detected tap.
   engine::Event<> callback_Click;
 
-  void Awake() override;
   void Update() override;
   void OnClick();
 };

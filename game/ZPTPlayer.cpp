@@ -27,13 +27,14 @@ void ZPTPlayer::Start() {
 }
 
 void ZPTPlayer::OnDestroy() {
-  if (ZPTDataConfig* data = ZPTDataConfig::Instance.get())
+  if (ZPTDataConfig* data = ZPTDataConfig::Instance(world()))
     data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTPlayer::BindingSelectedSkin));
   world().tweens().Kill(scaleDownTween);
 }
 
 void ZPTPlayer::BindingSelectedSkin(int skinIndex) {
-  ZPTPlayerManagement* management = ZPTGameController::Instance ? ZPTGameController::Instance->playerManagement.get() : nullptr;
+  ZPTGameController* controller = ZPTGameController::Instance(world());
+  ZPTPlayerManagement* management = controller ? controller->playerManagement.get() : nullptr;
   const ZPTPlayerSkin* skin = management ? management->SkinAt(skinIndex) : nullptr;
   if (!skin) return;
   sprites = skin->sprites;
@@ -55,7 +56,8 @@ void ZPTPlayer::PingPongAnimation() {
   scaleDownTween = {};
   tweens.KillTarget(target);
   target->SetLocalScale(engine::Vec3(0.8f));
-  float meter = ZPTGameController::Instance ? std::clamp(ZPTGameController::Instance->currentSpeed, 0.0f, 1.0f) : 0.0f;
+  ZPTGameController* controller = ZPTGameController::Instance(world());
+  float meter = controller ? std::clamp(controller->currentSpeed, 0.0f, 1.0f) : 0.0f;
   float factor = 1 + (fastClickSpeedMultiplier - 1) * meter;
   tweens.ScaleTo(target, 1.2f, speed * scaleUpDuration * factor).SetEase(engine::Ease::OutQuad);
   // The settle is counted in real time, independent of the time scale.

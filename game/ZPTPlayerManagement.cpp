@@ -21,11 +21,11 @@ void ZPTPlayerManagement::Start() {
 }
 
 void ZPTPlayerManagement::OnDestroy() {
-  if (ZPTDataConfig* data = ZPTDataConfig::Instance.get())
+  if (ZPTDataConfig* data = ZPTDataConfig::Instance(world()))
     data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin));
-  if (ZPTInputManagement* input = ZPTInputManagement::Instance.get())
+  if (ZPTInputManagement* input = ZPTInputManagement::Instance(world()))
     input->callback_Click -= engine::Bind(this, &ZPTPlayerManagement::OnClick);
-  if (ZPTGameController* controller = ZPTGameController::Instance.get()) {
+  if (ZPTGameController* controller = ZPTGameController::Instance(world())) {
     controller->callback_XClaim -= engine::Bind(this, &ZPTPlayerManagement::OnXClaim);
     // Also leave the automatic taps: a controller outliving this component must not call it.
     controller->callback_AutoClick -= engine::Bind(this, &ZPTPlayerManagement::OnClick);

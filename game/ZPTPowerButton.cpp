@@ -2,6 +2,7 @@
 #include "game/ZPTPowerButton.h"
 
 #include "game/ZPTDataConfig.h"
+#include "game/ZPTRequire.h"
 #include "kav/KAVNumber.h"
 #include "kav/KAVSoundManagement.h"
 
@@ -19,8 +20,9 @@ void ZPTPowerButton::Init(const ZPTPower& power) {
   powerValue = power.powerValue;
   powerPrice = power.powerPrice;
   powerType = power.powerType;
-  ZPTDataConfig& data = *ZPTDataConfig::Instance;
-  if (KAVLiveData<int>* count = data.PowerCount(powerName)) count->Binding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));
+  ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the row shows no count and is never affordable");
+  if (data)
+    if (KAVLiveData<int>* count = data->PowerCount(powerName)) count->Binding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));
   iconPower->sprite = power.powerIcon;
   txt_PowerName->SetText(powerName);
   tex_PowerDes->SetText("+" + std::to_string(powerValue) +
@@ -29,7 +31,8 @@ void ZPTPowerButton::Init(const ZPTPower& power) {
   txt_PowerPrice->SetText(KAVNumber::FormatMoney(static_cast<int64_t>(powerPrice)));
   btn_Power->onClick.RemoveAllListeners();
   btn_Power->onClick.AddListener(engine::Bind(this, &ZPTPowerButton::BuyPower));
-  data.ZPTScore.Binding(engine::Bind(this, &ZPTPowerButton::BindingScore));
+  if (!data) return;
+  data->ZPTScore.Binding(engine::Bind(this, &ZPTPowerButton::BindingScore));
   bound = true;
 }
 
@@ -44,14 +47,15 @@ void ZPTPowerButton::BindingScore(double value) {
 }
 
 void ZPTPowerButton::BuyPower() {
-  ZPTDataConfig& data = *ZPTDataConfig::Instance;
-  if (KAVLiveData<int>* count = data.PowerCount(powerName)) count->Set(numberBuy + 1, true);
-  data.ZPTScore.Set(score - powerPrice, true);
+  ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the power is not bought");
+  if (!data) return;
+  if (KAVLiveData<int>* count = data->PowerCount(powerName)) count->Set(numberBuy + 1, true);
+  data->ZPTScore.Set(score - powerPrice, true);
   if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world())) sound->Play("button_click");
 }
 
 void ZPTPowerButton::OnDestroy() {
-  ZPTDataConfig* data = ZPTDataConfig::Instance.get();
+  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
   if (!bound || !data) return;
   if (auto it = data->countBuyPowerData.find(powerName); it != data->countBuyPowerData.end())
     it->second.UnBinding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));

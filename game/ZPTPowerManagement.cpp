@@ -8,12 +8,6 @@
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTRequire.h"
 
-engine::Ref<ZPTPowerManagement> ZPTPowerManagement::Instance;
-
-void ZPTPowerManagement::Awake() {
-  if (!Instance) Instance = this;
-}
-
 void ZPTPowerManagement::Start() {
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "SPC and SPS are not computed from the powers");
   if (!data) return;
@@ -37,14 +31,14 @@ std::vector<KAVLiveData<int>*> ZPTPowerManagement::Counts(ZPTDataConfig& data, b
 }
 
 void ZPTPowerManagement::OnDestroy() {
-  ZPTDataConfig* data = ZPTDataConfig::Instance.get();
+  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
   if (!data) return;
   for (KAVLiveData<int>* count : Counts(*data, false)) count->UnBinding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
 }
 
 void ZPTPowerManagement::BindingCountBuyPower(int) {
-  if (!ZPTDataConfig::Instance) return;
-  ZPTDataConfig& data = *ZPTDataConfig::Instance;
+  if (!ZPTDataConfig::Instance(world())) return;
+  ZPTDataConfig& data = *ZPTDataConfig::Instance(world());
   // Sums are kept in 64 bits and held at the 32-bit maximum, so that absurd stored counts give
   // the largest value rather than a negative one.
   auto saturate = [](int64_t v) {

@@ -31,12 +31,11 @@ struct ZPTPower {
 
 class ZPTPowerManagement : public engine::Component {
   ENGINE_COMPONENT(ZPTPowerManagement, engine::Component)
+  ENGINE_INSTANCE(FirstWins)
 
  public:
-  static engine::Ref<ZPTPowerManagement> Instance;
   std::vector<ZPTPower> ZPTPowers;
 
-  void Awake() override;
   void Start() override;
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override { v("ZPTPowers", ZPTPowers); }

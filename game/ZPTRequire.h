@@ -15,6 +15,7 @@ class ZPTDataConfig;
 class ZPTInputManagement;
 class ZPTGameController;
 class ZPTEffectManagement;
+class ZPTPowerManagement;
 class KAVPoolingGameManager;
 class KAVSoundManagement;
 class FirebaseInit;
@@ -28,7 +29,7 @@ struct TypeList {};
 // its Instance; RequireInstance refuses a type that is not listed.
 using RequiredInstances =
     TypeList<ZPTDataConfig, ZPTInputManagement, ZPTGameController, ZPTEffectManagement, KAVPoolingGameManager, KAVSoundManagement,
-             FirebaseInit>;
+             FirebaseInit, ZPTPowerManagement>;
 
 template <class T, class... L>
 constexpr bool Listed(TypeList<L...>) {
@@ -41,11 +42,7 @@ constexpr bool Listed(TypeList<L...>) {
 template <class T>
 T* RequireInstance(const engine::Component* who, const char* without) {
   static_assert(Listed<T>(RequiredInstances{}), "list the type in RequiredInstances so the content check requires it");
-  T* t = nullptr;
-  if constexpr (requires(engine::World& w) { T::Instance(w); })
-    t = T::Instance(who->world());
-  else
-    t = T::Instance.get();
+  T* t = T::Instance(who->world());
   if (!t)
     engine::Log::Error(std::string(who->GetType().name) + " on \"" + who->gameObject()->Path() + "\": the scene has no " +
                        T::StaticType().name + "; " + without);

@@ -5,6 +5,7 @@
 #include "game/ZPTAds.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
+#include "game/ZPTRequire.h"
 
 void ZPTSkinView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
@@ -22,18 +23,22 @@ void ZPTSkinView::Init() {
   btn_Next->Callback_OnClick += engine::Bind(this, &ZPTSkinView::ButtonNext);
   btn_Previous->Callback_OnClick += engine::Bind(this, &ZPTSkinView::ButtonPrevious);
   btn_Select->Callback_OnClick += engine::Bind(this, &ZPTSkinView::ButtonSelect);
-  ZPTDataConfig& data = *ZPTDataConfig::Instance;
-  data.ZPTScore.Binding(engine::Bind(this, &ZPTSkinView::BindingScore));
-  data.ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTSkinView::BindingSelectedSkin));
-  skins = &ZPTGameController::Instance->playerManagement->skins;
+  ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the skin screen shows no score and unlocks nothing");
+  if (data) {
+    data->ZPTScore.Binding(engine::Bind(this, &ZPTSkinView::BindingScore));
+    data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTSkinView::BindingSelectedSkin));
+  }
+  if (auto* controller = game::RequireInstance<ZPTGameController>(this, "the skin screen lists no skins"))
+    if (controller->playerManagement) skins = &controller->playerManagement->skins;
+  if (!data) return;
   bound = true;
   for (ZPTPlayerSkin& skin : *skins)
-    if (KAVLiveData<int>* unlock = data.SkinUnlock(skin.skinName))
+    if (KAVLiveData<int>* unlock = data->SkinUnlock(skin.skinName))
       unlock->Binding(engine::Bind(this, &ZPTSkinView::BindingSkinUnlock));
 }
 
 void ZPTSkinView::OnDestroy() {
-  ZPTDataConfig* data = ZPTDataConfig::Instance.get();
+  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
   if (bound && data) {
     data->ZPTScore.UnBinding(engine::Bind(this, &ZPTSkinView::BindingScore));
     data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTSkinView::BindingSelectedSkin));
@@ -44,10 +49,11 @@ void ZPTSkinView::OnDestroy() {
 }
 
 void ZPTSkinView::BindingSkinUnlock(int) {
-  ZPTDataConfig& data = *ZPTDataConfig::Instance;
+  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
+  if (!data) return;
   for (ZPTPlayerSkin& skin : *skins) {
-    auto it = data.skinUnlockData.find(skin.skinName);
-    skin.isUnlocked = it != data.skinUnlockData.end() && it->second.Get() == 1;
+    auto it = data->skinUnlockData.find(skin.skinName);
+    skin.isUnlocked = it != data->skinUnlockData.end() && it->second.Get() == 1;
   }
 }
 
@@ -112,11 +118,12 @@ void ZPTSkinView::ButtonPrevious() {
 void ZPTSkinView::ButtonSelect() {
   if (skins->empty()) return;
   ZPTPlayerSkin& b = (*skins)[static_cast<size_t>(indexSkin)];
-  ZPTDataConfig& data = *ZPTDataConfig::Instance;
+  ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the skin is neither unlocked nor selected");
+  if (!data) return;
   if (!b.isUnlocked && score >= b.scoreUnlock)
-    if (KAVLiveData<int>* unlock = data.SkinUnlock(b.skinName)) unlock->Set(1, true);
+    if (KAVLiveData<int>* unlock = data->SkinUnlock(b.skinName)) unlock->Set(1, true);
   if (b.isUnlocked) {
-    data.ZPTSelectedSkin.Set(indexSkin, true);
+    data->ZPTSelectedSkin.Set(indexSkin, true);
     SetContent();
   }
 }

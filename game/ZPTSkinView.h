@@ -18,8 +18,9 @@ class ZPTSkinView : public KAVView {
  public:
   // The selected skin's record, refreshed by SetContent.
   const ZPTPlayerSkin* currentSkin = nullptr;
-  // The game's skin list itself (the player management's), taken in Init.
-  std::vector<ZPTPlayerSkin>* skins = nullptr;
+  // The game's skin list itself (the player management's), taken in Init; an empty list without
+  // a controller.
+  std::vector<ZPTPlayerSkin>* skins = &noSkins_;
   engine::Ref<KAVButton> btn_Back;
   engine::Ref<KAVButton> btn_Next;
   engine::Ref<KAVButton> btn_Previous;
@@ -77,4 +78,5 @@ class ZPTSkinView : public KAVView {
   double score = 0;
   bool bound = false;
   ads::IdleHold idleHold;  // while shown
+  std::vector<ZPTPlayerSkin> noSkins_;
 };

@@ -24,8 +24,8 @@ namespace {
 
 using nlohmann::json;
 
-ZPTDataConfig* Data() { return ZPTDataConfig::Instance.get(); }
-ZPTGameController* Controller() { return ZPTGameController::Instance.get(); }
+ZPTDataConfig* Data(Simulator& sim) { return sim.Instance<ZPTDataConfig>(); }
+ZPTGameController* Controller(Simulator& sim) { return sim.Instance<ZPTGameController>(); }
 
 json Sounds(Simulator& sim) {
   json sounds = json::array();
@@ -82,9 +82,9 @@ json IdleHoldsField(Simulator& sim) {
 }
 
 // The views in the canvas window's history, bottom first.
-json Screens(Simulator&) {
+json Screens(Simulator& sim) {
   json screens = json::array();
-  if (ZPTGameController* c = Controller(); c && c->window)
+  if (ZPTGameController* c = Controller(sim); c && c->window)
     for (auto& v : c->window->_history)
       if (v) screens.push_back(v->gameObject()->name);
   return screens;
@@ -93,12 +93,12 @@ json Screens(Simulator&) {
 const DumpField kFields[] = {
     {"t", "game seconds", [](Simulator& s) -> json { return std::round(s.world().time().time * 1000) / 1000; }},
     {"frame", "", [](Simulator& s) -> json { return s.frames(); }},
-    {"score", "", [](Simulator&) -> json { return Data() ? Data()->ZPTScore.Get() : 0.0; }},
-    {"spc", "", [](Simulator&) -> json { return Data() ? Data()->ZPTSPC.Get() : 0; }},
-    {"sps", "", [](Simulator&) -> json { return Data() ? Data()->ZPTSPS.Get() : 0; }},
-    {"xclaim", "multiplier", [](Simulator&) -> json { return Controller() ? Controller()->XClaim() : 0; }},
-    {"speed", "the meter", [](Simulator&) -> json { return Controller() ? std::round(Controller()->currentSpeed * 1e6) / 1e6 : 0.0; }},
-    {"skin", "selected index", [](Simulator&) -> json { return Data() ? Data()->ZPTSelectedSkin.Get() : 0; }},
+    {"score", "", [](Simulator& s) -> json { return Data(s) ? Data(s)->ZPTScore.Get() : 0.0; }},
+    {"spc", "", [](Simulator& s) -> json { return Data(s) ? Data(s)->ZPTSPC.Get() : 0; }},
+    {"sps", "", [](Simulator& s) -> json { return Data(s) ? Data(s)->ZPTSPS.Get() : 0; }},
+    {"xclaim", "multiplier", [](Simulator& s) -> json { return Controller(s) ? Controller(s)->XClaim() : 0; }},
+    {"speed", "the meter", [](Simulator& s) -> json { return Controller(s) ? std::round(Controller(s)->currentSpeed * 1e6) / 1e6 : 0.0; }},
+    {"skin", "selected index", [](Simulator& s) -> json { return Data(s) ? Data(s)->ZPTSelectedSkin.Get() : 0; }},
     {"sounds", "names playing now", Sounds},
     {"prefs", "every stored key and value", Prefs},
     {"pool", "`created`: clones made so far, `parked`: objects on shelves", Pool},
@@ -107,15 +107,15 @@ const DumpField kFields[] = {
     {"countDownFreeTime",
      "the idle switch: on while nothing in `idleHolds` holds idle counting off; idle seconds then count once remote "
      "configuration is ready, with review mode off and no boost or idle sequence running",
-     [](Simulator&) -> json { return Controller() && Controller()->CountDownFreeTime; }},
+     [](Simulator& s) -> json { return Controller(s) && Controller(s)->CountDownFreeTime; }},
     {"idleHolds",
      "what holds idle counting off now, reason to count: a screen over the HUD by its view name, "
      "`startUpInterlude`, `rewardedBoost`, `freeBoost`, `noNetwork`, `fullScreenAd`, `loadingOverlay`",
      IdleHoldsField},
-    {"freeTime", "idle seconds counted", [](Simulator&) -> json { return Controller() ? std::round(Controller()->FreeTime() * 1e3) / 1e3 : 0.0; }},
-    {"isAutoClick", "the rewarded boost runs", [](Simulator&) -> json { return Controller() && Controller()->isAutoClick; }},
+    {"freeTime", "idle seconds counted", [](Simulator& s) -> json { return Controller(s) ? std::round(Controller(s)->FreeTime() * 1e3) / 1e3 : 0.0; }},
+    {"isAutoClick", "the rewarded boost runs", [](Simulator& s) -> json { return Controller(s) && Controller(s)->isAutoClick; }},
     {"isAutoClick10Seconds", "the idle sequence or the free boost runs",
-     [](Simulator&) -> json { return Controller() && Controller()->IsAutoClick10Seconds(); }},
+     [](Simulator& s) -> json { return Controller(s) && Controller(s)->IsAutoClick10Seconds(); }},
     {"net", "the network is reachable", NetField},
     {"emulator", "the emulator test of the ad layer", EmulatorField},
     {"remote", "remote configuration: `ready`, `review`, `adInterval`, `interRuntimeInterval`", RemoteField},

@@ -365,8 +365,8 @@ void Simulator::Capture() {
 }
 
 void Simulator::PrintHud() {
-  ZPTDataConfig* data = ZPTDataConfig::Instance.get();
-  ZPTGameController* c = ZPTGameController::Instance.get();
+  ZPTDataConfig* data = Instance<ZPTDataConfig>();
+  ZPTGameController* c = Instance<ZPTGameController>();
   if (!data || !c) return;
   std::fprintf(streams_.out, "[%6.1fs] score %.0f  SPC %d  SPS %d  x%d\n", world().time().time, data->ZPTScore.Get(),
                data->ZPTSPC.Get(), data->ZPTSPS.Get(), c->XClaim());

@@ -28,7 +28,7 @@ class GameSceneAds : public GameFixture {
 
 TEST_F(GameSceneAds, TheControllerTakesTheIdleIntervalWhenConfigurationEnds) {
   Frames(1);
-  ZPTGameController* c = ZPTGameController::Instance.get();
+  ZPTGameController* c = ZPTGameController::Instance(world());
   ASSERT_TRUE(c && FirebaseInit::Instance(world()));
   EXPECT_FALSE(c->isFirebaseReady);
   FirebaseInit::Instance(world())->interRuntimeInterval = 45;  // as a remote value would set it
@@ -42,7 +42,7 @@ TEST_F(GameSceneAds, TheControllerTakesTheIdleIntervalWhenConfigurationEnds) {
 
 TEST_F(GameSceneAds, TheBundledDocumentConfiguresTheGameWithoutANetworkBackend) {
   Seconds(2);
-  ZPTGameController* c = ZPTGameController::Instance.get();
+  ZPTGameController* c = ZPTGameController::Instance(world());
   EXPECT_TRUE(c->isFirebaseReady);
   EXPECT_FALSE(FirebaseInit::Instance(world())->isReviewApp);
   EXPECT_EQ(AdAssignment::Instance(world())->adInterval, 60);

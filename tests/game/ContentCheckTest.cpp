@@ -10,11 +10,64 @@
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
+#include "engine/ui/Slider.h"
 #include "game/GameHost.h"
+#include "kav/KAVButton.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Clicks the first active toolkit button named `name`, as a press on it would; false if none.
+bool Click(engine::World& w, const std::string& name) {
+  for (engine::GameObject* go : w.AllObjects())
+    if (go->name == name && go->activeInHierarchy())
+      if (auto* b = go->GetComponent<KAVButton>()) {
+        b->OnClick();
+        return true;
+      }
+  return false;
+}
+
+// What a player does in the first minute: taps, then every screen the HUD opens, used and
+// closed (a power bought, a skin browsed and selected, both volumes moved).
+void PlayEveryScreen(engine::World& w) {
+  auto frames = [&w](int n) {
+    for (int i = 0; i < n; ++i) {
+      if (i % 10 == 0) {
+        w.input().PointerDown({540, 960});
+        w.input().PointerUp({540, 960});
+      }
+      w.RunFrame(1.0 / 60);
+    }
+  };
+  frames(60 * 8);  // past the loading screen and into the start-up interlude
+  Click(w, "btn_Close");
+  frames(30);
+  if (Click(w, "btn_ClickPower")) {
+    frames(30);
+    for (engine::GameObject* go : w.AllObjects())
+      if (go->name == "btn_Power" && go->activeInHierarchy())
+        if (auto* b = go->GetComponent<engine::Button>()) b->onClick.Invoke();
+    Click(w, "btn_Back");
+    frames(150);
+  }
+  if (Click(w, "btn_Skin")) {
+    frames(30);
+    Click(w, "btn_Next");
+    Click(w, "btn_Select");
+    Click(w, "btn_Back");
+    frames(150);
+  }
+  if (Click(w, "btn_Setting")) {
+    frames(30);
+    for (engine::GameObject* go : w.AllObjects())
+      if (go->activeInHierarchy())
+        if (auto* s = go->GetComponent<engine::Slider>()) s->SetValue(0.5f);
+    Click(w, "btn_Back");
+    frames(150);
+  }
+}
 
 bool Has(const std::vector<std::string>& errors, const std::string& text) {
   for (auto& e : errors)
@@ -82,15 +135,16 @@ TEST(ContentCheck, RequiresEveryManagerTheGameLooksUpAndTheGameSurvivesWithoutOn
   struct Case {
     const char* removed;   // component type taken out of the scene
     const char* required;  // the type the check asks for
+    const char* screenLine = nullptr;  // what a screen that needed it logs
   };
   const Case cases[] = {
-      {"ZPTDataConfig", "ZPTDataConfig"},
+      {"ZPTDataConfig", "ZPTDataConfig", "ZPTDataConfig; the HUD shows neither score nor rates"},
       {"ZPTInputManagement", "ZPTInputManagement"},
       {"ZPTGameController", "ZPTGameController"},
       {"ZPTEffectManagement", "ZPTEffectManagement"},
       {"KAVPoolingGameManager", "KAVPoolingGameManager"},
-      {"ZPTSoundManagement", "KAVSoundManagement"},
-      {"ZPTPowerManagement", "ZPTPowerManagement"},
+      {"ZPTSoundManagement", "KAVSoundManagement", "KAVSoundManagement; the sliders neither show nor set the volumes"},
+      {"ZPTPowerManagement", "ZPTPowerManagement", "ZPTPowerManagement; the power screen stays empty"},
       {"ZPTPlayerManagement", "ZPTPlayerManagement"},
   };
   fs::path dir = fs::temp_directory_path() / ("tapfield-required-" + std::to_string(::getpid()));
@@ -123,17 +177,13 @@ TEST(ContentCheck, RequiresEveryManagerTheGameLooksUpAndTheGameSurvivesWithoutOn
       EXPECT_FALSE(startErrors.empty()) << c.removed;
       continue;
     }
-    engine::World& w = host->world();
-    for (int i = 0; i < 200; ++i) {
-      if (i % 10 == 0) {
-        w.input().PointerDown({540, 960});
-        w.input().PointerUp({540, 960});
-      }
-      w.RunFrame(1.0 / 60);
-    }
+    PlayEveryScreen(host->world());
     std::string removed = c.removed;
     if (removed == "ZPTDataConfig" || removed == "ZPTInputManagement" || removed == "ZPTGameController") {
       EXPECT_GE(log.CountContaining(std::string("the scene has no ") + c.removed), 1) << c.removed;
+    }
+    if (c.screenLine) {
+      EXPECT_GE(log.CountContaining(c.screenLine), 1) << c.removed;
     }
   }
   fs::remove_all(dir);

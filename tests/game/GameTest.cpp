@@ -18,8 +18,8 @@
 
 namespace {
 
-ZPTDataConfig& Data() { return *ZPTDataConfig::Instance; }
-ZPTGameController& Controller() { return *ZPTGameController::Instance; }
+ZPTDataConfig& Data(engine::World& w) { return *ZPTDataConfig::Instance(w); }
+ZPTGameController& Controller(engine::World& w) { return *ZPTGameController::Instance(w); }
 bool Playing(engine::World& w, const char* sound) { return KAVSoundManagement::Instance(w)->IsSoundPlaying(sound); }
 
 // Every active "+N" label under the floating-text parent.
@@ -55,14 +55,14 @@ using GameTest = GameFixture;
 
 TEST_F(GameTest, FreshInstallStartsFromNothing) {
   Frames(1);
-  EXPECT_EQ(Data().ZPTScore.Get(), 0);
-  EXPECT_EQ(Data().ZPTSPC.Get(), 1);
-  EXPECT_EQ(Data().ZPTSPS.Get(), 0);
-  EXPECT_EQ(Data().ZPTSelectedSkin.Get(), 0);
-  for (const char* name : ZPTDataConfig::kPowerNames) EXPECT_EQ(Data().countBuyPowerData.at(name).Get(), 0) << name;
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 0);
+  EXPECT_EQ(Data(world()).ZPTSPC.Get(), 1);
+  EXPECT_EQ(Data(world()).ZPTSPS.Get(), 0);
+  EXPECT_EQ(Data(world()).ZPTSelectedSkin.Get(), 0);
+  for (const char* name : ZPTDataConfig::kPowerNames) EXPECT_EQ(Data(world()).countBuyPowerData.at(name).Get(), 0) << name;
   for (const char* key : ZPTDataConfig::kSkinKeys)
-    EXPECT_EQ(Data().skinUnlockData.at(key).Get(), std::string(key) == "level_1" ? 1 : 0) << key;
-  EXPECT_EQ(Controller().XClaim(), 1);
+    EXPECT_EQ(Data(world()).skinUnlockData.at(key).Get(), std::string(key) == "level_1" ? 1 : 0) << key;
+  EXPECT_EQ(Controller(world()).XClaim(), 1);
   EXPECT_TRUE(Playing(world(), "bg_idle"));
   EXPECT_FALSE(Playing(world(), "bg_battle"));
 }
@@ -74,30 +74,30 @@ TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
     std::vector<int>* out;
     void On(int x) { out->push_back(x); }
   } sink{&multipliers};
-  Controller().callback_XClaim += engine::Bind(&sink, &Sink::On);
+  Controller(world()).callback_XClaim += engine::Bind(&sink, &Sink::On);
   Tap();
-  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 3);
   EXPECT_EQ(multipliers.front(), 3);
   EXPECT_EQ(FloatingTexts(world()), std::vector<std::string>{"+3"});
   EXPECT_EQ(log.Count("UpdateScoreOnClick: 3 spc: 1 xClaim: 3"), 1);
   Tap();
-  EXPECT_EQ(Data().ZPTScore.Get(), 7);
-  EXPECT_EQ(Controller().XClaim(), 4);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 7);
+  EXPECT_EQ(Controller(world()).XClaim(), 4);
   EXPECT_TRUE(Playing(world(), "bg_battle"));
   EXPECT_FALSE(Playing(world(), "bg_idle"));
-  Controller().callback_XClaim -= engine::Bind(&sink, &Sink::On);
+  Controller(world()).callback_XClaim -= engine::Bind(&sink, &Sink::On);
 }
 
 TEST_F(GameTest, FullMeterDrainsToThreeAfterSevenAndAHalfSeconds) {
   PastLoadingScreen();
   Tap();
   Tap();
-  Controller().currentSpeed = 1;  // a full meter
+  Controller(world()).currentSpeed = 1;  // a full meter
   double start = world().time().time;
   double dropped = -1;
   for (int i = 0; i < 60 * 10 && dropped < 0; ++i) {
     Frames(1);
-    if (Controller().XClaim() == 3) dropped = world().time().time - start;
+    if (Controller(world()).XClaim() == 3) dropped = world().time().time - start;
   }
   EXPECT_NEAR(dropped, 7.5, 2.5 / 60);
   EXPECT_TRUE(Playing(world(), "bg_idle"));
@@ -108,19 +108,19 @@ TEST_F(GameTest, ScorePerSecondTicksFromTwoSecondsOnEvenAtZero) {
   ScoreWatch watch{&world(), {}};
   Frames(1);
   double start = world().time().time;  // the routine started in the first frame
-  Data().ZPTScore.Binding(engine::Bind(&watch, &ScoreWatch::OnScore));
+  Data(world()).ZPTScore.Binding(engine::Bind(&watch, &ScoreWatch::OnScore));
   watch.times.clear();
   Seconds(4.5);
   ASSERT_EQ(watch.times.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(watch.times[i] - start, 2.0 + i, 1.5 / 60);
-  EXPECT_EQ(Data().ZPTScore.Get(), 0);
-  Data().ZPTScore.UnBinding(engine::Bind(&watch, &ScoreWatch::OnScore));
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 0);
+  Data(world()).ZPTScore.UnBinding(engine::Bind(&watch, &ScoreWatch::OnScore));
 }
 
 TEST_F(GameTest, TapOverTaggedUIAddsNothingButUntaggedCounts) {
   PastLoadingScreen();
   TapAt(540, 1900);  // the HUD's top panel is tagged "UI"
-  EXPECT_EQ(Data().ZPTScore.Get(), 0);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 0);
   EXPECT_EQ(log.Count("OnClick"), 0);
   // An untagged element does not block the play area.
   engine::GameObject* canvas = world().Find("Canvas");
@@ -128,7 +128,7 @@ TEST_F(GameTest, TapOverTaggedUIAddsNothingButUntaggedCounts) {
   panel->AddComponent<engine::Image>();
   panel->rectTransform()->SetSizeDelta({400, 400});
   TapAt(540, 960);
-  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 3);
 }
 
 // Whether the pointer is over the UI only matters to a press: frames without one ask nothing,
@@ -147,24 +147,24 @@ TEST_F(GameTest, FramesWithoutAPressRunNoHitTest) {
   TapAt(540, 1900);  // on the HUD's top panel
   EXPECT_GT(events->hitTests(), before);
   TapAt(540, 960);
-  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 3);
   EXPECT_EQ(log.Count("OnClick"), 1);
 }
 
 TEST_F(GameTest, SkinSpriteFollowsTheMultiplier) {
   Frames(1);
-  ZPTPlayer* player = Controller().playerManagement->player.get();
+  ZPTPlayer* player = Controller(world()).playerManagement->player.get();
   auto shown = [&] { return player->spriteRenderer->sprite->name; };
   EXPECT_EQ(shown(), "level_1_0");
-  Controller().currentSpeed = 0.6f;  // x3
+  Controller(world()).currentSpeed = 0.6f;  // x3
   Frames(1);
   EXPECT_EQ(shown(), "level_1_1");
-  Controller().currentSpeed = 0.9f;  // x4
+  Controller(world()).currentSpeed = 0.9f;  // x4
   Frames(1);
   EXPECT_EQ(shown(), "level_1_2");
-  Data().ZPTSelectedSkin.Set(11, true);
+  Data(world()).ZPTSelectedSkin.Set(11, true);
   EXPECT_EQ(shown(), "level_12_0");  // a new skin shows its first picture even at x4
-  Controller().currentSpeed = 0.3f;
+  Controller(world()).currentSpeed = 0.3f;
   Frames(1);  // x2
   EXPECT_EQ(shown(), "level_12_0");
 }
@@ -189,16 +189,16 @@ TEST_F(GameTest, EffectsAndTextsComeBackToThePool) {
 
 TEST_F(GameTest, PowerCountsRecomputeRatesAfterRestart) {
   Frames(1);
-  Data().countBuyPowerData.at("Cursor").Set(3, true);      // +1 per click each
-  Data().countBuyPowerData.at("Auto Click").Set(2, true);  // +1 per second each
-  EXPECT_EQ(Data().ZPTSPC.Get(), 4);
-  EXPECT_EQ(Data().ZPTSPS.Get(), 2);
+  Data(world()).countBuyPowerData.at("Cursor").Set(3, true);      // +1 per click each
+  Data(world()).countBuyPowerData.at("Auto Click").Set(2, true);  // +1 per second each
+  EXPECT_EQ(Data(world()).ZPTSPC.Get(), 4);
+  EXPECT_EQ(Data(world()).ZPTSPS.Get(), 2);
   prefs->SetInt("ZPTSPC", 99);  // a stale stored rate is recomputed from the counts
   Restart();
   Frames(1);
-  EXPECT_EQ(Data().ZPTSPC.Get(), 4);
-  EXPECT_EQ(Data().ZPTSPS.Get(), 2);
-  EXPECT_EQ(Controller().SPC(), 4);
+  EXPECT_EQ(Data(world()).ZPTSPC.Get(), 4);
+  EXPECT_EQ(Data(world()).ZPTSPS.Get(), 2);
+  EXPECT_EQ(Controller(world()).SPC(), 4);
 }
 
 TEST_F(GameTest, ProgressSurvivesRestartOnTheSqliteStore) {
@@ -212,7 +212,7 @@ TEST_F(GameTest, ProgressSurvivesRestartOnTheSqliteStore) {
     PastLoadingScreen();
     Tap();
     Tap();
-    Data().ZPTSelectedSkin.Set(2, true);
+    Data(world()).ZPTSelectedSkin.Set(2, true);
     host.reset();
   }
   {
@@ -221,8 +221,8 @@ TEST_F(GameTest, ProgressSurvivesRestartOnTheSqliteStore) {
     ASSERT_TRUE(store) << error;
     Start(store.get());
     Frames(1);
-    EXPECT_EQ(Data().ZPTScore.Get(), 7);
-    EXPECT_EQ(Data().ZPTSelectedSkin.Get(), 2);
+    EXPECT_EQ(Data(world()).ZPTScore.Get(), 7);
+    EXPECT_EQ(Data(world()).ZPTSelectedSkin.Get(), 2);
     EXPECT_EQ(store->GetString("ZPTScore"), "7");
     host.reset();
   }
@@ -235,7 +235,7 @@ TEST_F(GameTest, UnreadableStoredScoreStartsAtZeroAndKeepsTheText) {
   memory.SetString("ZPTScore", "12abc");
   Start();
   Frames(1);
-  EXPECT_EQ(Data().ZPTScore.Get(), 0);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 0);
   EXPECT_EQ(log.CountContaining("\"ZPTScore\" holds \"12abc\""), 1);
   EXPECT_EQ(memory.GetString("ZPTScore"), "12abc");
   PastLoadingScreen();
@@ -246,10 +246,10 @@ TEST_F(GameTest, UnreadableStoredScoreStartsAtZeroAndKeepsTheText) {
 TEST_F(GameTest, LargeTapsKeepEveryDigitInTextLogAndStore) {
   PastLoadingScreen();
   // The last SPC power bought 45 times gives an SPC above 5.4e8: x4 no longer fits 32 bits.
-  Data().ZPTSPC.Set(600'000'000, true);
-  Controller().currentSpeed = 0.9f;
+  Data(world()).ZPTSPC.Set(600'000'000, true);
+  Controller(world()).currentSpeed = 0.9f;
   Tap();
-  ASSERT_EQ(Controller().XClaim(), 4);
+  ASSERT_EQ(Controller(world()).XClaim(), 4);
   EXPECT_EQ(FloatingTexts(world()), std::vector<std::string>{"+2400000000"});
   EXPECT_EQ(log.Count("UpdateScoreOnClick: 2400000000 spc: 600000000 xClaim: 4"), 1);
   EXPECT_EQ(memory.GetString("ZPTScore"), "2400000000");
@@ -261,11 +261,11 @@ TEST_F(GameTest, LargeTapsKeepEveryDigitInTextLogAndStore) {
   };
   const Case cases[] = {{100000, "100000"}, {1e6, "1000000"}, {1.2e8, "120000000"}, {999999999999999, "999999999999999"}, {1e15, "1E+15"}};
   for (const Case& c : cases) {
-    Data().ZPTScore.Set(c.score, true);
+    Data(world()).ZPTScore.Set(c.score, true);
     EXPECT_EQ(memory.GetString("ZPTScore"), c.stored);
     Restart();
     Frames(1);
-    EXPECT_EQ(Data().ZPTScore.Get(), c.score) << c.stored;
+    EXPECT_EQ(Data(world()).ZPTScore.Get(), c.score) << c.stored;
   }
 }
 
@@ -280,11 +280,11 @@ TEST_F(GameTest, ATouchIsThePrimaryPointerForTheUITestAndTheTap) {
   // The mouse rests on the HUD's top panel (tagged "UI"); a finger on the play area still scores.
   world().input().PointerMove({540, 1900});
   touch({540, 960});
-  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 3);
   // The mouse rests on the play area; a finger on the top bar does not score.
   world().input().PointerMove({540, 960});
   touch({540, 1900});
-  EXPECT_EQ(Data().ZPTScore.Get(), 3);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 3);
   EXPECT_EQ(log.Count("OnClick"), 1);
 }
 

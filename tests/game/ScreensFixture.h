@@ -70,7 +70,7 @@ class ScreensFixture : public GameFixture {
     GameFixture::SetUp();
   }
 
-  ZPTGameController& game() { return *ZPTGameController::Instance; }
+  ZPTGameController& game() { return *ZPTGameController::Instance(world()); }
   ZPTCanvasWindow& window() { return *game().window; }
   // The loading screen's 5 s, and the HUD open.
   void PastLoading() { Seconds(5.05); }

@@ -31,7 +31,7 @@ using Strings = std::vector<std::string>;
 
 class ScreensTest : public ScreensFixture {
  protected:
-  ZPTDataConfig& data() { return *ZPTDataConfig::Instance; }
+  ZPTDataConfig& data() { return *ZPTDataConfig::Instance(world()); }
   void SetScore(double s) { data().ZPTScore.Set(s, true); }
   // Past the loading screen and the start-up interlude, with the HUD alone on the window.
   void ToPlay() {

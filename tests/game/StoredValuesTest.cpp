@@ -30,8 +30,8 @@ struct StoredCase {
   const char* shown;  // how the error line shows the stored value
 };
 
-double Count(engine::World&, const char* power) { return ZPTDataConfig::Instance->countBuyPowerData.at(power).Get(); }
-double Score(engine::World&) { return ZPTDataConfig::Instance->ZPTScore.Get(); }
+double Count(engine::World& w, const char* power) { return ZPTDataConfig::Instance(w)->countBuyPowerData.at(power).Get(); }
+double Score(engine::World& w) { return ZPTDataConfig::Instance(w)->ZPTScore.Get(); }
 double Music(engine::World& w) { return KAVSoundManagement::Instance(w)->KAVMusicVolume.Get(); }
 double Effects(engine::World& w) { return KAVSoundManagement::Instance(w)->KAVSoundVolume.Get(); }
 double Haptic(engine::World& w) { return KAVHapticManagement::Instance(w)->IsHapticEnabled() ? 1 : 0; }
@@ -100,8 +100,8 @@ TEST_P(StoredValuesTest, TheGameUsesTheNearestValidValueAndSaysSo) {
   EXPECT_EQ(lines, 1);
   // Nothing negative reaches the rates, so the score never drains.
   Seconds(3);
-  EXPECT_GE(ZPTDataConfig::Instance->ZPTSPC.Get(), 1);
-  EXPECT_GE(ZPTDataConfig::Instance->ZPTSPS.Get(), 0);
+  EXPECT_GE(ZPTDataConfig::Instance(world())->ZPTSPC.Get(), 1);
+  EXPECT_GE(ZPTDataConfig::Instance(world())->ZPTSPS.Get(), 0);
   EXPECT_GE(Score(world()), 0);
 }
 

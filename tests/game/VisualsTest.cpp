@@ -24,7 +24,7 @@ int ActiveClonesOf(engine::World& w, const std::string& name) {
 
 TEST_F(VisualsTest, BounceRestartsFromTheSquashOnEveryTap) {
   PastLoadingScreen();
-  ZPTPlayer* player = ZPTGameController::Instance->playerManagement->player.get();
+  ZPTPlayer* player = ZPTGameController::Instance(world())->playerManagement->player.get();
   engine::Transform* body = player->scaleObject->transform();
   Tap();
   Frames(2);
@@ -44,7 +44,7 @@ TEST_F(VisualsTest, BounceRestartsFromTheSquashOnEveryTap) {
 
 TEST_F(VisualsTest, EveryEffectOfTheNameIsPlayedAndReturned) {
   Frames(1);
-  ZPTEffectManagement& effects = *ZPTEffectManagement::Instance;
+  ZPTEffectManagement& effects = *ZPTEffectManagement::Instance(world());
   effects.effects.push_back(effects.effects.front());  // two entries named CFXR3
   effects.ShowEffect("CFXR3", {1, 2, 0});
   EXPECT_EQ(ActiveClonesOf(world(), "CFXR3"), 2);
@@ -80,10 +80,10 @@ TEST_F(VisualsTest, BackgroundSwapsAtTheTopMultiplier) {
   auto* background = bg->GetComponent<ZPTBackground>();
   auto shown = [&] { return background->spriteRenderer->sprite->name; };
   EXPECT_EQ(shown(), "bg_normal");
-  ZPTGameController::Instance->currentSpeed = 0.9f;
+  ZPTGameController::Instance(world())->currentSpeed = 0.9f;
   Frames(1);
   EXPECT_EQ(shown(), "bg_battle");
-  ZPTGameController::Instance->currentSpeed = 0.6f;
+  ZPTGameController::Instance(world())->currentSpeed = 0.6f;
   Frames(1);
   EXPECT_EQ(shown(), "bg_normal");
   background->sprites.resize(1);  // with a single picture the background never changes
@@ -96,7 +96,7 @@ TEST_F(VisualsTest, SelectedSkinOutsideTheListFallsBackToTheFirst) {
   memory.SetInt("ZPTSelectedSkin", 40);
   Start();
   Frames(1);
-  ZPTPlayer* player = ZPTGameController::Instance->playerManagement->player.get();
+  ZPTPlayer* player = ZPTGameController::Instance(world())->playerManagement->player.get();
   EXPECT_EQ(player->spriteRenderer->sprite->name, "level_1_0");
   EXPECT_EQ(log.CountContaining("Selected skin 40 is outside the skin list"), 1);  // not once per lookup
 }
