@@ -65,6 +65,7 @@ double AdAssignment::NowLocal() const {
 void AdAssignment::Awake() {
   ads::PlaceOverlay(*this, obj_LoadingAds);
   holds_ = &ads::IdleHolds::Of(world());
+  settings_ = &ads::RemoteSettings::Of(world());
   holds_->Changed += engine::Bind(this, &AdAssignment::RefreshOverlay);
 }
 
@@ -113,7 +114,11 @@ void AdAssignment::RefreshOverlay() {
   if (obj_LoadingAds->activeSelf() != shown) obj_LoadingAds->SetActive(shown);
 }
 
-bool AdAssignment::IsDue() const { return NowLocal() - lastTimeShowInter >= static_cast<double>(adInterval); }
+int AdAssignment::adInterval() const {
+  return settings_ ? settings_->PacingInterval() : ads::RemoteSettings::kAdIntervalUntilReady;
+}
+
+bool AdAssignment::IsDue() const { return NowLocal() - lastTimeShowInter >= static_cast<double>(adInterval()); }
 
 void AdAssignment::ShowInterstitial(const std::string& where, Callback onComplete) {
   if (!IsDue()) {
@@ -136,7 +141,7 @@ void AdAssignment::ShowInterstitial(const std::string& where, Callback onComplet
 }
 
 void AdAssignment::ShowInterstitialImage(Callback onComplete) {
-  if (FirebaseInit::IsReviewMode(world()) || IsEmulator() || !IsDue() || FullScreenAdOpen()) {
+  if (ReviewMode() || IsEmulator() || !IsDue() || FullScreenAdOpen()) {
     if (onComplete) onComplete();
     return;
   }
@@ -243,7 +248,7 @@ engine::Routine AdAssignment::LoopShowBanner() {
 
 void AdAssignment::OnAppStateChanged(ads::AppState state) {
   if (state != ads::AppState::Foreground) return;
-  if (FirebaseInit::IsReviewMode(world())) return;
+  if (ReviewMode()) return;
   if (IsEmulator()) return;
   ads::AdMediation& mediation = ads::AdServices::Of(world()).mediation();
   if (!mediation.IsInitialized()) return;

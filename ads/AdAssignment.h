@@ -12,6 +12,7 @@
 
 #include "ads/AdNetwork.h"
 #include "ads/IdleHolds.h"
+#include "ads/RemoteSettings.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
 
@@ -27,7 +28,9 @@ class AdAssignment : public engine::Component {
 
   // Local wall-clock time, seconds since 1970-01-01 00:00:00 of the local calendar.
   double lastTimeShowInter = 0;
-  int adInterval = 2;
+  // Minimum seconds between counted full-screen ads: the world's RemoteSettings interval once
+  // configuration has ended, RemoteSettings::kAdIntervalUntilReady before.
+  int adInterval() const;
   bool isShowCollapseBanner = false;
   engine::Ref<DeviceChecker> deviceChecker;
   bool IsTesting = false;
@@ -63,6 +66,7 @@ class AdAssignment : public engine::Component {
 
  private:
   bool IsDue() const;
+  bool ReviewMode() const { return !settings_ || settings_->isReviewApp; }
   double NowLocal() const;
   void OnMediationInitialized();
   // The overlay's hold lives in the routine: given back after 2 s, or when it is replaced.
@@ -79,4 +83,5 @@ class AdAssignment : public engine::Component {
   bool subscribed_ = false;
   ads::AdNetwork* network_ = nullptr;
   ads::IdleHolds* holds_ = nullptr;
+  ads::RemoteSettings* settings_ = nullptr;  // the world's, from creation
 };

@@ -15,15 +15,13 @@ namespace {
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
-bool FirebaseInit::IsReviewMode(engine::World& world) {
-  FirebaseInit* f = Instance(world);
-  return !f || f->isReviewApp;
-}
-
 void FirebaseInit::Awake() {
   if (Instance(world()) != this) return;  // a later copy: the world destroys its object
   mainThread_ = std::this_thread::get_id();
   services_ = &ads::AdServices::Of(world()).appServices();
+  settings_ = &ads::RemoteSettings::Of(world());
+  settings_->interRuntimeInterval = interRuntimeInterval;
+  settings_->isReviewApp = isReviewApp;
   if (!transform()->parent()) world().DontDestroyOnLoad(gameObject());
 }
 
@@ -45,7 +43,7 @@ void FirebaseInit::OnDestroy() {
 ads::AppServices& FirebaseInit::Services() { return *services_; }
 
 void FirebaseInit::InitFirebase() {
-  if (isInitializing.load()) return;
+  if (!settings_ || isInitializing.load()) return;  // a later copy configures nothing
   isInitializing.store(true);
   Services().CheckAndFixDependencies([this](ads::DependencyStatus status) { OnDependencies(status); });
 }
@@ -54,7 +52,7 @@ void FirebaseInit::OnDependencies(ads::DependencyStatus status) {
   dependencyStatus.store(static_cast<int>(status));
   if (status != ads::DependencyStatus::Available) {
     engine::Log::Info(std::string("[Firebase] Could not resolve dependencies: ") + ads::DependencyStatusName(status));
-    isFirebaseReady.store(false);
+    settings_->isFirebaseReady.store(false);
     isInitializing.store(false);
     return;
   }
@@ -62,13 +60,13 @@ void FirebaseInit::OnDependencies(ads::DependencyStatus status) {
   bool exists = false;
   auto fail = [&] {
     engine::Log::Info("[Firebase] Firebase initialization error: " + error);
-    isFirebaseReady.store(false);
+    settings_->isFirebaseReady.store(false);
     isInitializing.store(false);
   };
   if (!Services().DefaultAppExists(exists, &error)) return fail();
   if (!exists) {
     engine::Log::Info("[Firebase] Could not create Firebase App.");
-    isFirebaseReady.store(false);
+    settings_->isFirebaseReady.store(false);
     return;
   }
   engine::Log::Info("[Firebase] Firebase dependencies are available.");
@@ -79,8 +77,7 @@ void FirebaseInit::OnDependencies(ads::DependencyStatus status) {
 }
 
 void FirebaseInit::InitializeRemoteConfig() {
-  ads::ConfigDefaults defaults = {
-      {kAdIntervalKey, int64_t{60}}, {kReviewModeKey, true}, {kInterRuntimeIntervalKey, int64_t{60}}};
+  ads::ConfigDefaults defaults = ads::RemoteSettings::Defaults();
   std::string error;
   engine::Ref<FirebaseInit> self(this);
   bool started = Services().SetDefaults(
@@ -153,50 +150,46 @@ void FirebaseInit::OnActivated(const ads::TaskResult& result) {
     SetDefaultValues();
     return;
   }
-  // A value outside 1 .. 2^31-1 does not fit the 32-bit interval and keeps the default.
-  auto accept = [](int64_t v) { return v >= 1 && v <= std::numeric_limits<int32_t>::max(); };
+  using Settings = ads::RemoteSettings;
+  Settings& settings = *settings_;
   std::string error;
   auto failed = [&] {
     engine::Log::Warning("[Firebase] Error getting Remote Config values: " + error);
     SetDefaultValues();
   };
   int64_t value = 0;
-  if (!Services().GetLong(kAdIntervalKey, value, &error)) return failed();
-  if (!accept(value))
-    engine::Log::Warning("[Firebase] Invalid adInterval value from Remote Config, using default value: " + std::to_string(adInterval));
+  if (!Services().GetLong(Settings::kAdInterval.key, value, &error)) return failed();
+  if (!Settings::kAdInterval.Accepts(value))
+    engine::Log::Warning("[Firebase] Invalid adInterval value from Remote Config, using default value: " +
+                         std::to_string(settings.adInterval));
   else
-    adInterval = static_cast<int>(value);
+    settings.adInterval = static_cast<int>(value);
 
   bool review = false;
   std::string boolError;
-  if (Services().GetBool(kReviewModeKey, review, &boolError))
-    isReviewApp = review;
+  if (Services().GetBool(Settings::kReviewMode.key, review, &boolError))
+    settings.isReviewApp = review;
   else
-    engine::Log::Warning(std::string("[Firebase] Invalid isReviewApp value from Remote Config, using default value: ") + TrueFalse(isReviewApp));
+    engine::Log::Warning(std::string("[Firebase] Invalid isReviewApp value from Remote Config, using default value: ") +
+                         TrueFalse(settings.isReviewApp));
 
-  if (AdAssignment* ads = AdAssignment::Instance(world()))
-    ads->adInterval = adInterval;
-  else
-    engine::Log::Warning("[Firebase] AdAssignment.Instance is null");
+  // The ad layer reads the interval from the settings; the line still says when it has no
+  // orchestrator to pace.
+  if (!AdAssignment::Instance(world())) engine::Log::Warning("[Firebase] AdAssignment.Instance is null");
 
-  if (!Services().GetLong(kInterRuntimeIntervalKey, value, &error)) return failed();
-  if (!accept(value))
+  if (!Services().GetLong(Settings::kInterRuntimeInterval.key, value, &error)) return failed();
+  if (!Settings::kInterRuntimeInterval.Accepts(value))
     engine::Log::Warning("[Firebase] Invalid interRuntimeInterval value from Remote Config, using default value: " +
-                         std::to_string(interRuntimeInterval));
+                         std::to_string(settings.interRuntimeInterval));
   else
-    interRuntimeInterval = static_cast<int>(value);
+    settings.interRuntimeInterval = static_cast<int>(value);
 
-  engine::Log::Info("[Firebase] Remote Config activated - Ad interval: " + std::to_string(adInterval) +
-                    ", Is review app: " + TrueFalse(isReviewApp));
-  isFirebaseReady.store(true);
-  OnFirebaseReady.Invoke();
+  engine::Log::Info("[Firebase] Remote Config activated - Ad interval: " + std::to_string(settings.adInterval) +
+                    ", Is review app: " + TrueFalse(settings.isReviewApp));
+  settings.MarkReady();
 }
 
 void FirebaseInit::SetDefaultValues() {
-  adInterval = 60;
-  interRuntimeInterval = 60;
-  isReviewApp = true;
-  if (AdAssignment* ads = AdAssignment::Instance(world())) ads->adInterval = 60;
-  isFirebaseReady.store(true);
-  OnFirebaseReady.Invoke();
+  settings_->SetDefaults();
+  settings_->MarkReady();
 }

@@ -1,7 +1,7 @@
 // Remote configuration: once the connectivity gate first sees a network, checks the app-services
-// SDK, registers defaults, fetches and activates the remote values, publishes the ad interval,
-// the idle interval and review mode, and raises OnFirebaseReady (also after the fallback that
-// every failure past the dependency check ends in).
+// SDK, registers defaults, fetches and activates the remote values, and publishes the ad
+// interval, the idle interval and review mode in the world's RemoteSettings, raising its
+// OnFirebaseReady (also after the fallback that every failure past the dependency check ends in).
 //
 // Threads: the dependency check continues on a worker thread; what it writes is atomic, and the
 // one step it may end in on the main thread's side (the fallback) is posted to the dispatcher.
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ads/AppServices.h"
+#include "ads/RemoteSettings.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
 
@@ -21,24 +22,19 @@ class FirebaseInit : public engine::Component {
   ENGINE_INSTANCE(FirstWinsDestroyLater)
 
  public:
-  static constexpr const char* kAdIntervalKey = "bop_tapper_ad_interval";
-  static constexpr const char* kReviewModeKey = "bop_tapper_is_review_mode";
-  static constexpr const char* kInterRuntimeIntervalKey = "bop_tapper_inter_runtime_interval";
   static constexpr double kCacheExpirationSeconds = 10;
 
-  // Review mode as every ad decision of `world` asks it: on while no configuration component exists.
-  static bool IsReviewMode(engine::World& world);
-
-  int adInterval = 60;
-  int interRuntimeInterval = 60;
-  bool isReviewApp = true;
-  std::atomic<bool> isFirebaseReady{false};
+  // The scene's start values of the idle interval and review mode, published into the world's
+  // RemoteSettings at creation; the remote values replace them there, not here.
+  int interRuntimeInterval = ads::RemoteSettings::kInterRuntimeInterval.defaultValue;
+  bool isReviewApp = ads::RemoteSettings::kReviewMode.defaultValue;
   // The status of the last dependency check, -1 before the first.
   std::atomic<int> dependencyStatus{-1};
   std::atomic<bool> isInitializing{false};
-  engine::Event<> OnFirebaseReady;
 
-  bool IsFirebaseReady() const { return isFirebaseReady.load(); }
+  // The record this component fills (its world's); valid from creation.
+  ads::RemoteSettings& settings() { return *settings_; }
+  bool IsFirebaseReady() const { return settings_ && settings_->IsFirebaseReady(); }
   void InitFirebase();
   void InitializeRemoteConfig();
   void FetchRemoteConfig();
@@ -62,6 +58,7 @@ class FirebaseInit : public engine::Component {
   void SetDefaultValuesOnMainThread();
 
   ads::AppServices* services_ = nullptr;  // set at creation, read by the worker
+  ads::RemoteSettings* settings_ = nullptr;  // set at creation; the worker only stores its flag
   std::thread::id mainThread_;
   bool subscribed_ = false;
 };

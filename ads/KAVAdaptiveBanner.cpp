@@ -2,8 +2,8 @@
 #include "ads/KAVAdaptiveBanner.h"
 
 #include "ads/AdServices.h"
-#include "ads/FirebaseInit.h"
 #include "ads/KAVGoogleMobileAds.h"
+#include "ads/RemoteSettings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -14,15 +14,13 @@ void KAVAdaptiveBanner::Awake() {
 void KAVAdaptiveBanner::Start() {
   if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idBannerAdaptive = kTestUnit;
   // The ad components may start before remote configuration ends, while review mode is still on.
-  if (FirebaseInit* config = FirebaseInit::Instance(world())) {
-    config->OnFirebaseReady += engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady);
-    config_ = config;
-  }
+  settings_ = &ads::RemoteSettings::Of(world());
+  settings_->OnFirebaseReady += engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady);
 }
 
 void KAVAdaptiveBanner::OnDestroy() {
   if (bannerAdaptive) Subscribe(false);
-  if (FirebaseInit* config = config_.get()) config->OnFirebaseReady -= engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady);
+  if (settings_) settings_->OnFirebaseReady -= engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady);
 }
 
 void KAVAdaptiveBanner::Subscribe(bool on) {
@@ -52,7 +50,7 @@ void KAVAdaptiveBanner::LoadBannerAdaptive() {
 }
 
 void KAVAdaptiveBanner::LoadBannerView() {
-  if (FirebaseInit::IsReviewMode(world())) return;
+  if (ads::RemoteSettings::Of(world()).isReviewApp) return;
   bannerAdaptive->LoadAd(ads::AdRequest{});
   requested_ = true;
   bannerAdaptive->Hide();
@@ -63,7 +61,7 @@ void KAVAdaptiveBanner::LoadBannerView() {
 void KAVAdaptiveBanner::OnConfigurationReady() {
   // A view made in review mode was never requested; once review mode is known off it is, and a
   // view the banner loop has already put on screen stays there to take its ad.
-  if (!bannerAdaptive || requested_ || FirebaseInit::IsReviewMode(world())) return;
+  if (!bannerAdaptive || requested_ || ads::RemoteSettings::Of(world()).isReviewApp) return;
   bool keepShown = activated_;
   LoadBannerView();
   if (keepShown) ActiveBannerAdaptive(true);

@@ -9,7 +9,9 @@
 #include "ads/AdNetwork.h"
 #include "engine/Component.h"
 
-class FirebaseInit;
+namespace ads {
+class RemoteSettings;
+}
 
 class KAVAdaptiveBanner : public engine::Component {
   ENGINE_COMPONENT(KAVAdaptiveBanner, engine::Component)
@@ -45,5 +47,5 @@ class KAVAdaptiveBanner : public engine::Component {
   bool visible_ = false;
   bool requested_ = false;  // an ad was requested for the current view
   bool activated_ = false;  // the current view was shown by ActiveBannerAdaptive(true)
-  engine::Ref<FirebaseInit> config_;  // whose ready event this banner is subscribed to
+  ads::RemoteSettings* settings_ = nullptr;  // whose ready event this banner is subscribed to
 };

@@ -3,8 +3,8 @@
 
 #include "ads/AdAssignment.h"
 #include "ads/AdServices.h"
-#include "ads/FirebaseInit.h"
 #include "ads/KAVGoogleMobileAds.h"
+#include "ads/RemoteSettings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -66,7 +66,7 @@ engine::Routine KAVCollapseBanner::RetryLoad() {
 
 void KAVCollapseBanner::ActiveCollapseBannerView(bool active) {
   AdAssignment* ads = AdAssignment::Instance(world());
-  if (FirebaseInit::IsReviewMode(world()) || (ads && ads->IsEmulator())) {
+  if (ads::RemoteSettings::Of(world()).isReviewApp || (ads && ads->IsEmulator())) {
     if (collapseBanner) {
       collapseBanner->Hide();
       visible_ = false;

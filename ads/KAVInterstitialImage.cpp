@@ -3,9 +3,9 @@
 
 #include "ads/AdAssignment.h"
 #include "ads/AdServices.h"
-#include "ads/FirebaseInit.h"
 #include "ads/IdleHolds.h"
 #include "ads/KAVGoogleMobileAds.h"
+#include "ads/RemoteSettings.h"
 #include "engine/World.h"
 
 void KAVInterstitialImage::Awake() {
@@ -61,7 +61,7 @@ bool KAVInterstitialImage::ShowInterstitialAd(engine::Delegate<void()> onComplet
   ads::IdleHolds& holds = ads::IdleHolds::Of(world());
   // Never over another full-screen ad (this one included): the caller goes on as without an ad,
   // and the open flag of the ad on screen is left as it is.
-  if (!FirebaseInit::IsReviewMode(world()) && !(assignment && assignment->IsEmulator()) &&
+  if (!ads::RemoteSettings::Of(world()).isReviewApp && !(assignment && assignment->IsEmulator()) &&
       !holds.Held(ads::kHoldFullScreenAd)) {
     if (interstitialAd && interstitialAd->CanShowAd()) {
       pendingOnComplete = std::move(onComplete);

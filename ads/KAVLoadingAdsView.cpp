@@ -2,10 +2,10 @@
 #include "ads/KAVLoadingAdsView.h"
 
 #include "ads/AdAssignment.h"
-#include "ads/FirebaseInit.h"
 #include "ads/InternetChecker.h"
 #include "ads/KAVGoogleMobileAds.h"
 #include "ads/KAVInterstitialImage.h"
+#include "ads/RemoteSettings.h"
 #include "ads/SceneOverlay.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -32,7 +32,7 @@ void KAVLoadingAdsView::Hide() {
 bool KAVLoadingAdsView::Shown() const { return obj_LoadingAds && obj_LoadingAds->activeSelf(); }
 
 void KAVLoadingAdsView::Show(Callback callback, bool showInterstitialDefault) {
-  if (FirebaseInit::IsReviewMode(world()) || !Online(world())) {
+  if (ads::RemoteSettings::Of(world()).isReviewApp || !Online(world())) {
     if (callback) callback();
     Hide();
     return;
@@ -56,7 +56,7 @@ engine::Routine KAVLoadingAdsView::IEnumShow(Callback callback, bool showInterst
 }
 
 void KAVLoadingAdsView::ShowLoadingViewAds(Callback callback, bool showInterstitialDefault) {
-  if (FirebaseInit::IsReviewMode(world())) {
+  if (ads::RemoteSettings::Of(world()).isReviewApp) {
     if (callback) callback();
     Hide();
     return;

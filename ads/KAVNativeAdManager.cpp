@@ -3,7 +3,7 @@
 
 #include "ads/AdAssignment.h"
 #include "ads/AdServices.h"
-#include "ads/FirebaseInit.h"
+#include "ads/RemoteSettings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -67,7 +67,7 @@ engine::Routine KAVNativeAdManager::Retry() {
 
 KAVNativeAdManager::Ad KAVNativeAdManager::GetNativeAd() {
   AdAssignment* ads = AdAssignment::Instance(world());
-  if (FirebaseInit::IsReviewMode(world()) || (ads && ads->IsEmulator())) return nullptr;
+  if (ads::RemoteSettings::Of(world()).isReviewApp || (ads && ads->IsEmulator())) return nullptr;
   if (nativePool.empty()) {
     PreloadAds();
     return nullptr;

@@ -2,9 +2,9 @@
 #include "ads/KAVNativeAdSlot.h"
 
 #include "ads/AdAssignment.h"
-#include "ads/FirebaseInit.h"
 #include "ads/KAVNativeAdManager.h"
 #include "ads/KAVNativeAdView.h"
+#include "ads/RemoteSettings.h"
 #include "engine/GameObject.h"
 
 KAVNativeAdSlot::Ad KAVNativeAdSlot::Assigned(KAVNativeAdView* view) const {
@@ -35,7 +35,7 @@ void KAVNativeAdSlot::ShowAll() {
   KAVNativeAdManager* manager = KAVNativeAdManager::Instance(world());
   if (!manager || views.empty()) return;
   AdAssignment* ads = AdAssignment::Instance(world());
-  if (FirebaseInit::IsReviewMode(world()) || (ads && ads->IsEmulator())) {
+  if (ads::RemoteSettings::Of(world()).isReviewApp || (ads && ads->IsEmulator())) {
     for (auto& v : views)
       if (v) v->isShow = false;
     return;

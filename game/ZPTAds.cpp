@@ -1,11 +1,10 @@
 // The backend in force for the game's ad calls: by default the ad layer of the world
-// (AdAssignment, FirebaseInit), with the not-started paths while a component is missing.
+// (AdAssignment), with the not-started paths while it is missing.
 #include "game/ZPTAds.h"
 
 #include <memory>
 
 #include "ads/AdAssignment.h"
-#include "ads/FirebaseInit.h"
 #include "engine/World.h"
 
 namespace ZPTAds {
@@ -35,21 +34,6 @@ class AdLayer : public Backend {
       a->ShowLoadingInterstitialImageAds(std::move(onComplete));
     else
       Backend::ShowLoadingInterstitialImageAds(std::move(onComplete));
-  }
-  bool IsReviewApp() override { return FirebaseInit::IsReviewMode(world()); }
-  bool IsFirebaseReady() override {
-    FirebaseInit* f = FirebaseInit::Instance(world());
-    return f && f->IsFirebaseReady();
-  }
-  int InterRuntimeInterval() override {
-    FirebaseInit* f = FirebaseInit::Instance(world());
-    return f ? f->interRuntimeInterval : Backend::InterRuntimeInterval();
-  }
-  void AddFirebaseReady(Action handler) override {
-    if (FirebaseInit* f = FirebaseInit::Instance(world())) f->OnFirebaseReady += std::move(handler);
-  }
-  void RemoveFirebaseReady(const Action& handler) override {
-    if (FirebaseInit* f = FirebaseInit::Instance(world())) f->OnFirebaseReady -= handler;
   }
 
   engine::World& world() const { return world_; }

@@ -1,8 +1,8 @@
-// The game's calls into the ad layer and the remote configuration, in one place: the screens,
-// the canvas window and the controller ask through here, and tests put a scripted backend in
-// its place (in the world's services). The base backend takes the paths of an ad layer whose
-// mediation has not started: requests complete at once, a rewarded request grants its reward,
-// review mode stays on.
+// The game's calls into the ad layer, in one place: the screens, the canvas window and the
+// controller ask through here, and tests put a scripted backend in its place (in the world's
+// services). The base backend takes the paths of an ad layer whose mediation has not started:
+// requests complete at once, a rewarded request grants its reward. The remote configuration is
+// read from the world's ads::RemoteSettings.
 #pragma once
 
 #include "engine/Delegate.h"
@@ -34,17 +34,10 @@ class Backend {
   virtual void ShowLoadingInterstitialImageAds(Action onComplete) {
     if (onComplete) onComplete();
   }
-  // FirebaseInit.isReviewApp, isFirebaseReady, interRuntimeInterval (whole seconds).
-  virtual bool IsReviewApp() { return true; }
-  virtual bool IsFirebaseReady() { return false; }
-  virtual int InterRuntimeInterval() { return 60; }
-  // FirebaseInit.OnFirebaseReady.
-  virtual void AddFirebaseReady(Action /*handler*/) {}
-  virtual void RemoveFirebaseReady(const Action& /*handler*/) {}
 };
 
 // The backend of `world`: the one its services hold (a test's), else the world's ad layer
-// (AdAssignment, FirebaseInit), with the base paths while a component is missing.
+// (AdAssignment), with the base paths while it is missing.
 Backend& Get(engine::World& world);
 
 inline void ShowBanner(engine::World& w) { Get(w).ShowBanner(); }
@@ -57,10 +50,5 @@ inline void ShowLoadingInterstitialAds(engine::World& w, Action onComplete) {
 inline void ShowLoadingInterstitialImageAds(engine::World& w, Action onComplete) {
   Get(w).ShowLoadingInterstitialImageAds(std::move(onComplete));
 }
-inline bool IsReviewApp(engine::World& w) { return Get(w).IsReviewApp(); }
-inline bool IsFirebaseReady(engine::World& w) { return Get(w).IsFirebaseReady(); }
-inline int InterRuntimeInterval(engine::World& w) { return Get(w).InterRuntimeInterval(); }
-inline void AddFirebaseReady(engine::World& w, Action handler) { Get(w).AddFirebaseReady(std::move(handler)); }
-inline void RemoveFirebaseReady(engine::World& w, const Action& handler) { Get(w).RemoveFirebaseReady(handler); }
 
 }  // namespace ZPTAds

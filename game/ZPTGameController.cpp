@@ -77,6 +77,7 @@ void ZPTGameController::Awake() {
   app.multiTouchEnabled = true;
   app.orientation = engine::ScreenOrientation::Portrait;
   CountDownFreeTime.holds_ = &ads::IdleHolds::Of(world());
+  remote_ = &ads::RemoteSettings::Of(world());
 }
 
 void ZPTGameController::Start() {
@@ -84,7 +85,7 @@ void ZPTGameController::Start() {
   if (auto* input = game::RequireInstance<ZPTInputManagement>(this, "taps are not detected"))
     input->callback_Click += engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
   if (game::RequireInstance<FirebaseInit>(this, "the idle interval stays at its default"))
-    ZPTAds::AddFirebaseReady(world(), engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
+    remote_->OnFirebaseReady += engine::Bind(this, &ZPTGameController::FirebaseInitCallback);
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the score is counted but neither loaded nor saved")) {
     data->ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore));
     data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
@@ -97,13 +98,13 @@ void ZPTGameController::Start() {
 
 void ZPTGameController::FirebaseInitCallback() {
   isFirebaseReady = true;
-  freeTimeInterval = static_cast<float>(ZPTAds::InterRuntimeInterval(world()));
+  freeTimeInterval = static_cast<float>(remote_->interRuntimeInterval);
 }
 
 void ZPTGameController::OnDestroy() {
   if (ZPTInputManagement* input = ZPTInputManagement::Instance(world()))
     input->callback_Click -= engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
-  ZPTAds::RemoveFirebaseReady(world(), engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
+  if (remote_) remote_->OnFirebaseReady -= engine::Bind(this, &ZPTGameController::FirebaseInitCallback);
   if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) {
     data->ZPTScore.UnBinding(engine::Bind(this, &ZPTGameController::BindingScore));
     data->ZPTSPC.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPC));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/IdleHolds.h"
+#include "ads/RemoteSettings.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
@@ -108,7 +109,8 @@ class ZPTGameController : public engine::Component {
   bool AdOnItsWay() const;
 
   float freeTime = 0;
-  float freeTimeInterval = 60;
+  float freeTimeInterval = static_cast<float>(ads::RemoteSettings::kInterRuntimeInterval.defaultValue);
+  ads::RemoteSettings* remote_ = nullptr;  // the world's remote configuration, from creation
   double score = 0;
   int spc = 1;
   int sps = 0;

@@ -66,7 +66,7 @@ engine::Routine ZPTGameController::IEnumAutoClick10Seconds() {
 }
 
 void ZPTGameController::CountFreeTime() {
-  if (ZPTAds::IsReviewApp(world()) || isAutoClick10Seconds || isAutoClick || !isFirebaseReady || !CountDownFreeTime) return;
+  if (remote_->isReviewApp || isAutoClick10Seconds || isAutoClick || !isFirebaseReady || !CountDownFreeTime) return;
   freeTime += world().time().deltaTime;
   if (freeTime >= freeTimeInterval) {
     freeTime = freeTimeInterval;
@@ -79,8 +79,8 @@ void ZPTGameController::ShowInterRuntime() { StartRoutine(IEnumShowInterRuntime(
 
 engine::Routine ZPTGameController::IEnumShowInterRuntime() {
   co_await waitBeforeInter;
-  co_await engine::WaitUntil([this] { return ZPTAds::IsFirebaseReady(world()); });
-  engine::Log::Info(std::string("ShowInterRuntime") + (ZPTAds::IsFirebaseReady(world()) ? "True" : "False"));
+  co_await engine::WaitUntil([this] { return remote_->IsFirebaseReady(); });
+  engine::Log::Info(std::string("ShowInterRuntime") + (remote_->IsFirebaseReady() ? "True" : "False"));
   if (!isAutoClick && AdOnItsWay()) {
     // A full-screen ad came up (or is announced) while the sequence waited, a rewarded video the
     // player chose, say: no idle ad and no free boost behind it; idle time counts again from 0
@@ -90,7 +90,7 @@ engine::Routine ZPTGameController::IEnumShowInterRuntime() {
     co_return;
   }
   if (!isAutoClick) {
-    engine::Log::Info("ShowInterRuntime" + std::to_string(ZPTAds::InterRuntimeInterval(world())));
+    engine::Log::Info("ShowInterRuntime" + std::to_string(remote_->interRuntimeInterval));
     ZPTAds::ShowLoadingInterstitialImageAds(world(), engine::Bind(this, &ZPTGameController::AutoClick10Seconds));
   }
   co_await engine::WaitUntil([this] { return !isAutoClick10Seconds; });

@@ -168,8 +168,9 @@ json EmulatorField(Simulator& sim) {
 json RemoteField(Simulator& sim) {
   FirebaseInit* f = sim.Instance<FirebaseInit>();
   if (!f) return json::object();
-  return {{"ready", f->IsFirebaseReady()}, {"review", f->isReviewApp}, {"adInterval", f->adInterval},
-          {"interRuntimeInterval", f->interRuntimeInterval}};
+  const ads::RemoteSettings& s = f->settings();
+  return {{"ready", s.IsFirebaseReady()}, {"review", s.isReviewApp}, {"adInterval", s.adInterval},
+          {"interRuntimeInterval", s.interRuntimeInterval}};
 }
 
 json AdsField(Simulator& sim) {
@@ -177,7 +178,7 @@ json AdsField(Simulator& sim) {
   AdAssignment* a = sim.Instance<AdAssignment>();
   KAVGoogleMobileAds* holder = sim.Instance<KAVGoogleMobileAds>();
   d["mediationReady"] = a && a->MediationReady();
-  d["adInterval"] = a ? a->adInterval : 0;
+  d["adInterval"] = a ? a->adInterval() : 0;
   d["banner"] = holder && holder->adaptiveBanner ? holder->adaptiveBanner->State() : "none";
   KAVCollapseBanner* collapse = sim.running() ? sim.world().FindObjectOfType<KAVCollapseBanner>(true) : nullptr;
   d["collapse"] = collapse ? collapse->State() : "none";

@@ -20,7 +20,7 @@ struct ReviewOff {
   explicit ReviewOff(AdsWorld& w) {
     engine::GameObject* fb = w.world->CreateGameObject("FirebaseInit");
     w.firebase = fb->AddComponent<FirebaseInit>();
-    w.firebase->isReviewApp = false;
+    w.settings().isReviewApp = false;
   }
 };
 
@@ -28,7 +28,7 @@ TEST(AdAssignmentPacing, FirstLaunchWaitsAFullIntervalFromTheFirstStart) {
   AdsWorld w(Plain());
   ReviewOff review(w);
   w.Run(2);  // mediation ready after 1 s, its interstitial after 2 s
-  w.assignment->adInterval = 60;
+  w.Pace(60);
   int done = 0;
   w.assignment->ShowInterstitial("", [&] { ++done; });
   EXPECT_EQ(done, 1) << "not due: completes at once";
@@ -50,7 +50,7 @@ TEST(AdAssignmentPacing, TheIntervalCountsFromTheStoredCloseTime) {
   ReviewOff review(w);
   w.prefs.SetString("LastTimeShowInter", "2026-06-01T11:00:00");  // read at start
   w.Run(3);
-  w.assignment->adInterval = 60;
+  w.Pace(60);
   w.assignment->ShowInterstitial("a", {});
   EXPECT_EQ(w.Displays(AdFormat::Interstitial), 1);
   w.Run(5);  // closed after 3 s: stored then
@@ -69,7 +69,7 @@ TEST(AdAssignmentPacing, AClockThatWentBackHoldsAdsUntilItPassesTheLastOneAgain)
   ReviewOff review(w);
   w.prefs.SetString("LastTimeShowInter", "2026-06-01T11:00:00");
   w.Run(3);
-  w.assignment->adInterval = 60;
+  w.Pace(60);
   w.assignment->SaveLastTimeShowInter();
   w.clock.Advance(-3600);  // the player sets the clock an hour back
   w.Run(0.1);
@@ -93,7 +93,7 @@ TEST(AdAssignmentPacing, AStoredTextThatDoesNotParseCountsAsNeverShown) {
     w.Run(2.1);
     EXPECT_EQ(w.log.CountContaining("is not a local date and time"), 1) << stored;
     EXPECT_EQ(w.assignment->lastTimeShowInter, AdAssignment::EarliestLocalTime());
-    w.assignment->adInterval = 60;
+    w.Pace(60);
     w.assignment->ShowInterstitial("", {});
     EXPECT_EQ(w.Displays(AdFormat::Interstitial), 1) << "due at once: " << stored;
   }
@@ -114,7 +114,7 @@ TEST(AdAssignmentPacing, ImageInterstitialsArePacedButDoNotCount) {
   AdsWorld w(Plain());
   ReviewOff review(w);
   w.Run(3);
-  w.assignment->adInterval = 2;
+  w.Pace(2);
   int done = 0;
   w.assignment->ShowInterstitialImage([&] { ++done; });
   EXPECT_EQ(w.Displays(AdFormat::Image), 1);
@@ -134,9 +134,9 @@ TEST(AdAssignmentImage, ReviewModeEmulatorOrNotDueCompleteAtOnce) {
     if (gate == 1) o.device = &emulator;
     AdsWorld w(o);
     ReviewOff review(w);
-    if (gate == 0) w.firebase->isReviewApp = true;
+    if (gate == 0) w.settings().isReviewApp = true;
     w.Run(3);
-    w.assignment->adInterval = gate == 2 ? 600 : 0;
+    w.Pace(gate == 2 ? 600 : 0);
     int done = 0;
     w.assignment->ShowInterstitialImage([&] { ++done; });
     EXPECT_EQ(done, 1) << gate;
@@ -202,7 +202,7 @@ TEST(AdAssignmentOverlay, ASecondRequestWithinTwoSecondsReplacesTheFirst) {
   AdsWorld w(Plain());
   ReviewOff review(w);
   w.Run(2.5);
-  w.assignment->adInterval = 0;
+  w.Pace(0);
   int first = 0, second = 0;
   w.assignment->ShowLoadingInterstitialAds([&] { ++first; });
   EXPECT_TRUE(w.overlay->activeSelf());
@@ -221,7 +221,7 @@ TEST(AdAssignmentOverlay, ASecondRequestWithinTwoSecondsReplacesTheFirst) {
 TEST(AdAssignmentOverlay, TheOverlayShowsEvenWhenNoAdIsDue) {
   AdsWorld w(Plain());
   w.Run(2.5);
-  w.assignment->adInterval = 600;
+  w.Pace(600);
   int done = 0;
   w.assignment->ShowLoadingInterstitialImageAds([&] { ++done; });
   EXPECT_TRUE(w.overlay->activeSelf());
@@ -237,7 +237,7 @@ TEST(AdAssignmentOneAtATime, NoFullScreenAdOrOverlayOverAnother) {
   AdsWorld w(Plain());
   ReviewOff review(w);
   w.Run(2.5);
-  w.assignment->adInterval = 0;
+  w.Pace(0);
   w.network().script.showFor = -1;  // until the player closes it
   int earned = 0;
   w.assignment->ShowRewardedVideo([&] { ++earned; }, {}, "AutoClick");
@@ -340,7 +340,7 @@ TEST_P(BannerWithLateConfiguration, IsRequestedOnceReviewModeIsKnownOff) {
   ASSERT_EQ(w.Requests(AdFormat::Banner), 0);
   w.assignment->ShowBanner();
   while (!w.firebase->IsFirebaseReady()) w.Frame();
-  EXPECT_EQ(w.firebase->isReviewApp, c.fetchFails);
+  EXPECT_EQ(w.settings().isReviewApp, c.fetchFails);
   EXPECT_EQ(w.Requests(AdFormat::Banner), c.requests);
   EXPECT_STREQ(w.banner->State(), c.stateAtConfig);
   w.Run(7 - w.world->time().time);
@@ -397,12 +397,12 @@ TEST_P(AppOpen, ShowsOnlyWhenNoGateHolds) {
   ReviewOff review(w);
   w.Run(2.5);
   if (c.imageClosedAgo >= 0) {
-    w.assignment->adInterval = 0;
+    w.Pace(0);
     w.assignment->ShowInterstitialImage({});
     ASSERT_EQ(w.Displays(AdFormat::Image), 1);
     if (c.imageClosedAgo > 0) w.Run(3 + c.imageClosedAgo);
   }
-  w.firebase->isReviewApp = c.review;
+  w.settings().isReviewApp = c.review;
   // The OS's pause goes to the world; the ad SDK's application-state event follows from it.
   w.world->SetApplicationPause(true);
   w.world->SetApplicationPause(false);

@@ -22,6 +22,7 @@
 #include "ads/KAVInterstitialImage.h"
 #include "ads/KAVLoadingAdsView.h"
 #include "ads/KAVNativeAdManager.h"
+#include "ads/RemoteSettings.h"
 #include "ads/RegisterAds.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "engine/Clock.h"
@@ -112,6 +113,12 @@ class AdsWorld {
   ads::AdServices& services() { return ads::AdServices::Of(*world); }
   ads::SimulatedAdNetwork& network() { return *services().simulated(); }
   ads::HttpAppServices& remote() { return *services().remote(); }
+  ads::RemoteSettings& settings() { return ads::RemoteSettings::Of(*world); }
+  // As if remote configuration had ended with that ad interval (no ready event is raised).
+  void Pace(int adInterval) {
+    settings().adInterval = adInterval;
+    settings().isFirebaseReady.store(true);
+  }
   // What holds the idle countdown off.
   ads::IdleHolds& holds() { return ads::IdleHolds::Of(*world); }
   int Requests(ads::AdFormat f) { return network().Requests(f); }

@@ -31,11 +31,11 @@ TEST_F(GameSceneAds, TheControllerTakesTheIdleIntervalWhenConfigurationEnds) {
   ZPTGameController* c = ZPTGameController::Instance(world());
   ASSERT_TRUE(c && FirebaseInit::Instance(world()));
   EXPECT_FALSE(c->isFirebaseReady);
-  FirebaseInit::Instance(world())->interRuntimeInterval = 45;  // as a remote value would set it
+  ads::RemoteSettings::Of(world()).interRuntimeInterval = 45;  // as a remote value would set it
   FirebaseInit::Instance(world())->SetDefaultValues();
   EXPECT_TRUE(c->isFirebaseReady);
   EXPECT_EQ(c->FreeTimeInterval(), 60.0f) << "the fallback's interval";
-  FirebaseInit::Instance(world())->interRuntimeInterval = 45;
+  ads::RemoteSettings::Of(world()).interRuntimeInterval = 45;
   c->FirebaseInitCallback();
   EXPECT_EQ(c->FreeTimeInterval(), 45.0f);
 }
@@ -44,8 +44,8 @@ TEST_F(GameSceneAds, TheBundledDocumentConfiguresTheGameWithoutANetworkBackend) 
   Seconds(2);
   ZPTGameController* c = ZPTGameController::Instance(world());
   EXPECT_TRUE(c->isFirebaseReady);
-  EXPECT_FALSE(FirebaseInit::Instance(world())->isReviewApp);
-  EXPECT_EQ(AdAssignment::Instance(world())->adInterval, 60);
+  EXPECT_FALSE(ads::RemoteSettings::Of(world()).isReviewApp);
+  EXPECT_EQ(AdAssignment::Instance(world())->adInterval(), 60);
   EXPECT_EQ(log.Count("[Firebase] Remote Config activated - Ad interval: 60, Is review app: False"), 1);
 }
 
@@ -95,10 +95,10 @@ TEST_F(GameSceneAds, TheBannerLoadsWhenConfigurationAnswersAfterTheAdsStart) {
   ads::AdServices::Of(world()).remote()->latency.store(1);
   Seconds(2);
   ASSERT_TRUE(KAVGoogleMobileAds::Instance(world()) && KAVGoogleMobileAds::Instance(world())->adaptiveBanner);
-  ASSERT_TRUE(FirebaseInit::Instance(world())->isReviewApp) << "the ads started before the configuration ended";
+  ASSERT_TRUE(ads::RemoteSettings::Of(world()).isReviewApp) << "the ads started before the configuration ended";
   EXPECT_EQ(network().Requests(ads::AdFormat::Banner), 0);
   Seconds(7);  // configured at about 4.5 s; the banner loop shows the banner at 8 s
-  EXPECT_FALSE(FirebaseInit::Instance(world())->isReviewApp);
+  EXPECT_FALSE(ads::RemoteSettings::Of(world()).isReviewApp);
   EXPECT_EQ(network().Requests(ads::AdFormat::Banner), 1);
   EXPECT_STREQ(KAVGoogleMobileAds::Instance(world())->adaptiveBanner->State(), "shown");
   EXPECT_TRUE(network().BannerShown(ads::AdFormat::Banner)) << "with an ad in it";

@@ -196,7 +196,7 @@ struct ImageWorld : AdsWorld {
   }
   ImageWorld() : AdsWorld(Options()) {
     firebase = world->CreateGameObject("FirebaseInit")->AddComponent<FirebaseInit>();
-    firebase->isReviewApp = false;
+    settings().isReviewApp = false;
   }
 };
 
@@ -242,7 +242,7 @@ TEST(KAVInterstitialImage, WithoutAnAdOrOnAnEmulatorTheCallbackRunsAtOnce) {
     if (onEmulator) o.device = &emulator;
     AdsWorld w(o);
     w.firebase = w.world->CreateGameObject("FirebaseInit")->AddComponent<FirebaseInit>();
-    w.firebase->isReviewApp = false;
+    w.settings().isReviewApp = false;
     w.Run(2.5);
     w.image->isInterOpen = true;
     int done = 0;
@@ -295,7 +295,7 @@ TEST(KAVCollapseBanner, TheFlagFollowsTheLastRequestExceptInReviewModeOrOnAnEmul
   w.collapse->ActiveCollapseBannerView(false);
   EXPECT_FALSE(w.assignment->isShowCollapseBanner);
   w.collapse->Init();
-  w.firebase->isReviewApp = true;
+  w.settings().isReviewApp = true;
   w.collapse->ActiveCollapseBannerView(true);
   EXPECT_FALSE(w.assignment->isShowCollapseBanner);
   EXPECT_STREQ(w.collapse->State(), "hidden");
@@ -306,7 +306,7 @@ TEST(KAVLoadingAdsView, LogsWhetherTheNetworkIsThere) {
     AdsWorldOptions o;
     o.online = online;
     AdsWorld w(o);
-    w.firebase->isReviewApp = false;
+    w.settings().isReviewApp = false;
     engine::GameObject* viewObject = w.world->CreateGameObject("LoadingAdsView");
     engine::GameObject* overlay = w.world->CreateGameObject("obj_LoadingAds", viewObject->transform());
     auto* view = viewObject->AddComponent<KAVLoadingAdsView>();
@@ -330,12 +330,12 @@ TEST(KAVLoadingAdsView, LogsWhetherTheNetworkIsThere) {
 TEST(KAVLoadingAdsView, ShowWithTheDefaultInterstitialCallsBackOnceWhenTheFlowEnds) {
   AdsWorld w;
   w.Run(3);  // configured: review mode off
-  ASSERT_FALSE(w.firebase->isReviewApp);
+  ASSERT_FALSE(w.settings().isReviewApp);
   engine::GameObject* viewObject = w.world->CreateGameObject("LoadingAdsView");
   auto* view = viewObject->AddComponent<KAVLoadingAdsView>();
   view->obj_LoadingAds = w.world->CreateGameObject("overlay", viewObject->transform());
   w.Frame();
-  w.assignment->adInterval = 0;
+  w.Pace(0);
   int done = 0;
   view->Show([&] { ++done; }, true);
   EXPECT_TRUE(view->Shown());

@@ -19,7 +19,7 @@ struct NativeWorld : AdsWorld {
   }
   explicit NativeWorld(bool fill = true) : AdsWorld(Options(fill)) {
     firebase = world->CreateGameObject("FirebaseInit")->AddComponent<FirebaseInit>();
-    firebase->isReviewApp = false;
+    settings().isReviewApp = false;
   }
   // A screen with a slot of `n` layouts, each with a headline, an advertiser and an icon.
   // The screen is left inactive. Its layouts have been created (awoken) before, as a pooled
@@ -97,9 +97,9 @@ TEST(NativeAdPool, ReviewModeOrAnEmulatorHandOutNothing) {
   NativeWorld w;
   w.Run(3);
   ASSERT_GT(w.native->GetAvailableAdCount(), 0);
-  w.firebase->isReviewApp = true;
+  w.settings().isReviewApp = true;
   EXPECT_EQ(w.native->GetNativeAd(), nullptr);
-  w.firebase->isReviewApp = false;
+  w.settings().isReviewApp = false;
   EXPECT_NE(w.native->GetNativeAd(), nullptr);
 }
 

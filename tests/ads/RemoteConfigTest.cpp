@@ -19,7 +19,7 @@ struct RemoteRun {
     o.config.remoteTimeout = 0.5;
     if (tweak) tweak(o);
     w = std::make_unique<AdsWorld>(o);
-    w->firebase->OnFirebaseReady += [this] { ++ready; };
+    w->settings().OnFirebaseReady += [this] { ++ready; };
   }
   platform::CurlHttpClient http;
   std::unique_ptr<AdsWorld> w;
@@ -32,14 +32,14 @@ TEST(RemoteConfig, ValuesFromTheServerReachTheGameOnce) {
   LoopbackServer server;
   RemoteRun run(server.Url("/config"));
   AdsWorld& w = *run.w;
-  EXPECT_EQ(w.assignment->adInterval, 2) << "before the configuration ends the interval is 2 s";
+  EXPECT_EQ(w.assignment->adInterval(), 2) << "before the configuration ends the interval is 2 s";
   w.Run(3);
   EXPECT_EQ(run.ready, 1);
   EXPECT_TRUE(w.firebase->IsFirebaseReady());
-  EXPECT_EQ(w.assignment->adInterval, 30);
-  EXPECT_EQ(w.firebase->adInterval, 30);
-  EXPECT_FALSE(w.firebase->isReviewApp);
-  EXPECT_EQ(w.firebase->interRuntimeInterval, 45);
+  EXPECT_EQ(w.assignment->adInterval(), 30);
+  EXPECT_EQ(w.settings().adInterval, 30);
+  EXPECT_FALSE(w.settings().isReviewApp);
+  EXPECT_EQ(w.settings().interRuntimeInterval, 45);
   EXPECT_EQ(w.log.Count(engine::LogLevel::Info, kActivated30), 1);
   EXPECT_EQ(w.log.Count("[Firebase] Firebase dependencies are available."), 1);
   EXPECT_EQ(w.log.Count("[Firebase] Remote Config defaults set."), 1);
@@ -62,7 +62,7 @@ TEST(RemoteConfig, NothingStartsBeforeTheFirstNetworkAndItRunsOnlyOnce) {
   w.net.reachable = true;
   w.Run(2);
   EXPECT_EQ(run.ready, 1);
-  EXPECT_EQ(w.assignment->adInterval, 30);
+  EXPECT_EQ(w.assignment->adInterval(), 30);
   w.net.reachable = false;
   w.Run(3);
   w.net.reachable = true;
@@ -98,14 +98,14 @@ TEST_P(RemoteFailure, EndsAsDescribed) {
   if (c.readyRaised) {
     EXPECT_EQ(run.ready, 1);
     EXPECT_TRUE(w.firebase->IsFirebaseReady());
-    EXPECT_EQ(w.assignment->adInterval, 60);
-    EXPECT_EQ(w.firebase->interRuntimeInterval, 60);
-    EXPECT_TRUE(w.firebase->isReviewApp);
+    EXPECT_EQ(w.assignment->adInterval(), 60);
+    EXPECT_EQ(w.settings().interRuntimeInterval, 60);
+    EXPECT_TRUE(w.settings().isReviewApp);
   } else {
     EXPECT_EQ(run.ready, 0);
     EXPECT_FALSE(w.firebase->IsFirebaseReady());
-    EXPECT_EQ(w.assignment->adInterval, 2) << "the start value stays";
-    EXPECT_TRUE(w.firebase->isReviewApp) << "review mode keeps its initial value";
+    EXPECT_EQ(w.assignment->adInterval(), 2) << "the start value stays";
+    EXPECT_TRUE(w.settings().isReviewApp) << "review mode keeps its initial value";
   }
   w.Run(20);
   EXPECT_EQ(run.ready, c.readyRaised ? 1 : 0);
@@ -164,9 +164,9 @@ TEST_P(RemoteValues, ApplyWhatFitsAndRaiseReadyOnce) {
   w.Run(3);
   EXPECT_EQ(w.log.Count(engine::LogLevel::Warning, c.warning), 1) << c.warning;
   EXPECT_EQ(run.ready, 1);
-  EXPECT_EQ(w.assignment->adInterval, c.adInterval);
-  EXPECT_EQ(w.firebase->interRuntimeInterval, c.interRuntimeInterval);
-  EXPECT_EQ(w.firebase->isReviewApp, c.review);
+  EXPECT_EQ(w.assignment->adInterval(), c.adInterval);
+  EXPECT_EQ(w.settings().interRuntimeInterval, c.interRuntimeInterval);
+  EXPECT_EQ(w.settings().isReviewApp, c.review);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,9 +194,9 @@ TEST(RemoteConfig, MissingKeysFallBackToTheRegisteredDefaults) {
   server.config = R"({"bop_tapper_ad_interval": 20})";
   RemoteRun run(server.Url("/config"));
   run.w->Run(3);
-  EXPECT_EQ(run.w->assignment->adInterval, 20);
-  EXPECT_TRUE(run.w->firebase->isReviewApp) << "the registered default of review mode is on";
-  EXPECT_EQ(run.w->firebase->interRuntimeInterval, 60);
+  EXPECT_EQ(run.w->assignment->adInterval(), 20);
+  EXPECT_TRUE(run.w->settings().isReviewApp) << "the registered default of review mode is on";
+  EXPECT_EQ(run.w->settings().interRuntimeInterval, 60);
   EXPECT_EQ(run.ready, 1);
 }
 
@@ -226,8 +226,8 @@ TEST_P(RemoteBadAnswer, IsAFaultedFetchEndingInTheFallback) {
     }
   EXPECT_EQ(fetchFailed, 1);
   EXPECT_EQ(run.ready, 1);
-  EXPECT_EQ(w.assignment->adInterval, 60);
-  EXPECT_TRUE(w.firebase->isReviewApp);
+  EXPECT_EQ(w.assignment->adInterval(), 60);
+  EXPECT_TRUE(w.settings().isReviewApp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RemoteBadAnswer,
@@ -247,11 +247,11 @@ TEST(RemoteConfig, TheBundledDocumentConfiguresTheGameOffline) {
   o.http = &http;
   AdsWorld w(o);
   int ready = 0;
-  w.firebase->OnFirebaseReady += [&] { ++ready; };
+  w.settings().OnFirebaseReady += [&] { ++ready; };
   w.Run(3);
   EXPECT_EQ(ready, 1);
-  EXPECT_FALSE(w.firebase->isReviewApp);
-  EXPECT_EQ(w.assignment->adInterval, 60);
+  EXPECT_FALSE(w.settings().isReviewApp);
+  EXPECT_EQ(w.assignment->adInterval(), 60);
   EXPECT_EQ(w.log.Count("[Firebase] Remote Config activated - Ad interval: 60, Is review app: False"), 1);
 }
 

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ads/AdServices.h"
+#include "ads/HttpAppServices.h"
+#include "ads/RemoteSettings.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/GameFixture.h"
@@ -18,11 +22,7 @@
 class ScriptedAds : public ZPTAds::Backend {
  public:
   bool rewardSucceeds = true;
-  bool reviewApp = true;
-  bool firebaseReady = false;
-  int interval = 60;
   std::vector<std::string> calls;
-  engine::Event<> onReady;
 
   void ShowBanner() override {
     calls.push_back("ShowBanner");
@@ -45,17 +45,6 @@ class ScriptedAds : public ZPTAds::Backend {
     calls.push_back("ShowLoadingInterstitialImageAds");
     if (onComplete) onComplete();
   }
-  bool IsReviewApp() override { return reviewApp; }
-  bool IsFirebaseReady() override { return firebaseReady; }
-  int InterRuntimeInterval() override { return interval; }
-  void AddFirebaseReady(ZPTAds::Action h) override { onReady += h; }
-  void RemoveFirebaseReady(const ZPTAds::Action& h) override { onReady -= h; }
-  // The remote configuration ends.
-  void Ready(bool review) {
-    reviewApp = review;
-    firebaseReady = true;
-    onReady.Invoke();
-  }
   int Count(const std::string& call) const {
     int n = 0;
     for (auto& c : calls) n += c == call;
@@ -67,7 +56,19 @@ class ScreensFixture : public GameFixture {
  protected:
   void SetUp() override {
     services.Set<ZPTAds::Backend>(&ads);
+    // The scene's remote configuration never ends by itself (its dependency check fails): a
+    // test ends it with RemoteReady.
+    ads::AdConfig config;
+    config.remoteFail = static_cast<int>(ads::HttpAppServices::Fail::Deps);
+    services.Own(std::make_shared<ads::AdConfig>(config));
     GameFixture::SetUp();
+  }
+
+  ads::RemoteSettings& remote() { return ads::RemoteSettings::Of(world()); }
+  // The remote configuration ends with review mode as given.
+  void RemoteReady(bool review) {
+    remote().isReviewApp = review;
+    remote().MarkReady();
   }
 
   ZPTGameController& game() { return *ZPTGameController::Instance(world()); }

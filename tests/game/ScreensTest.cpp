@@ -383,7 +383,7 @@ TEST_F(ScreensTest, InterludeClosesOnlyAfterSixSeconds) {
 
 TEST_F(ScreensTest, IdleSequenceRunsTheInterstitialThenTheFreeBoostThenTheOffer) {
   ToPlay();
-  ads.Ready(false);
+  RemoteReady(false);
   EXPECT_TRUE(game().isFirebaseReady);
   EXPECT_TRUE(game().CountDownFreeTime);
   log.Clear();
@@ -417,7 +417,7 @@ TEST_F(ScreensTest, IdleSequenceRunsTheInterstitialThenTheFreeBoostThenTheOffer)
 
 TEST_F(ScreensTest, ReviewModeNeverCountsIdleTime) {
   ToPlay();
-  ads.Ready(true);
+  RemoteReady(true);
   Seconds(120);
   EXPECT_EQ(game().FreeTime(), 0);
   EXPECT_FALSE(game().IsAutoClick10Seconds());
@@ -426,7 +426,7 @@ TEST_F(ScreensTest, ReviewModeNeverCountsIdleTime) {
 
 TEST_F(ScreensTest, ScreensPauseIdleCountingAndTapsResetIt) {
   ToPlay();
-  ads.Ready(false);
+  RemoteReady(false);
   Seconds(20);
   const float counted = game().FreeTime();
   EXPECT_NEAR(counted, 20, 0.05);
@@ -487,7 +487,7 @@ TEST_F(ScreensTest, IdleTimeCountsOnlyWhileNothingCoversTheHud) {
       {"the offer of the last skin is open", [&] { window().ShowNewSkinRewardView(); }},
   };
   ToPlay();
-  ads.Ready(false);
+  RemoteReady(false);
   for (const Case& c : cases) {
     Tap();
     c.cover();
@@ -504,8 +504,8 @@ TEST_F(ScreensTest, IdleTimeCountsOnlyWhileNothingCoversTheHud) {
 
 TEST_F(ScreensTest, IdleSequenceDuringTheRewardedBoostShowsNoAdAndWaitsForATap) {
   ToPlay();
-  ads.Ready(false);
-  ads.interval = 10;
+  RemoteReady(false);
+  remote().interRuntimeInterval = 10;
   game().FirebaseInitCallback();  // the interval of the last ready event counts
   Seconds(10.05);
   ASSERT_TRUE(game().IsAutoClick10Seconds());
