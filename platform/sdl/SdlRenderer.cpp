@@ -81,6 +81,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
     }
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SetImageCache(true);
+}
+
+void SdlRenderer::SetImageCache(bool on) {
+  useCache_ = on && surface_;
+  cache_.Clear();
+  cache_.SetBudget(useCache_ ? 3 * static_cast<size_t>(surface_->w) * static_cast<size_t>(surface_->h) : 0);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -110,6 +117,7 @@ void SdlRenderer::BeginFrame(int width, int height, engine::Color clear) {
                static_cast<int>(std::lround(static_cast<float>(screenH_) * scale_))};
   clip_ = viewport_;
   if (surface_) {
+    cache_.NextFrame();
     if (viewport_.w < surface_->w || viewport_.h < surface_->h)
       SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));  // the bars
     SDL_FillRect(surface_, &viewport_, SDL_MapRGB(surface_->format, Byte(clear.r), Byte(clear.g), Byte(clear.b)));
@@ -191,7 +199,8 @@ void SdlRenderer::DrawSprite(const engine::Sprite* sprite, const engine::Rect& d
                  static_cast<int>(std::lround(uv.y * static_cast<float>(image->h))),
                  static_cast<int>(std::lround(uv.width * static_cast<float>(image->w))),
                  static_cast<int>(std::lround(uv.height * static_cast<float>(image->h)))};
-    BlitImage(*image, src, *surface_, d.x, d.y, d.w, d.h, -degrees, flipX, TintOf(color), clip_);
+    BlitImage(*image, src, *surface_, d.x, d.y, d.w, d.h, -degrees, flipX, TintOf(color), clip_,
+              useCache_ ? &cache_ : nullptr);
     return;
   }
   if (!sprite) {
@@ -436,7 +445,7 @@ void SdlRenderer::DrawText(std::string_view text, float pixelSize, const engine:
                     static_cast<float>(gl.src.h) * k};
         if (surface_) {
           BlitImage(*face->pageImages[static_cast<size_t>(gl.page)], gl.src, *surface_, d.x, d.y, d.w, d.h, 0, false,
-                    {r, g, b, al}, clip_);
+                    {r, g, b, al}, clip_, useCache_ ? &cache_ : nullptr);
         } else {
           SDL_Texture* page = face->pages[static_cast<size_t>(gl.page)];
           if (static_cast<size_t>(gl.page) >= pagesBefore) {

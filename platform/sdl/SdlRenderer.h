@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "platform/sdl/SoftBlit.h"
 
 namespace platform {
 
@@ -54,6 +55,11 @@ class SdlRenderer : public engine::Renderer {
   // Output pixel (origin top-left) to the world's screen pixel (origin bottom-left).
   engine::Vec2 OutputToScreen(float x, float y) const;
   bool hasFont() const { return !fontFile_.empty(); }
+  // Drawing into the surface keeps the filtered pixels of draws that repeat (see
+  // ScaledImageCache), up to three times the surface's pixels; off, every draw filters anew.
+  // Either way the frames are the same.
+  void SetImageCache(bool on);
+  const ScaledImageCache& imageCache() const { return cache_; }
   size_t textureCount() const { return textures_.size() + images_.size(); }
 
  private:
@@ -92,6 +98,8 @@ class SdlRenderer : public engine::Renderer {
   std::unordered_map<std::string, SDL_Texture*> textures_;  // by file path; null: failed to load
   std::unordered_map<std::string, SDL_Surface*> images_;    // the same, as ARGB8888 surfaces
   SDL_Surface* surface_ = nullptr;
+  ScaledImageCache cache_;
+  bool useCache_ = true;
   SDL_Rect clip_{};
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<SDL_Vertex> vertices_;
