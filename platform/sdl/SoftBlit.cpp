@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -94,7 +95,7 @@ namespace {
 constexpr float kOne = 65536.0f;  // 16.16 fixed point
 // Draws smaller than this (in output pixels) are not worth a cache entry: glyphs, mostly.
 constexpr size_t kMinCachedArea = 1024;
-constexpr size_t kCacheSlots = 64;
+constexpr size_t kCacheSlots = 128;
 
 struct Column {
   uint16_t u0, u1, w;
@@ -235,13 +236,16 @@ bool ScaledImageCache::Key::operator==(const Key& o) const {
 void ScaledImageCache::SetBudget(size_t budgetPixels) { budget_ = budgetPixels; }
 
 void ScaledImageCache::Clear() {
-  for (Entry& e : slots_) Release(e);
+  for (Entry& e : slots_) {
+    FreeStorage(e);
+    e.used = false;
+  }
 }
 
-void ScaledImageCache::Release(Entry& e) {
+void ScaledImageCache::FreeStorage(Entry& e) {
   pixels_ -= e.pixels.capacity();
   std::vector<uint32_t>().swap(e.pixels);
-  e.used = e.built = false;
+  e.built = false;
 }
 
 int ScaledImageCache::entries() const {
@@ -250,14 +254,37 @@ int ScaledImageCache::entries() const {
   return n;
 }
 
-bool ScaledImageCache::MakeRoom(size_t area) {
+bool ScaledImageCache::Storage(Entry& e, size_t area) {
+  if (e.pixels.capacity() >= area) return true;
+  // Storage that another slot holds and does not need: the smallest that fits, of slots
+  // without an entry first. Entries drawn in the last frame are needed: with more to keep than
+  // the budget holds, giving them up would only have the same draws push each other out every
+  // frame.
+  auto spare = [&](const Entry& s) { return &s != &e && !(s.built && s.lastUsed + 1 >= frame_); };
+  Entry* donor = nullptr;
+  for (Entry& s : slots_)
+    if (spare(s) && s.pixels.capacity() >= area &&
+        (!donor || std::pair(s.built, s.pixels.capacity()) < std::pair(donor->built, donor->pixels.capacity())))
+      donor = &s;
+  if (donor) {
+    donor->built = false;
+    std::swap(donor->pixels, e.pixels);
+    return true;
+  }
+  // New storage, within the budget: free what slots without an entry hold, then the entries
+  // drawn least recently.
+  FreeStorage(e);
   while (pixels_ + area > budget_) {
     Entry* victim = nullptr;
-    for (Entry& e : slots_)
-      if (e.built && e.lastUsed < frame_ && (!victim || e.lastUsed < victim->lastUsed)) victim = &e;
+    for (Entry& s : slots_)
+      if (spare(s) && s.pixels.capacity() > 0 &&
+          (!victim || std::pair(s.built, s.lastUsed) < std::pair(victim->built, victim->lastUsed)))
+        victim = &s;
     if (!victim) return false;
-    Release(*victim);
+    FreeStorage(*victim);
   }
+  e.pixels.reserve(area);
+  pixels_ += e.pixels.capacity();
   return true;
 }
 
@@ -265,33 +292,36 @@ ScaledImageCache::Entry* ScaledImageCache::Find(const Key& key, size_t area) {
   const uint64_t hash = HashOf(key);
   for (Entry& e : slots_) {
     if (!e.used || e.hash != hash || !(e.key == key)) continue;
+    if (e.lastUsed + 1 == frame_) ++e.streak;
+    else if (e.lastUsed != frame_) e.streak = 1;
     e.lastUsed = frame_;
     if (e.built) {
       ++hits_;
       return &e;
     }
-    // Seen before: worth keeping, when it fits.
-    if (area > budget_ || !MakeRoom(area)) return nullptr;
-    e.pixels.reserve(area);  // exactly: the slot holds no storage before it is built
+    // Drawn in two frames running: worth keeping, when it fits. A draw that moves or grows
+    // every frame never is.
+    if (e.streak < 2 || area > budget_ || !Storage(e, area)) return nullptr;
     e.pixels.resize(area);
-    pixels_ += e.pixels.capacity();
     return &e;
   }
-  // First sight: remember the key in a free slot, or in place of the one drawn least recently.
+  // First sight: remember the key in a free slot, or in place of the one drawn least recently
+  // and not in the last frame (keeping its storage for a later entry).
   Entry* slot = nullptr;
   for (Entry& e : slots_) {
     if (!e.used) {
       slot = &e;
       break;
     }
-    if (e.lastUsed < frame_ && (!slot || e.lastUsed < slot->lastUsed)) slot = &e;
+    if (e.lastUsed + 1 < frame_ && (!slot || e.lastUsed < slot->lastUsed)) slot = &e;
   }
   if (!slot) return nullptr;
-  Release(*slot);
   slot->used = true;
+  slot->built = false;
   slot->key = key;
   slot->hash = hash;
   slot->lastUsed = frame_;
+  slot->streak = 1;
   return nullptr;
 }
 

@@ -31,8 +31,9 @@ void BlitImage(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& dst, f
 // at. An unturned blit samples the image as a function of the output pixel's position relative
 // to the integer corner below the destination's top-left, never of where a clip starts, so a
 // cached copy blended at any whole-pixel position under any clip gives the same pixels as the
-// blit it stands for. A draw is kept the second time it is seen; entries not drawn for a
-// while give way, least recently drawn first, when the budget is full. The images named
+// blit it stands for. A draw is kept once it was drawn in two frames running; entries not drawn
+// in the last two frames give way, least recently drawn first, and their storage serves later
+// entries, so that a steady stream of changing draws allocates nothing once it has been seen. The images named
 // must stay unchanged (within the parts drawn) while this cache lives.
 class ScaledImageCache {
  public:
@@ -44,7 +45,7 @@ class ScaledImageCache {
   // Forgets every entry (keeps the storage).
   void Clear();
 
-  size_t pixels() const { return pixels_; }  // held now, never above the budget
+  size_t pixels() const { return pixels_; }  // storage held now, never above the budget
   int entries() const;  // built entries
   long long hits() const { return hits_; }
 
@@ -58,7 +59,8 @@ class ScaledImageCache {
   struct Entry {
     Key key{};
     uint64_t hash = 0;
-    uint64_t lastUsed = 0;
+    uint64_t lastUsed = 0;  // the frame it was last drawn in
+    int streak = 0;         // frames running it was drawn in
     bool used = false;   // the slot holds a key
     bool built = false;  // and its pixels
     bool opaque = false;
@@ -72,14 +74,12 @@ class ScaledImageCache {
   // The entry for `key`: built (ready to blend), to be built now (the key repeats and there is
   // room: the caller fills `pixels` and sets `built`), or null (seen once, or no room).
   Entry* Find(const Key& key, size_t area);
-  Entry* Slot(const Key& key, uint64_t hash);
-  // Frees built entries not drawn this frame, least recently drawn first, until `area` more
-  // pixels fit the budget.
-  bool MakeRoom(size_t area);
-  // Empties a slot and frees its storage: only built entries hold any.
-  void Release(Entry& e);
+  // Gives `e` storage for `area` pixels: storage a slot holds and does not need this frame,
+  // else new storage within the budget (freeing storage of unneeded slots for it).
+  bool Storage(Entry& e, size_t area);
+  void FreeStorage(Entry& e);
   std::vector<Entry> slots_;
-  size_t budget_ = 0, pixels_ = 0;  // pixels_: the storage every slot holds
+  size_t budget_ = 0, pixels_ = 0;  // pixels_: the capacity of every slot's storage
   uint64_t frame_ = 1;
   long long hits_ = 0;
 };

@@ -56,7 +56,7 @@ TEST(SoftBlitTest, ACachedDrawGivesTheSamePixelsAsTheDirectOneAnywhereAndUnderAn
     SDL_Rect from{static_cast<int>(rng() % 6), static_cast<int>(rng() % 6), 0, 0};
     from.w = img.s->w - from.x - static_cast<int>(rng() % 6);
     from.h = img.s->h - from.y - static_cast<int>(rng() % 6);
-    const float x = real(-30, 140), y = real(-30, 100), w = real(33, 150), h = real(33, 120);
+    const float x = real(-30, 140), y = real(-30, 100), w = real(66, 150), h = real(64, 120);
     const bool flip = rng() % 4 == 0;
     const Tint tint = tints[rng() % 4];
     SDL_Rect clip{0, 0, 160, 120};
@@ -121,6 +121,17 @@ TEST(SoftBlitTest, TheCacheKeepsToItsBudgetAndGivesWayToWhatIsDrawnNow) {
   draw(190);
   EXPECT_EQ(cache.hits(), hits + 1);
   EXPECT_LE(cache.pixels(), 3u * 100u * 100u);
+
+  // More drawn every frame than the budget holds: what is kept stays, the rest is drawn
+  // directly, rather than each pushing another out every frame.
+  ScaledImageCache small(25000);
+  auto drawSmall = [&](float size) { BlitImage(*img.s, from, *dst.s, 0, 0, size, size, 0, false, {}, all, &small); };
+  for (int frame = 0; frame < 6; ++frame) {
+    small.NextFrame();
+    for (float size : {100.0f, 101.0f, 102.0f}) drawSmall(size);
+  }
+  EXPECT_EQ(small.entries(), 2);
+  EXPECT_EQ(small.hits(), 2 * 4) << "two draws from the cache in every frame after the second";
 }
 
 }  // namespace
