@@ -84,6 +84,9 @@ class World {
   // The world most recently created and not yet destroyed. Static helpers that have no world
   // at hand (Camera::main(), EventSystem::current()) read it.
   static World* Current();
+  // A number no other world of this process had: tells a new world from a destroyed one whose
+  // memory it took over (the assets a frame names by address belong to their world).
+  uint64_t serial() const { return serial_; }
 
   // --- services
   Time& time() { return time_; }
@@ -185,6 +188,7 @@ class World {
  private:
   friend class Component;
   friend class GameObject;
+  uint64_t serial_;
   friend class Transform;
   friend class TreeBuilder;
 

@@ -33,6 +33,12 @@ char32_t NextChar(std::string_view s, size_t& i) {
   return cp;
 }
 
+// Versions of what a target shows, unique across the renderers of the process.
+uint64_t NewVersion() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 // The font size a text of `pixels` is drawn from: exact up to 24, then steps of 1/8, so that a
 // label scaled by a tween reuses a few atlases instead of filling one per frame.
 int FaceSize(float pixels) {
@@ -108,6 +114,9 @@ void SdlRenderer::BeginFrame(int width, int height, engine::Color clear) {
   screenH_ = std::max(1, height);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  outputW_ = w;
+  outputH_ = h;
+  shown_ = NewVersion();
   scale_ = std::min(static_cast<float>(w) / static_cast<float>(screenW_),
                     static_cast<float>(h) / static_cast<float>(screenH_));
   offsetX_ = std::floor((static_cast<float>(w) - static_cast<float>(screenW_) * scale_) / 2);
@@ -131,6 +140,14 @@ void SdlRenderer::BeginFrame(int width, int height, engine::Color clear) {
   SDL_RenderFillRect(renderer_, &viewport_);
   SDL_RenderSetClipRect(renderer_, &viewport_);
 }
+
+uint64_t SdlRenderer::shownVersion() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w == outputW_ && h == outputH_ ? shown_.load() : 0;
+}
+
+void SdlRenderer::Invalidate() { shown_ = NewVersion(); }
 
 void SdlRenderer::EndFrame() {
   if (surface_) return;  // drawn already

@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,6 +46,11 @@ class SdlRenderer : public engine::Renderer {
   void DrawText(std::string_view text, float pixelSize, const engine::Rect& box, engine::TextAnchor anchor,
                 engine::Color color, bool wrap) override;
   void SetClip(const engine::Rect* clip) override;
+  // New at every BeginFrame and Invalidate; 0 while the output's size differs from the frame's.
+  uint64_t shownVersion() const override;
+  // The output lost what it showed (a window exposed or reset): the next frame is drawn again
+  // whatever it holds. Safe to call from any thread.
+  void Invalidate();
 
   // Whether EndFrame presents (a window) or leaves the frame in the target (an image).
   void SetPresent(bool present) { present_ = present; }
@@ -104,6 +110,8 @@ class SdlRenderer : public engine::Renderer {
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<SDL_Vertex> vertices_;
   int screenW_ = 0, screenH_ = 0;
+  int outputW_ = -1, outputH_ = -1;  // the output's size at BeginFrame
+  std::atomic<uint64_t> shown_{0};
   float scale_ = 1, offsetX_ = 0, offsetY_ = 0;
   SDL_Rect viewport_{};
 };

@@ -33,10 +33,22 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   w->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   w->driver_ = info.name ? info.name : "";
   w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, options.font);
+  SDL_AddEventWatch(&SdlWindow::Watch, w.get());
   return w;
 }
 
+int SdlWindow::Watch(void* self, SDL_Event* e) {
+  auto* w = static_cast<SdlWindow*>(self);
+  // Any change to the window (shown, exposed, resized, restored, moved to another display) may
+  // have lost what it shows; focus and pointer crossings cost one frame, which is harmless.
+  const bool lost = (e->type == SDL_WINDOWEVENT && e->window.windowID == SDL_GetWindowID(w->window_)) ||
+                    e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET;
+  if (lost) w->renderer_->Invalidate();
+  return 1;
+}
+
 SdlWindow::~SdlWindow() {
+  if (renderer_) SDL_DelEventWatch(&SdlWindow::Watch, this);
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
@@ -58,7 +70,7 @@ void SdlWindow::FitScreen(engine::Application& app) {
   app.screenHeight = screenH_;
 }
 
-void SdlWindow::Present(engine::World& world) { scene_.Render(world, *renderer_); }
+bool SdlWindow::Present(engine::World& world) { return scene_.Render(world, *renderer_); }
 
 engine::Vec2 SdlWindow::WindowToScreen(float x, float y) const {
   int ww = 0, wh = 0, ow = 0, oh = 0;
