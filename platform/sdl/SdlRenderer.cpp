@@ -76,7 +76,11 @@ std::filesystem::path FindFont(const std::filesystem::path& preferred, std::stri
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, SDL_Surface* surface)
-    : renderer_(renderer), fontFile_(std::move(fontFile)), surface_(surface) {
+    : renderer_(renderer),
+      fontFile_(std::move(fontFile)),
+      surface_(surface),
+      surfaceW_(surface ? surface->w : 0),
+      surfaceH_(surface ? surface->h : 0) {
   if (!fontFile_.empty()) {
     if (TTF_Init() == 0) {
       ttfStarted_ = true;
@@ -90,7 +94,20 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
   SetImageCache(true);
 }
 
+void SdlRenderer::SetSurface(SDL_Surface* surface) {
+  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+      surface->format->format != SDL_PIXELFORMAT_RGB888)
+    surface = nullptr;
+  if (surface == surface_ && (!surface || (surface->w == surfaceW_ && surface->h == surfaceH_))) return;
+  surface_ = surface;
+  surfaceW_ = surface ? surface->w : 0;
+  surfaceH_ = surface ? surface->h : 0;
+  SetImageCache(cacheWanted_);
+  Invalidate();
+}
+
 void SdlRenderer::SetImageCache(bool on) {
+  cacheWanted_ = on;
   useCache_ = on && surface_;
   cache_.Clear();
   cache_.SetBudget(useCache_ ? 3 * static_cast<size_t>(surface_->w) * static_cast<size_t>(surface_->h) : 0);
@@ -150,7 +167,7 @@ uint64_t SdlRenderer::shownVersion() const {
 void SdlRenderer::Invalidate() { shown_ = NewVersion(); }
 
 void SdlRenderer::EndFrame() {
-  if (surface_) return;  // drawn already
+  // Drawn already into a surface; presenting copies a window's surface to the screen.
   if (present_) SDL_RenderPresent(renderer_);
 }
 

@@ -52,6 +52,12 @@ class SdlRenderer : public engine::Renderer {
   // whatever it holds. Safe to call from any thread.
   void Invalidate();
 
+  // Draws images and text straight into `surface` from now on (see the constructor), for a
+  // window whose pixels SDL's software renderer draws into and that may make new ones when it
+  // is resized. A surface of another pixel format than 32-bit (A)RGB, or null, leaves the
+  // drawing to SDL's renderer.
+  void SetSurface(SDL_Surface* surface);
+
   // Whether EndFrame presents (a window) or leaves the frame in the target (an image).
   void SetPresent(bool present) { present_ = present; }
   // Where the world's screen lands in the output: output pixels per screen pixel and the
@@ -104,8 +110,9 @@ class SdlRenderer : public engine::Renderer {
   std::unordered_map<std::string, SDL_Texture*> textures_;  // by file path; null: failed to load
   std::unordered_map<std::string, SDL_Surface*> images_;    // the same, as ARGB8888 surfaces
   SDL_Surface* surface_ = nullptr;
+  int surfaceW_ = 0, surfaceH_ = 0;
   ScaledImageCache cache_;
-  bool useCache_ = true;
+  bool cacheWanted_ = true, useCache_ = true;
   SDL_Rect clip_{};
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<SDL_Vertex> vertices_;

@@ -1,5 +1,6 @@
 // The game's desktop window: portrait, resizable, the world's 9:16 screen letterboxed inside
-// it, drawn by SDL2's renderer (hardware with vsync when there is one, software otherwise).
+// it, drawn in software by the game's own renderer into the window's pixels, or by SDL2's
+// renderer when SDL_RENDER_DRIVER names one (hardware with vsync when there is one).
 #pragma once
 
 #include <SDL.h>

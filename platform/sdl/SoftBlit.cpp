@@ -200,6 +200,18 @@ struct Shader {
   }
 };
 
+// Whether every pixel of the part is `colour`.
+constexpr int kMaxUniformArea = 64;
+bool Uniform(const SDL_Surface& src, const SDL_Rect& from, uint32_t& colour) {
+  colour = Row(src, from.y)[from.x];
+  for (int y = from.y; y < from.y + from.h; ++y) {
+    const uint32_t* row = Row(src, y);
+    for (int x = from.x; x < from.x + from.w; ++x)
+      if (row[x] != colour) return false;
+  }
+  return true;
+}
+
 uint64_t Mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
   return h;
@@ -337,6 +349,20 @@ void BlitImage(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& dst, f
     const int x0 = std::max({clip.x, 0, s.ox + s.j0}), x1 = std::min({clip.x + clip.w, dst.w, s.ox + s.j1});
     const int y0 = std::max({clip.y, 0, s.oy + s.i0}), y1 = std::min({clip.y + clip.h, dst.h, s.oy + s.i1});
     if (x0 >= x1 || y0 >= y1) return;
+    // A small part of one colour (a white or flat-colour sprite stretched over a panel or the
+    // whole screen) filters to that colour everywhere: blend it without sampling.
+    if (from.w * from.h <= kMaxUniformArea) {
+      uint32_t colour = 0;
+      if (Uniform(src, from, colour)) {
+        if (colour == 0) return;
+        if (!shader.plain && ((colour = shader.Shade(colour)) >> 24) == 0) return;
+        for (int py = y0; py < y1; ++py) {
+          uint32_t* out = Row(dst, py);
+          for (int px = x0; px < x1; ++px) out[px] = Over(out[px], colour);
+        }
+        return;
+      }
+    }
     const size_t width = static_cast<size_t>(s.j1 - s.j0), area = width * static_cast<size_t>(s.i1 - s.i0);
     ScaledImageCache::Entry* entry = nullptr;
     if (cache && area >= kMinCachedArea) {

@@ -84,6 +84,29 @@ TEST(SoftBlitTest, ACachedDrawGivesTheSamePixelsAsTheDirectOneAnywhereAndUnderAn
   EXPECT_GT(cache.hits(), 250) << "and most clipped ones (the others were clipped away)";
 }
 
+TEST(SoftBlitTest, AnImageOfOneColourGivesWhatFilteringItWouldGive) {
+  // Up to 64 pixels, a part of one colour is blended without sampling; a larger one is filtered.
+  std::mt19937 rng(11);
+  Surface small(8, 8), large(9, 9), base(120, 90), fast(120, 90), filtered(120, 90);
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 120; ++x) base.row(y)[x] = 0xFF000000u | (rng() & 0xFFFFFFu);
+  const uint32_t colours[] = {0xFFFFFFFFu, 0x80402010u, 0x00000000u, 0xFF3366CCu};
+  const Tint tints[] = {{}, {255, 255, 255, 100}, {200, 30, 90, 255}, {10, 20, 30, 3}};
+  for (int n = 0; n < 64; ++n) {
+    for (const Surface* s : {&small, &large})
+      for (int y = 0; y < s->s->h; ++y)
+        for (int x = 0; x < s->s->w; ++x) s->row(y)[x] = colours[n % 4];
+    const float x = static_cast<float>(rng() % 1000) / 10 - 20, y = static_cast<float>(rng() % 800) / 10 - 20;
+    const float w = static_cast<float>(rng() % 1000) / 10 + 1, h = static_cast<float>(rng() % 800) / 10 + 1;
+    const SDL_Rect clip{static_cast<int>(rng() % 30), static_cast<int>(rng() % 30), 90, 60};
+    fast.CopyFrom(base);
+    filtered.CopyFrom(base);
+    BlitImage(*small.s, {0, 0, 8, 8}, *fast.s, x, y, w, h, 0, n % 3 == 0, tints[(n / 4) % 4], clip);
+    BlitImage(*large.s, {0, 0, 9, 9}, *filtered.s, x, y, w, h, 0, n % 3 == 0, tints[(n / 4) % 4], clip);
+    ASSERT_TRUE(fast == filtered) << "draw " << n;
+  }
+}
+
 TEST(SoftBlitTest, TheCacheKeepsToItsBudgetAndGivesWayToWhatIsDrawnNow) {
   std::mt19937 rng(3);
   Surface img(32, 32), dst(200, 200);
