@@ -5,7 +5,8 @@
 //      ratios, the cost of a frame whose drawing did not change, and heap allocations per
 //      steady frame (malloc included, so SDL's own allocations count too);
 //   2. the time from start to the first presented frame of `tapfield play` (SDL's dummy video
-//      driver; under a real display when DISPLAY is set), next to the start of `tapfield --help`;
+//      driver; under a real display when DISPLAY is set; under Xvfb, next to SDL's OpenGL
+//      renderer there), next to the start of `tapfield --help`;
 //   3. the peak memory of a one-minute session (frames drawn at 540x960, five taps a second),
 //      next to the memory before the game started.
 #include <SDL.h>
@@ -297,13 +298,16 @@ void StartToFirstFrame(const fs::path& binary) {
     return;
   }
   fs::path dir = fs::temp_directory_path() / ("tapfield-bench-render-" + std::to_string(::getpid()));
-  auto run = [&](const char* env, const char* label) {
+  // `wrap` runs the command (a display server around it, an environment); `fresh` starts every
+  // run on an empty data directory, else on the one the first run made (a player's usual start).
+  auto run = [&](const std::string& wrap, const char* label, bool fresh) {
     std::vector<double> first, whole;
+    fs::remove_all(dir);
     for (int i = 0; i < 7; ++i) {
-      fs::remove_all(dir);
+      if (fresh) fs::remove_all(dir);
       fs::path log = dir.string() + "-log.txt";
-      std::string cmd = std::string(env) + " " + binary.string() + " play --frames 1 --data-dir " + dir.string() +
-                        " --log " + log.string() + " >/dev/null 2>&1";
+      std::string cmd = wrap + " " + binary.string() + " play --frames 1 --data-dir " + dir.string() + " --log " +
+                        log.string() + " >/dev/null 2>&1";
       double ms = TimeCommand(cmd);
       std::ifstream in(log);
       std::string line;
@@ -316,16 +320,32 @@ void StartToFirstFrame(const fs::path& binary) {
     fs::remove_all(dir);
     if (first.empty()) {
       std::printf("start: %s: tapfield play did not present a frame; skipped\n", label);
-      return;
+      return 0.0;
     }
-    std::printf("start: %s: first presented frame %.1f ms after start (median of %zu; target under 200 ms); "
-                "the whole run with --frames 1 %.1f ms\n", label, Median(first), first.size(), Median(whole));
+    std::printf("start: %s, %s data directory: first presented frame %.1f ms after start (median of %zu); the "
+                "whole run with --frames 1 %.1f ms\n", label, fresh ? "a new" : "an existing", Median(first),
+                first.size(), Median(whole));
+    return Median(first);
   };
   std::vector<double> help;
   for (int i = 0; i < 7; ++i) help.push_back(TimeCommand(binary.string() + " --help >/dev/null"));
   std::printf("start: baseline, tapfield --help: %.1f ms\n", Median(help));
-  run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "SDL dummy video");
-  if (const char* d = std::getenv("DISPLAY"); d && *d) run("SDL_AUDIODRIVER=dummy", "the display");
+  run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "SDL dummy video", true);
+  if (const char* d = std::getenv("DISPLAY"); d && *d) run("SDL_AUDIODRIVER=dummy", "the display", true);
+  // Under Xvfb with the machine's own sound (none here: SDL's audio then finds no device), the
+  // window drawn by the game's software renderer, next to SDL's OpenGL renderer (software GL
+  // under Xvfb) from the same run.
+  if (TimeCommand("command -v xvfb-run >/dev/null") < 0) {
+    std::printf("start: xvfb-run is not installed (scripts/setup installs it); Xvfb skipped\n");
+    return;
+  }
+  const std::string xvfb = "xvfb-run -a -s '-screen 0 1024x1100x24'";
+  const double existing = run(xvfb, "Xvfb", false);
+  run(xvfb, "Xvfb", true);
+  const double gl = run(xvfb + " env SDL_RENDER_DRIVER=opengl", "Xvfb, SDL's OpenGL renderer", false);
+  if (existing > 0 && gl > 0)
+    std::printf("start: Xvfb: first presented frame %.1f ms (target under 150 ms), %.2fx SDL's OpenGL renderer's\n",
+                existing, existing / gl);
 }
 
 void SessionMemory(const fs::path& font) {
