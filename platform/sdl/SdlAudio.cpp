@@ -54,9 +54,14 @@ void SdlAudio::OpenDevice() {
       if (!closing_) SDL_PauseAudioDevice(device, 0);
     }
   }
-  std::lock_guard lock(mutex_);
-  problem_ = std::move(problem);
-  settled_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    problem_ = std::move(problem);
+    settled_ = true;
+  }
+  // SDL keeps thread-local state (its error text) for every thread that calls it; only its own
+  // threads free theirs when they end.
+  SDL_TLSCleanup();
 }
 
 SdlAudio::~SdlAudio() {
