@@ -171,7 +171,11 @@ void RunFrames(engine::World& world, platform::SdlWindow& window, platform::SdlA
         world.input().PointerUp({r.x + r.width / 2, r.y + r.height / 2});
       }
     }
-    if (audio) audio->SetPaused(input.paused());
+    if (audio) {
+      audio->SetPaused(input.paused());
+      if (std::string problem = audio->TakeProblem(); !problem.empty())
+        engine::Log::Warning("tapfield play: no sound: " + problem);
+    }
     if (input.paused()) {
       // In the background the game runs no frames, as on a phone; the window waits for events.
       SDL_WaitEventTimeout(nullptr, 100);
@@ -217,7 +221,9 @@ int Play(const Arguments& o, const Since& since) {
   if (font.empty()) return Fail(error);
   if (!StartVideo(&error)) return Fail(error);
   struct QuitSdl {
-    ~QuitSdl() { SDL_Quit(); }
+    // Not SDL_Quit: the audio device and SDL's audio threads are left to the process's exit
+    // (see SdlAudio), which would otherwise wait for them.
+    ~QuitSdl() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
   } quitSdl;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -239,9 +245,9 @@ int Play(const Arguments& o, const Since& since) {
   engine::Log::Info("tapfield play: window open after " + since() + " (" + window->driver() +
                     (window->vsync() ? ", vsync)" : ", paced by the clock)"));
 
-  // Sound is welcome but not required: without a device the game plays silently.
-  auto audio = platform::SdlAudio::Open(&error);
-  if (!audio) engine::Log::Warning("tapfield play: no sound: " + error);
+  // Sound is welcome but not required: the device opens in the background (the first frame
+  // does not wait for it), and without one the game plays silently.
+  auto audio = platform::SdlAudio::Open();
 
   std::unique_ptr<platform::DevicePropertiesFile> device;
   if (!o.deviceProps.empty() && !(device = platform::DevicePropertiesFile::Load(o.deviceProps, &error))) return Fail(error);
@@ -252,7 +258,7 @@ int Play(const Arguments& o, const Since& since) {
   backends.reachability = &reachability;
   backends.http = &http;
   backends.device = device.get();
-  backends.audio = audio ? &audio->mixer() : nullptr;
+  backends.audio = &audio->mixer();
   backends.ads.deterministic = false;  // paced at real time: outside work is never waited for
   backends.ads.remoteConfigUrl = o.remoteConfigUrl;
   backends.network.showFor = -1;  // a full-screen house ad stays until the player closes it

@@ -1,10 +1,12 @@
 // The desktop renderer's figures, each printed beside its baseline from the same run:
-//   1. a frame of the game scene drawn in software at 540x960 with 10 floating texts in flight,
-//      next to a floor frame (clear, one full-screen texture, present) on the same kind of
-//      target: medians, their ratio and heap allocations per steady frame (malloc included, so
-//      SDL's own allocations count too);
+//   1. a frame of the game scene drawn in software at 540x960 and at 1080x1920 with 10 floating
+//      texts in flight, next to a floor frame (clear, one full-screen texture, present) on the
+//      same kind of target and to the same frame drawn without the image cache: medians, their
+//      ratios, the cost of a frame whose drawing did not change, and heap allocations per
+//      steady frame (malloc included, so SDL's own allocations count too);
 //   2. the time from start to the first presented frame of `tapfield play` (SDL's dummy video
-//      driver; under a real display when DISPLAY is set), next to the start of `tapfield --help`;
+//      driver; under a real display when DISPLAY is set; under Xvfb, next to SDL's OpenGL
+//      renderer there), next to the start of `tapfield --help`;
 //   3. the peak memory of a one-minute session (frames drawn at 540x960, five taps a second),
 //      next to the memory before the game started.
 #include <SDL.h>
@@ -119,50 +121,9 @@ struct Game {
   }
 };
 
-void RenderedFrame(const fs::path& font) {
-  Game g;
-  std::string error;
-  auto image = platform::SdlOffscreen::Create(540, 960, font, &error);
-  if (!image) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    std::exit(1);
-  }
-  // Settle the start-up (a loading screen, then the HUD and an interlude, closed once its close
-  // button shows), then tap every 6 frames so that 10 "+N" texts (1 s each) are in flight.
-  g.ToHud();
-  for (int i = 0; i < 60; ++i) {
-    if (i % 6 == 0) g.Tap(i);
-    else g.Frame();
-    image->Render(g.world());
-  }
-  int texts = image->scene().stats().texts;
-
-  // Drawing alone, of one steady world state.
-  std::vector<double> scene, play, floor;
-  scene.reserve(300);
-  play.reserve(600);
-  floor.reserve(300);
-  long long allocs = g_mallocs.load();
-  for (int i = 0; i < 300; ++i) {
-    auto t0 = Clock::now();
-    image->Render(g.world());
-    scene.push_back(Ms(Clock::now() - t0));
-  }
-  double sceneAllocs = static_cast<double>(g_mallocs.load() - allocs) / 300;
-
-  // Whole frames of play: the world's step, then the drawing, taps going on.
-  allocs = g_mallocs.load();
-  for (int i = 0; i < 600; ++i) {
-    auto t0 = Clock::now();
-    if (i % 6 == 0) g.Tap(i);
-    else g.Frame();
-    image->Render(g.world());
-    play.push_back(Ms(Clock::now() - t0));
-  }
-  double playAllocs = static_cast<double>(g_mallocs.load() - allocs) / 600;
-
-  // The floor: clear, one full-screen texture, present, on the same kind of target.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+// The floor: clear, one full-screen texture, present, through SDL's software renderer.
+double FloorFrame(int w, int h) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
   fs::path bg = game::DefaultContentDir() / "Sprites" / "Backgrounds" / "bg_normal.png";
   SDL_Surface* bgImage = IMG_Load(bg.c_str());
@@ -173,6 +134,8 @@ void RenderedFrame(const fs::path& font) {
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  std::vector<double> floor;
+  floor.reserve(300);
   for (int i = 0; i < 300; ++i) {
     auto t0 = Clock::now();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -186,14 +149,98 @@ void RenderedFrame(const fs::path& font) {
   SDL_FreeSurface(bgImage);
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surface);
+  return Median(floor);
+}
 
-  const double s = Median(scene), f = Median(floor), p = Median(play);
-  std::printf("render: game scene at 540x960 in software, %d texts drawn (10 floating), median %.2f ms "
-              "(target under 8 ms)\n", texts, s);
-  std::printf("render: floor frame (clear, one full-screen texture, present) median %.2f ms; scene / floor = %.2fx "
-              "(target within 4x)\n", f, s / f);
-  std::printf("render: heap allocations per steady drawn frame %.2f (target 0); per frame of play (step + draw, "
-              "a tap every 6 frames) %.2f, median %.2f ms\n", sceneAllocs, playAllocs, p);
+// The HUD drawn in software at w x h: whole frames with the image cache (the renderer's
+// default) and without it (every draw filtered anew), next to the floor frame; the frame whose
+// drawing did not change; heap allocations per steady frame.
+void RenderedFrame(const fs::path& font, int w, int h, double floorTarget, double msTarget) {
+  Game g;
+  std::string error;
+  auto image = platform::SdlOffscreen::Create(w, h, font, &error);
+  auto uncached = platform::SdlOffscreen::Create(w, h, font, &error);
+  if (!image || !uncached) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(1);
+  }
+  uncached->renderer().SetImageCache(false);
+  // Settle the start-up (a loading screen, then the HUD and an interlude, closed once its close
+  // button shows), then tap every 6 frames so that 10 "+N" texts (1 s each) are in flight.
+  g.ToHud();
+  for (int i = 0; i < 60; ++i) {
+    if (i % 6 == 0) g.Tap(i);
+    else g.Frame();
+    image->Render(g.world());
+  }
+  int texts = image->scene().stats().texts;
+
+  // Whole frames of one steady world state (each drawn in full), cache warmed by the frames above.
+  auto whole = [&](platform::SdlOffscreen& o, int n, double* allocsPerFrame) {
+    std::vector<double> t;
+    t.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < 2; ++i) {
+      o.scene().Invalidate();
+      o.Render(g.world());
+    }
+    long long allocs = g_mallocs.load();
+    for (int i = 0; i < n; ++i) {
+      auto t0 = Clock::now();
+      o.scene().Invalidate();
+      o.Render(g.world());
+      t.push_back(Ms(Clock::now() - t0));
+    }
+    if (allocsPerFrame) *allocsPerFrame = static_cast<double>(g_mallocs.load() - allocs) / n;
+    return Median(t);
+  };
+  double sceneAllocs = 0;
+  const double s = whole(*image, 300, &sceneAllocs);
+  const double before = whole(*uncached, 100, nullptr);
+
+  // The same state again: nothing changed, so nothing is drawn.
+  std::vector<double> same;
+  same.reserve(300);
+  long long allocs = g_mallocs.load();
+  int drawn = 0;
+  for (int i = 0; i < 300; ++i) {
+    auto t0 = Clock::now();
+    drawn += image->Render(g.world()) ? 1 : 0;
+    same.push_back(Ms(Clock::now() - t0));
+  }
+  const double sameAllocs = static_cast<double>(g_mallocs.load() - allocs) / 300;
+
+  // Whole frames of play: the world's step, then the drawing, taps going on.
+  std::vector<double> play;
+  play.reserve(600);
+  allocs = g_mallocs.load();
+  for (int i = 0; i < 600; ++i) {
+    auto t0 = Clock::now();
+    if (i % 6 == 0) g.Tap(i);
+    else g.Frame();
+    image->Render(g.world());
+    play.push_back(Ms(Clock::now() - t0));
+  }
+  const double playAllocs = static_cast<double>(g_mallocs.load() - allocs) / 600;
+  // Frames of play without taps: the numbers fade and the meter drains, then the HUD rests.
+  int idleDrawn = 0, restDrawn = 0;
+  for (int i = 0; i < 60 * 50; ++i) {
+    g.Frame();
+    const bool drew = image->Render(g.world());
+    (i < 60 * 40 ? idleDrawn : restDrawn) += drew ? 1 : 0;
+  }
+
+  const double f = FloorFrame(w, h), p = Median(play), u = Median(same);
+  std::printf("render %dx%d: HUD frame in software, %d texts drawn (10 floating), median %.2f ms (target under "
+              "%.0f ms); without the image cache %.2f ms; cached / uncached = %.2fx\n",
+              w, h, texts, s, msTarget, before, s / before);
+  std::printf("render %dx%d: floor frame (clear, one full-screen texture, present) median %.2f ms; HUD / floor = "
+              "%.2fx (target within %.0fx); without the cache %.2fx\n", w, h, f, s / f, floorTarget, before / f);
+  std::printf("render %dx%d: unchanged frame (the same drawing again: not drawn, %d of 300 drawn) median %.4f ms "
+              "(target under 0.1 ms), %.4fx the whole frame\n", w, h, drawn, u, u / s);
+  std::printf("render %dx%d: heap allocations per steady drawn frame %.2f, per unchanged frame %.2f (target 0); per "
+              "frame of play (step + draw, a tap every 6 frames) %.2f, median %.2f ms; frames drawn once the taps "
+              "stop: %d of the first 2400 (the meter drains), %d of the next 600\n", w, h, sceneAllocs, sameAllocs, playAllocs, p, idleDrawn,
+              restDrawn);
 }
 
 // The same steady frame in a real window (when there is a display): SDL's own renderer,
@@ -251,13 +298,16 @@ void StartToFirstFrame(const fs::path& binary) {
     return;
   }
   fs::path dir = fs::temp_directory_path() / ("tapfield-bench-render-" + std::to_string(::getpid()));
-  auto run = [&](const char* env, const char* label) {
+  // `wrap` runs the command (a display server around it, an environment); `fresh` starts every
+  // run on an empty data directory, else on the one the first run made (a player's usual start).
+  auto run = [&](const std::string& wrap, const char* label, bool fresh) {
     std::vector<double> first, whole;
+    fs::remove_all(dir);
     for (int i = 0; i < 7; ++i) {
-      fs::remove_all(dir);
+      if (fresh) fs::remove_all(dir);
       fs::path log = dir.string() + "-log.txt";
-      std::string cmd = std::string(env) + " " + binary.string() + " play --frames 1 --data-dir " + dir.string() +
-                        " --log " + log.string() + " >/dev/null 2>&1";
+      std::string cmd = wrap + " " + binary.string() + " play --frames 1 --data-dir " + dir.string() + " --log " +
+                        log.string() + " >/dev/null 2>&1";
       double ms = TimeCommand(cmd);
       std::ifstream in(log);
       std::string line;
@@ -270,16 +320,32 @@ void StartToFirstFrame(const fs::path& binary) {
     fs::remove_all(dir);
     if (first.empty()) {
       std::printf("start: %s: tapfield play did not present a frame; skipped\n", label);
-      return;
+      return 0.0;
     }
-    std::printf("start: %s: first presented frame %.1f ms after start (median of %zu; target under 200 ms); "
-                "the whole run with --frames 1 %.1f ms\n", label, Median(first), first.size(), Median(whole));
+    std::printf("start: %s, %s data directory: first presented frame %.1f ms after start (median of %zu); the "
+                "whole run with --frames 1 %.1f ms\n", label, fresh ? "a new" : "an existing", Median(first),
+                first.size(), Median(whole));
+    return Median(first);
   };
   std::vector<double> help;
   for (int i = 0; i < 7; ++i) help.push_back(TimeCommand(binary.string() + " --help >/dev/null"));
   std::printf("start: baseline, tapfield --help: %.1f ms\n", Median(help));
-  run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "SDL dummy video");
-  if (const char* d = std::getenv("DISPLAY"); d && *d) run("SDL_AUDIODRIVER=dummy", "the display");
+  run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "SDL dummy video", true);
+  if (const char* d = std::getenv("DISPLAY"); d && *d) run("SDL_AUDIODRIVER=dummy", "the display", true);
+  // Under Xvfb with the machine's own sound (none here: SDL's audio then finds no device), the
+  // window drawn by the game's software renderer, next to SDL's OpenGL renderer (software GL
+  // under Xvfb) from the same run.
+  if (TimeCommand("command -v xvfb-run >/dev/null") < 0) {
+    std::printf("start: xvfb-run is not installed (scripts/setup installs it); Xvfb skipped\n");
+    return;
+  }
+  const std::string xvfb = "xvfb-run -a -s '-screen 0 1024x1100x24'";
+  const double existing = run(xvfb, "Xvfb", false);
+  run(xvfb, "Xvfb", true);
+  const double gl = run(xvfb + " env SDL_RENDER_DRIVER=opengl", "Xvfb, SDL's OpenGL renderer", false);
+  if (existing > 0 && gl > 0)
+    std::printf("start: Xvfb: first presented frame %.1f ms (target under 150 ms), %.2fx SDL's OpenGL renderer's\n",
+                existing, existing / gl);
 }
 
 void SessionMemory(const fs::path& font) {
@@ -312,7 +378,8 @@ int main(int argc, char** argv) {
   }
   // The memory figure first, while the process is still small.
   SessionMemory(font);
-  RenderedFrame(font);
+  RenderedFrame(font, 540, 960, 2, 8);
+  RenderedFrame(font, 1080, 1920, 2, 8);
   WindowFrames(font);
   fs::path self = fs::canonical("/proc/self/exe");
   StartToFirstFrame(argc > 1 ? fs::path(argv[1]) : self.parent_path().parent_path() / "apps" / "tapfield");

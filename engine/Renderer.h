@@ -49,6 +49,12 @@ class Renderer {
                         bool wrap) = 0;
   // Limits later drawing to `clip` (screen pixels); null lifts the limit.
   virtual void SetClip(const Rect* clip) = 0;
+
+  // A number that changes whenever the target may stop showing the frame ended last: at every
+  // BeginFrame, and when the target loses or resizes what it shows (a window exposed, resized
+  // or reset). A caller that sees the same number as after its own EndFrame, and has the same
+  // frame to draw, may leave the target as it is. 0: the target keeps no frame to rely on.
+  virtual uint64_t shownVersion() const { return 0; }
 };
 
 }  // namespace engine

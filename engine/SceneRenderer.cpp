@@ -52,7 +52,8 @@ const RectTransform* ClipRectOf(const GameObject* go) {
 
 }  // namespace
 
-void SceneRenderer::Render(World& world, Renderer& r, Color clear) {
+bool SceneRenderer::Render(World& world, Renderer& target, Color clear) {
+  Renderer& r = recording_;
   stats_ = {};
   worldItems_.clear();
   canvases_.clear();
@@ -99,6 +100,17 @@ void SceneRenderer::Render(World& world, Renderer& r, Color clear) {
   }
   canvas_ = nullptr;
   r.EndFrame();
+
+  const uint64_t version = target.shownVersion();
+  if (version != 0 && version == shownVersion_ && &target == shownOn_ && world.serial() == shownWorld_ &&
+      recording_.SameAs(shown_))
+    return false;  // the target shows this very frame
+  recording_.Replay(target);
+  std::swap(recording_, shown_);
+  shownOn_ = &target;
+  shownVersion_ = target.shownVersion();
+  shownWorld_ = world.serial();
+  return true;
 }
 
 void SceneRenderer::Collect(Transform* t) {

@@ -5,12 +5,17 @@
 //   2. the root canvases over it, by sorting order (equal orders in hierarchy order), each drawn
 //      depth first in hierarchy order: images (fill fraction), raw images and text labels, faded
 //      by the canvas groups above them and clipped by the masks above them.
-// Inactive objects, disabled components and subtrees faded to nothing are skipped. One instance
-// keeps its scratch lists between frames, so a steady frame makes no heap allocation.
+// Inactive objects, disabled components and subtrees faded to nothing are skipped. The walk
+// records the frame as a display list; a frame whose list is the last one's, bit for bit, on a
+// target that still shows that one, is not drawn again. Whatever changes what is drawn
+// (transforms, sprites, colours, fills, texts, enabling, groups, masks, the screen's size)
+// changes the list, so nothing else has to announce a change. One instance keeps its lists
+// between frames, so a steady frame makes no heap allocation.
 #pragma once
 
 #include <vector>
 
+#include "engine/DisplayList.h"
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 
@@ -24,9 +29,12 @@ class Canvas;
 
 class SceneRenderer {
  public:
-  // Draws the frame of `world` (screen size from its application settings), cleared to `clear`.
-  // Must run between frames, not inside one.
-  void Render(World& world, Renderer& renderer, Color clear = {0, 0, 0, 1});
+  // Draws the frame of `world` (screen size from its application settings), cleared to `clear`,
+  // unless `renderer` still shows exactly that frame from this renderer's last call (see
+  // Renderer::shownVersion). Returns whether it drew. Must run between frames, not inside one.
+  bool Render(World& world, Renderer& renderer, Color clear = {0, 0, 0, 1});
+  // The next Render draws, whatever the target shows (for benchmarks of whole frames).
+  void Invalidate() { shown_.Clear(); }
 
   // What the last frame drew, for tests and benchmarks.
   struct Stats {
@@ -51,6 +59,10 @@ class SceneRenderer {
   void DrawCanvasTree(Transform* t, float alpha, Renderer& r);
   Rect ToScreen(const Rect& world) const;
 
+  DisplayList recording_, shown_;  // this frame's, and the one the target shows
+  const Renderer* shownOn_ = nullptr;
+  uint64_t shownVersion_ = 0;
+  uint64_t shownWorld_ = 0;
   std::vector<WorldItem> worldItems_;
   std::vector<CanvasItem> canvases_;
   std::vector<RenderVertex> vertices_;

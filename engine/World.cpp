@@ -8,6 +8,8 @@
 //   destruction deactivates first, then runs OnDestroy children first, in reverse list order.
 #include "engine/World.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -30,6 +32,8 @@ constexpr double kTimeEpsilon = 1e-6;
 // ---------------------------------------------------------------- World
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
+  static std::atomic<uint64_t> worlds{0};
+  serial_ = ++worlds;
   time_.time = time_.fixedTime = config_.startTime;
   time_.unscaledTime = config_.startRealTime >= 0 ? config_.startRealTime : config_.startTime;
   if (config_.reachability) {

@@ -81,6 +81,10 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // A number no other world of this process had: tells a new world from a destroyed one whose
+  // memory it took over (the assets a frame names by address belong to their world).
+  uint64_t serial() const { return serial_; }
+
   // --- services
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -193,6 +197,7 @@ class World {
  private:
   friend class Component;
   friend class GameObject;
+  uint64_t serial_;
   friend class Transform;
   friend class TreeBuilder;
 

@@ -1,4 +1,4 @@
-// The audio device and its callback into the mixer.
+// The audio device, opened in the background, and its callback into the mixer.
 #include "platform/sdl/SdlAudio.h"
 
 #include <dlfcn.h>
@@ -26,33 +26,64 @@ void QuietAlsa() {
 
 }  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
-  QuietAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (error) *error = std::string("SDL audio did not start: ") + SDL_GetError();
-    return nullptr;
-  }
+std::unique_ptr<SdlAudio> SdlAudio::Open() {
   std::unique_ptr<SdlAudio> a(new SdlAudio());
-  a->started_ = true;
-  SDL_AudioSpec want{};
-  want.freq = 44100;  // the generated clips' rate: no resampling at pitch 1
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = &SdlAudio::Callback;
-  want.userdata = a.get();
-  a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &a->spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (a->device_ == 0) {
-    if (error) *error = std::string("no audio output device: ") + SDL_GetError();
-    return nullptr;
-  }
-  SDL_PauseAudioDevice(a->device_, 0);
+  a->opener_ = std::thread([self = a.get()] { self->OpenDevice(); });
   return a;
 }
 
+void SdlAudio::OpenDevice() {
+  QuietAlsa();
+  std::string problem;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    problem = std::string("SDL audio did not start: ") + SDL_GetError();
+  } else {
+    SDL_AudioSpec want{};
+    want.freq = 44100;  // the generated clips' rate: no resampling at pitch 1
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlAudio::Callback;
+    want.userdata = this;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+      problem = std::string("no audio output device: ") + SDL_GetError();
+    } else {
+      std::lock_guard lock(mutex_);
+      device_ = device;
+      if (!closing_) SDL_PauseAudioDevice(device, 0);
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    problem_ = std::move(problem);
+    settled_ = true;
+  }
+  // SDL keeps thread-local state (its error text) for every thread that calls it; only its own
+  // threads free theirs when they end.
+  SDL_TLSCleanup();
+}
+
 SdlAudio::~SdlAudio() {
-  if (device_) SDL_CloseAudioDevice(device_);  // waits for a running callback to return
-  if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    // Pausing takes the device's lock: once it returns the callback has finished and is not
+    // called again (a paused device plays silence by itself).
+    if (device_) SDL_PauseAudioDevice(device_, 1);
+  }
+  if (opener_.joinable()) opener_.join();
+}
+
+std::string SdlAudio::problem() const {
+  std::lock_guard lock(mutex_);
+  return problem_;
+}
+
+std::string SdlAudio::TakeProblem() {
+  if (!settled_ || reported_) return {};
+  reported_ = true;
+  return problem();
 }
 
 void SdlAudio::Callback(void* self, Uint8* stream, int bytes) {

@@ -39,10 +39,11 @@ SdlOffscreen::~SdlOffscreen() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-void SdlOffscreen::Render(engine::World& world) {
-  scene_.Render(world, *renderer_);
+bool SdlOffscreen::Render(engine::World& world) {
+  if (!scene_.Render(world, *renderer_)) return false;
   // The software renderer queues its commands; reading needs them drawn.
   SDL_RenderFlush(sdl_);
+  return true;
 }
 
 namespace {

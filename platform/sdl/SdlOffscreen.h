@@ -28,8 +28,9 @@ class SdlOffscreen {
   SdlOffscreen(const SdlOffscreen&) = delete;
   SdlOffscreen& operator=(const SdlOffscreen&) = delete;
 
-  // Draws the world's current frame into the image (the world's screen scaled to fit).
-  void Render(engine::World& world);
+  // Draws the world's current frame into the image (the world's screen scaled to fit); a frame
+  // the image already holds is left as it is. Returns whether it drew.
+  bool Render(engine::World& world);
   // Finishes drawing done straight through renderer(), so the pixels can be read.
   void Flush() { SDL_RenderFlush(sdl_); }
   // Writes the image as a PNG file; false with a reason on failure.

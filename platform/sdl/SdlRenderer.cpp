@@ -33,6 +33,12 @@ char32_t NextChar(std::string_view s, size_t& i) {
   return cp;
 }
 
+// Versions of what a target shows, unique across the renderers of the process.
+uint64_t NewVersion() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 // The font size a text of `pixels` is drawn from: exact up to 24, then steps of 1/8, so that a
 // label scaled by a tween reuses a few atlases instead of filling one per frame.
 int FaceSize(float pixels) {
@@ -70,7 +76,11 @@ std::filesystem::path FindFont(const std::filesystem::path& preferred, std::stri
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, SDL_Surface* surface)
-    : renderer_(renderer), fontFile_(std::move(fontFile)), surface_(surface) {
+    : renderer_(renderer),
+      fontFile_(std::move(fontFile)),
+      surface_(surface),
+      surfaceW_(surface ? surface->w : 0),
+      surfaceH_(surface ? surface->h : 0) {
   if (!fontFile_.empty()) {
     if (TTF_Init() == 0) {
       ttfStarted_ = true;
@@ -81,6 +91,26 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
     }
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SetImageCache(true);
+}
+
+void SdlRenderer::SetSurface(SDL_Surface* surface) {
+  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+      surface->format->format != SDL_PIXELFORMAT_RGB888)
+    surface = nullptr;
+  if (surface == surface_ && (!surface || (surface->w == surfaceW_ && surface->h == surfaceH_))) return;
+  surface_ = surface;
+  surfaceW_ = surface ? surface->w : 0;
+  surfaceH_ = surface ? surface->h : 0;
+  SetImageCache(cacheWanted_);
+  Invalidate();
+}
+
+void SdlRenderer::SetImageCache(bool on) {
+  cacheWanted_ = on;
+  useCache_ = on && surface_;
+  cache_.Clear();
+  cache_.SetBudget(useCache_ ? 3 * static_cast<size_t>(surface_->w) * static_cast<size_t>(surface_->h) : 0);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -101,6 +131,9 @@ void SdlRenderer::BeginFrame(int width, int height, engine::Color clear) {
   screenH_ = std::max(1, height);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  outputW_ = w;
+  outputH_ = h;
+  shown_ = NewVersion();
   scale_ = std::min(static_cast<float>(w) / static_cast<float>(screenW_),
                     static_cast<float>(h) / static_cast<float>(screenH_));
   offsetX_ = std::floor((static_cast<float>(w) - static_cast<float>(screenW_) * scale_) / 2);
@@ -110,6 +143,7 @@ void SdlRenderer::BeginFrame(int width, int height, engine::Color clear) {
                static_cast<int>(std::lround(static_cast<float>(screenH_) * scale_))};
   clip_ = viewport_;
   if (surface_) {
+    cache_.NextFrame();
     if (viewport_.w < surface_->w || viewport_.h < surface_->h)
       SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));  // the bars
     SDL_FillRect(surface_, &viewport_, SDL_MapRGB(surface_->format, Byte(clear.r), Byte(clear.g), Byte(clear.b)));
@@ -124,8 +158,16 @@ void SdlRenderer::BeginFrame(int width, int height, engine::Color clear) {
   SDL_RenderSetClipRect(renderer_, &viewport_);
 }
 
+uint64_t SdlRenderer::shownVersion() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w == outputW_ && h == outputH_ ? shown_.load() : 0;
+}
+
+void SdlRenderer::Invalidate() { shown_ = NewVersion(); }
+
 void SdlRenderer::EndFrame() {
-  if (surface_) return;  // drawn already
+  // Drawn already into a surface; presenting copies a window's surface to the screen.
   if (present_) SDL_RenderPresent(renderer_);
 }
 
@@ -191,7 +233,8 @@ void SdlRenderer::DrawSprite(const engine::Sprite* sprite, const engine::Rect& d
                  static_cast<int>(std::lround(uv.y * static_cast<float>(image->h))),
                  static_cast<int>(std::lround(uv.width * static_cast<float>(image->w))),
                  static_cast<int>(std::lround(uv.height * static_cast<float>(image->h)))};
-    BlitImage(*image, src, *surface_, d.x, d.y, d.w, d.h, -degrees, flipX, TintOf(color), clip_);
+    BlitImage(*image, src, *surface_, d.x, d.y, d.w, d.h, -degrees, flipX, TintOf(color), clip_,
+              useCache_ ? &cache_ : nullptr);
     return;
   }
   if (!sprite) {
@@ -436,7 +479,7 @@ void SdlRenderer::DrawText(std::string_view text, float pixelSize, const engine:
                     static_cast<float>(gl.src.h) * k};
         if (surface_) {
           BlitImage(*face->pageImages[static_cast<size_t>(gl.page)], gl.src, *surface_, d.x, d.y, d.w, d.h, 0, false,
-                    {r, g, b, al}, clip_);
+                    {r, g, b, al}, clip_, useCache_ ? &cache_ : nullptr);
         } else {
           SDL_Texture* page = face->pages[static_cast<size_t>(gl.page)];
           if (static_cast<size_t>(gl.page) >= pagesBefore) {

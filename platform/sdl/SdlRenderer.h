@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "platform/sdl/SoftBlit.h"
 
 namespace platform {
 
@@ -44,6 +46,17 @@ class SdlRenderer : public engine::Renderer {
   void DrawText(std::string_view text, float pixelSize, const engine::Rect& box, engine::TextAnchor anchor,
                 engine::Color color, bool wrap) override;
   void SetClip(const engine::Rect* clip) override;
+  // New at every BeginFrame and Invalidate; 0 while the output's size differs from the frame's.
+  uint64_t shownVersion() const override;
+  // The output lost what it showed (a window exposed or reset): the next frame is drawn again
+  // whatever it holds. Safe to call from any thread.
+  void Invalidate();
+
+  // Draws images and text straight into `surface` from now on (see the constructor), for a
+  // window whose pixels SDL's software renderer draws into and that may make new ones when it
+  // is resized. A surface of another pixel format than 32-bit (A)RGB, or null, leaves the
+  // drawing to SDL's renderer.
+  void SetSurface(SDL_Surface* surface);
 
   // Whether EndFrame presents (a window) or leaves the frame in the target (an image).
   void SetPresent(bool present) { present_ = present; }
@@ -54,6 +67,11 @@ class SdlRenderer : public engine::Renderer {
   // Output pixel (origin top-left) to the world's screen pixel (origin bottom-left).
   engine::Vec2 OutputToScreen(float x, float y) const;
   bool hasFont() const { return !fontFile_.empty(); }
+  // Drawing into the surface keeps the filtered pixels of draws that repeat (see
+  // ScaledImageCache), up to three times the surface's pixels; off, every draw filters anew.
+  // Either way the frames are the same.
+  void SetImageCache(bool on);
+  const ScaledImageCache& imageCache() const { return cache_; }
   size_t textureCount() const { return textures_.size() + images_.size(); }
 
  private:
@@ -92,10 +110,15 @@ class SdlRenderer : public engine::Renderer {
   std::unordered_map<std::string, SDL_Texture*> textures_;  // by file path; null: failed to load
   std::unordered_map<std::string, SDL_Surface*> images_;    // the same, as ARGB8888 surfaces
   SDL_Surface* surface_ = nullptr;
+  int surfaceW_ = 0, surfaceH_ = 0;
+  ScaledImageCache cache_;
+  bool cacheWanted_ = true, useCache_ = true;
   SDL_Rect clip_{};
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<SDL_Vertex> vertices_;
   int screenW_ = 0, screenH_ = 0;
+  int outputW_ = -1, outputH_ = -1;  // the output's size at BeginFrame
+  std::atomic<uint64_t> shown_{0};
   float scale_ = 1, offsetX_ = 0, offsetY_ = 0;
   SDL_Rect viewport_{};
 };

@@ -19,7 +19,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, 90, 160);
-  w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (!asked || !*asked || SDL_strcasecmp(asked, "software") == 0) {
+    // The game's own software renderer, straight into the window's pixels: near its floor, the
+    // same frames as screenshots, and no graphics driver to start (a GL context alone takes
+    // 150-250 ms to make on a machine that renders GL in software). SDL must not put the
+    // window's pixels in a GL texture of its own for that.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!w->sdl_) w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w->sdl_) w->sdl_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->sdl_) {
     if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -33,10 +42,23 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string* 
   w->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   w->driver_ = info.name ? info.name : "";
   w->renderer_ = std::make_unique<SdlRenderer>(w->sdl_, options.font);
+  if (w->software_) w->renderer_->SetSurface(SDL_GetWindowSurface(w->window_));
+  SDL_AddEventWatch(&SdlWindow::Watch, w.get());
   return w;
 }
 
+int SdlWindow::Watch(void* self, SDL_Event* e) {
+  auto* w = static_cast<SdlWindow*>(self);
+  // Any change to the window (shown, exposed, resized, restored, moved to another display) may
+  // have lost what it shows; focus and pointer crossings cost one frame, which is harmless.
+  const bool lost = (e->type == SDL_WINDOWEVENT && e->window.windowID == SDL_GetWindowID(w->window_)) ||
+                    e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET;
+  if (lost) w->renderer_->Invalidate();
+  return 1;
+}
+
 SdlWindow::~SdlWindow() {
+  if (renderer_) SDL_DelEventWatch(&SdlWindow::Watch, this);
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
@@ -58,7 +80,11 @@ void SdlWindow::FitScreen(engine::Application& app) {
   app.screenHeight = screenH_;
 }
 
-void SdlWindow::Present(engine::World& world) { scene_.Render(world, *renderer_); }
+bool SdlWindow::Present(engine::World& world) {
+  // A resized window has new pixels.
+  if (software_) renderer_->SetSurface(SDL_GetWindowSurface(window_));
+  return scene_.Render(world, *renderer_);
+}
 
 engine::Vec2 SdlWindow::WindowToScreen(float x, float y) const {
   int ww = 0, wh = 0, ow = 0, oh = 0;

@@ -1,5 +1,6 @@
 // The game's desktop window: portrait, resizable, the world's 9:16 screen letterboxed inside
-// it, drawn by SDL2's renderer (hardware with vsync when there is one, software otherwise).
+// it, drawn in software by the game's own renderer into the window's pixels, or by SDL2's
+// renderer when SDL_RENDER_DRIVER names one (hardware with vsync when there is one).
 #pragma once
 
 #include <SDL.h>
@@ -35,8 +36,11 @@ class SdlWindow {
   // pixels, so the canvas and the camera lay out at the size the player sees. A minimised
   // window keeps the last size.
   void FitScreen(engine::Application& app);
-  // Draws the world's frame and presents it (waits for the display's refresh with vsync).
-  void Present(engine::World& world);
+  // Draws the world's frame and presents it (waits for the display's refresh with vsync). A
+  // frame that would show exactly what the window shows is neither drawn nor presented: the
+  // window keeps showing it (and the caller's clock paces the loop). Exposing, resizing or
+  // resetting the window has the next frame drawn. Returns whether it drew.
+  bool Present(engine::World& world);
   // A point in window units (mouse events) to the world's screen pixels (origin bottom-left).
   engine::Vec2 WindowToScreen(float x, float y) const;
   // A point in 0..1 of the window (touch events) to the world's screen pixels.
@@ -52,6 +56,8 @@ class SdlWindow {
 
  private:
   SdlWindow() = default;
+  // Runs as SDL queues an event, on the thread that queues it.
+  static int Watch(void* self, SDL_Event* e);
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
