@@ -6,6 +6,8 @@
 #include "apps/CommandLine.h"
 #include "apps/Play.h"
 #include "apps/Sim.h"
+#include "apps/balance/Balance.h"
+#include "apps/save/SaveFile.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
   if (command == "sim") return apps::RunSim(argc, argv);
   if (command == "check-content") return apps::RunCheckContent(argc, argv);
   if (command == "play") return apps::RunPlay(argc, argv);
+  if (command == "balance") return balance::Main(argc, argv);
+  if (command == "save") return save::Main(argc, argv);
   std::fprintf(stderr, "tapfield: unknown command \"%s\"; run tapfield --help\n", argv[1]);
   return 2;
 }

@@ -840,4 +840,55 @@ std::vector<engine::PrefEntry> SqlitePreferenceStore::Entries() {
   return {};
 }
 
+bool SqlitePreferenceStore::ReplaceAll(std::span<const engine::PrefEntry> entries, std::string* error) {
+  auto fail = [&](std::string_view what) {
+    if (error) *error = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "the store is closed");
+    if (db_ && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    return false;
+  };
+  if (!db_) return fail("replacing the preferences");
+  CheckFileWhenDue();
+  if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return fail("starting the replacement");
+  int rc;
+  {
+    StatementUse use(st_.delAll);
+    rc = sqlite3_step(st_.delAll);
+  }
+  if (rc != SQLITE_DONE) return fail("clearing the old preferences");
+  for (const engine::PrefEntry& e : entries) {
+    if (auto* i = std::get_if<int64_t>(&e.value)) {
+      rc = StepPut(st_.put, e.key, PrefKind::Int, *i, 0, {});
+    } else if (auto* d = std::get_if<double>(&e.value)) {
+      rc = StepPut(st_.put, e.key, PrefKind::Float, 0, *d, {});
+    } else {
+      rc = StepPut(st_.put, e.key, PrefKind::String, 0, 0, std::get<std::string>(e.value));
+    }
+    if (rc != SQLITE_DONE) return fail("storing \"" + engine::ValidUtf8(e.key) + "\"");
+  }
+  if (Exec(db_, "COMMIT") != SQLITE_OK) return fail("committing the replacement");
+  return true;
+}
+
+bool SqlitePreferenceStore::BackupTo(const fs::path& dest, std::string* error) {
+  std::error_code ec;
+  if (fs::exists(dest, ec)) {
+    if (error) *error = Quoted(dest) + " exists already";
+    return false;
+  }
+  if (!db_) {
+    if (error) *error = "the store is closed";
+    return false;
+  }
+  const std::string path = dest.string();  // bound without a copy: it outlives the statement
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = BindText(stmt, 1, path);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_DONE) return true;
+  if (error) *error = "copying the store to " + Quoted(dest) + " failed: " + sqlite3_errmsg(db_);
+  fs::remove(dest, ec);
+  return false;
+}
+
 }  // namespace platform

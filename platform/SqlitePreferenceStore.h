@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/PreferenceStore.h"
@@ -62,6 +63,13 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
   std::vector<engine::PrefEntry> Entries() override;
   // Starts a sync of every set so far at once, without waiting for it.
   void SyncSoon() override;
+
+  // Replaces every stored value with `entries` (distinct keys) in one transaction: afterwards
+  // the store holds exactly them or, on failure (`*error` says why), what it held before.
+  bool ReplaceAll(std::span<const engine::PrefEntry> entries, std::string* error);
+  // Writes a consistent copy of the store, as a database SQLite opens, to `dest`, which must
+  // not exist yet; false with `*error` when it cannot.
+  bool BackupTo(const std::filesystem::path& dest, std::string* error);
 
  protected:
   void Put(std::string_view key, engine::PrefKind kind, int64_t i, double f, std::string_view s) override;

@@ -168,9 +168,10 @@ const std::vector<float> kColumn = [] {
   return ys;
 }();
 
-// The middle of the longest run of the screen's vertical centre line that no element tagged
-// "UI" covers (engine coordinates); the screen centre when all of it is covered. Worked out in
-// one pass over the graphics and kept until something that the hit test reads changes.
+}  // namespace
+
+// The screen centre when all of the line is covered. Worked out in one pass over the graphics
+// and kept until something that the hit test reads changes.
 engine::Vec2 PlayAreaCentre(Simulator& sim) {
   engine::Vec2 centre{kScreenWidth / 2, kScreenHeight / 2};
   engine::EventSystem* events = engine::EventSystem::current(sim.world());
@@ -200,6 +201,8 @@ engine::Vec2 PlayAreaCentre(Simulator& sim) {
   sim.playArea()->centre = centre;
   return centre;
 }
+
+namespace {
 
 std::string TapCommand(Simulator& sim, const Args& a) {
   if (a.size() == 1) return "tap takes no arguments or X Y";

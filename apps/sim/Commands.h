@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Math.h"
+
 namespace sim {
 
 class Simulator;
@@ -30,6 +32,11 @@ const Command* FindCommand(std::string_view name);
 std::string CommandsHelp();
 // The README's table of commands, header included.
 std::string CommandsMarkdown();
+
+// The middle of the longest stretch of the screen's vertical centre line that no element tagged
+// "UI" covers, in engine pixels (origin bottom-left): where `tap` without a point taps. Kept in
+// the simulator while nothing the hit test reads changes.
+engine::Vec2 PlayAreaCentre(Simulator& sim);
 
 // Strict number parsing for script words: the whole word, finite.
 bool ParseDouble(std::string_view s, double& out);

@@ -31,8 +31,9 @@ namespace sim {
 // Log lines stamped with the game time of the world that is running.
 class SimLogSink : public engine::LogSink {
  public:
-  explicit SimLogSink(FILE* out) : out_(out) {}
+  SimLogSink(FILE* out, engine::LogLevel least) : out_(out), least_(least) {}
   void Write(engine::LogLevel level, std::string_view message) override {
+    if (level < least_) return;
     double t = clock_ ? clock_->time : time_;
     std::fprintf(out_, "[%.3f] %s %.*s\n", t, engine::LogLevelName(level), static_cast<int>(message.size()), message.data());
   }
@@ -45,6 +46,7 @@ class SimLogSink : public engine::LogSink {
 
  private:
   FILE* out_;
+  engine::LogLevel least_;
   const engine::Time* clock_ = nullptr;
   double time_ = 0;
 };
@@ -122,7 +124,7 @@ class Session {
         return;
       }
     }
-    sink = std::make_unique<SimLogSink>(logOut_);
+    sink = std::make_unique<SimLogSink>(logOut_, o.logLevel);
     scopedSink_ = std::make_unique<engine::ScopedLogSink>(sink.get());
     previousClock_ = engine::Clock::SetCurrent(&clock);
     ok = true;
@@ -192,6 +194,18 @@ int Run(const Options& options, std::istream& script, const Streams& streams) {
   Simulator sim(options, streams, *session.sink, session.clock);
   int status = SetUp(sim, streams);
   if (status == 0) status = RunScript(sim, script, *session.sink);
+  sim.Stop();
+  return status;
+}
+
+int RunWith(const Options& options, const Streams& streams, const std::function<void(Simulator&)>& prepare,
+            const std::function<int(Simulator&)>& body) {
+  Session session(options, streams);
+  if (!session.ok) return 2;
+  Simulator sim(options, streams, *session.sink, session.clock);
+  if (prepare) prepare(sim);
+  int status = SetUp(sim, streams);
+  if (status == 0) status = body(sim);
   sim.Stop();
   return status;
 }

@@ -19,6 +19,7 @@
 #include "apps/CommandLine.h"
 #include "engine/Clock.h"
 #include "engine/DeviceProperties.h"
+#include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Reachability.h"
 
@@ -45,6 +46,7 @@ struct Options {
   uint64_t seed = 1;
   std::optional<std::string> startTime;  // local "YYYY-MM-DDTHH:MM:SS"; absent: now
   std::filesystem::path logFile;         // empty: log lines go to Streams::err
+  engine::LogLevel logLevel = engine::LogLevel::Info;  // lines below it are not written
   std::string script = "-";              // a file, or "-" for standard input (read by the caller)
   bool hud = false;
   bool realtime = false;
@@ -77,6 +79,13 @@ std::string HelpText();
 // Returns the exit status: 0, 1 (the game did not start), 2 (a bad option or script line).
 // Sets the process-wide log sink and clock for the run and restores them after.
 int Run(const Options& options, std::istream& script, const Streams& streams);
+
+class Simulator;
+// The same run with code in place of a script, for tools that drive the game in-process (the
+// balance report): `prepare` (may be empty) sees the simulator before the game starts (to set
+// the ad network's script, say), `body` runs once it has started and returns the exit status.
+int RunWith(const Options& options, const Streams& streams, const std::function<void(Simulator&)>& prepare,
+            const std::function<int(Simulator&)>& body);
 
 class SimLogSink;
 

@@ -1,0 +1,230 @@
+// tapfield balance: options, the run under the simulator, the files of the report.
+#include "apps/balance/Balance.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "apps/balance/Plot.h"
+#include "apps/balance/Report.h"
+#include "apps/sim/Commands.h"
+#include "apps/sim/Simulator.h"
+#include "ads/AdServices.h"
+
+namespace balance {
+namespace fs = std::filesystem;
+
+std::string HelpText() {
+  return "usage: tapfield balance [--hours H] [--taps-per-second R] [--strategy payback|cheapest|save]\n"
+         "                        [--seed N] [--out DIR] [--boosts]\n"
+         "\n"
+         "Plays a fresh game headless, as fast as the simulator goes: a scripted player taps the play\n"
+         "area R times a second and buys powers on the power screen by a strategy. Writes report.md,\n"
+         "report.csv, progress.png and progress.svg to DIR, and the game's warnings to DIR/game.log.\n"
+         "\n"
+         "options:\n"
+         "  --hours H            game hours to play, more than 0 and at most 1000 (default 8)\n"
+         "  --taps-per-second R  presses a second, more than 0 and at most 12, what a finger does (default 5)\n"
+         "  --strategy S         payback: the power with the smallest price / points per second it adds;\n"
+         "                       cheapest: the cheapest power; save: nothing until the next tier (the\n"
+         "                       cheapest power not yet owned) is affordable (default payback)\n"
+         "  --seed N             seed of the random source, 0 to 2^64-1 (default 1)\n"
+         "  --out DIR            where the report goes (default balance/)\n"
+         "  --boosts             ads fill, and the player starts the rewarded auto-click whenever it can\n"
+         "                       (without it: no ads and no boosts)\n";
+}
+
+Parse ParseOptions(int argc, char** argv, int first, Options& o, std::string& message) {
+  for (int i = first; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 < argc) return argv[++i];
+      message = a + " needs a value (tapfield balance --help)";
+      return nullptr;
+    };
+    auto number = [&](double& out, double low, double high, const char* what) {
+      const char* v = value();
+      if (!v) return false;
+      std::string_view text = v;
+      double d = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(d) || d <= low ||
+          d > high) {
+        message = a + " takes " + what + ", not \"" + std::string(text) + "\"";
+        return false;
+      }
+      out = d;
+      return true;
+    };
+    if (a == "--help" || a == "-h") return Parse::Help;
+    if (a == "--hours") {
+      if (!number(o.player.hours, 0, 1000, "a number of hours, more than 0 and at most 1000")) return Parse::Error;
+    } else if (a == "--taps-per-second") {
+      if (!number(o.player.tapsPerSecond, 0, kMostTapsPerSecond,
+                  "a rate, more than 0 and at most 12 (what a finger can do)"))
+        return Parse::Error;
+    } else if (a == "--strategy") {
+      const char* v = value();
+      if (!v) return Parse::Error;
+      if (!ParseStrategy(v, o.player.strategy)) {
+        message = "--strategy takes payback, cheapest or save, not \"" + std::string(v) + "\"";
+        return Parse::Error;
+      }
+    } else if (a == "--seed") {
+      const char* v = value();
+      if (!v) return Parse::Error;
+      std::string_view text = v;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.seed);
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        message = "--seed takes a whole number from 0 to 18446744073709551615, not \"" + std::string(text) + "\"";
+        return Parse::Error;
+      }
+    } else if (a == "--out") {
+      const char* v = value();
+      if (!v) return Parse::Error;
+      o.out = v;
+    } else if (a == "--boosts") {
+      o.player.boosts = true;
+    } else {
+      message = "unknown option " + a + " (tapfield balance --help lists them)";
+      return Parse::Error;
+    }
+  }
+  return Parse::Run;
+}
+
+namespace {
+
+bool WriteText(const fs::path& file, const std::string& text, std::string& error) {
+  FILE* f = std::fopen(file.c_str(), "w");
+  if (!f) {
+    error = "cannot write " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  int err = errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    error = "cannot write " + file.string() + ": " + std::strerror(err);
+    fs::remove(file);
+  }
+  return ok;
+}
+
+// A bar on one line of a terminal, redrawn at most ten times a second.
+class ProgressBar {
+ public:
+  ProgressBar(FILE* err, bool on, double hours) : err_(err), on_(on), hours_(hours) {}
+  void Show(double done) {
+    if (!on_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (done < 1 && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    constexpr int kWidth = 40;
+    int filled = static_cast<int>(done * kWidth);
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.resize(kWidth, '.');
+    std::fprintf(err_, "\rbalance [%s] %3.0f%% of %g h of play", bar.c_str(), done * 100, hours_);
+    if (done >= 1) std::fputc('\n', err_);
+    std::fflush(err_);
+  }
+
+ private:
+  FILE* err_;
+  bool on_;
+  double hours_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace
+
+int Run(const Options& options, FILE* out, FILE* err, bool progress, Timeline* timelineOut) {
+  std::error_code ec;
+  fs::create_directories(options.out, ec);
+  if (ec || !fs::is_directory(options.out)) {
+    std::fprintf(err, "tapfield balance: cannot make the report directory %s: %s\n", options.out.c_str(),
+                 ec ? ec.message().c_str() : "a file of that name is in the way");
+    return 1;
+  }
+  char dirTemplate[] = "/tmp/tapfield-balance-XXXXXX";
+  if (!::mkdtemp(dirTemplate)) {
+    std::fprintf(err, "tapfield balance: cannot make a temporary data directory: %s\n", std::strerror(errno));
+    return 1;
+  }
+  const fs::path data = dirTemplate;
+
+  sim::Options so;
+  so.dataDir = data;
+  so.seed = options.seed;
+  // A fixed start: the same seed gives the same report on every machine and day.
+  so.startTime = "2026-01-05T09:00:00";
+  // Warnings and errors to a file beside the report: a line per tap would cost more than the
+  // tap, and the simulated network's retries would bury the progress bar.
+  so.logLevel = engine::LogLevel::Warning;
+  so.logFile = options.out / "game.log";
+  sim::Streams streams;
+  streams.out = out;
+  streams.err = err;
+
+  Timeline timeline;
+  std::string playError;
+  ProgressBar bar(err, progress, options.player.hours);
+  int status = sim::RunWith(
+      so, streams,
+      [&](sim::Simulator& s) {
+        if (!options.player.boosts) s.networkScript().fill.fill(false);
+      },
+      [&](sim::Simulator& s) {
+        playError = Play(s, options.player, timeline, [&](double done) { bar.Show(done); });
+        return playError.empty() ? 0 : 1;
+      });
+  fs::remove_all(data, ec);
+  if (!playError.empty()) {
+    std::fprintf(err, "tapfield balance: the run stopped: %s\n", playError.c_str());
+    return 1;
+  }
+  if (status != 0) return 1;
+
+  std::string error;
+  if (!WriteText(options.out / "report.md", Markdown(timeline), error) ||
+      !WriteText(options.out / "report.csv", Csv(timeline), error) ||
+      !WritePlot(timeline, options.out / "progress.png", &error) ||
+      !WritePlot(timeline, options.out / "progress.svg", &error)) {
+    std::fprintf(err, "tapfield balance: %s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(out, "%s\n", Verdict(timeline).c_str());
+  double speed = timeline.wallSeconds > 0 ? timeline.gameSeconds / timeline.wallSeconds : 0;
+  std::fprintf(out, "%.4g h of play in %.2f s of real time: %.0fx real time (%lld frames, %lld taps, %lld purchases)\n",
+               timeline.gameSeconds / 3600, timeline.wallSeconds, speed, static_cast<long long>(timeline.frames),
+               static_cast<long long>(timeline.taps), static_cast<long long>(timeline.buys));
+  std::fprintf(out, "wrote %s: report.md, report.csv, progress.png, progress.svg (the game's warnings in game.log)\n",
+               options.out.c_str());
+  if (timelineOut) *timelineOut = std::move(timeline);
+  return 0;
+}
+
+int Main(int argc, char** argv) {
+  Options options;
+  std::string message;
+  switch (ParseOptions(argc, argv, 2, options, message)) {
+    case Parse::Help:
+      std::fputs(HelpText().c_str(), stdout);
+      return 0;
+    case Parse::Error:
+      std::fprintf(stderr, "tapfield balance: %s\n", message.c_str());
+      return 2;
+    case Parse::Run:
+      break;
+  }
+  return Run(options, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+}
+
+}  // namespace balance

@@ -1,0 +1,435 @@
+// The save document: writing it from the store, and reading it back with every check made
+// before the store is touched.
+#include "apps/save/SaveFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "ads/AdAssignment.h"
+#include "apps/save/Sha256.h"
+#include "engine/Log.h"
+#include "game/ZPTDataConfig.h"
+#include "platform/DataDirectory.h"
+#include "platform/SqlitePreferenceStore.h"
+
+#ifndef TAPFIELD_VERSION
+#define TAPFIELD_VERSION "unknown"
+#endif
+
+namespace save {
+namespace fs = std::filesystem;
+using nlohmann::json;
+using engine::PrefEntry;
+using engine::PrefValue;
+
+std::string GameVersion() { return TAPFIELD_VERSION; }
+
+namespace {
+
+// A save is a few kilobytes; anything near this is not one.
+constexpr uintmax_t kLargestFile = 64u << 20;
+
+const char* KindName(const PrefValue& v) {
+  if (std::holds_alternative<int64_t>(v)) return "int";
+  if (std::holds_alternative<double>(v)) return "float";
+  return "string";
+}
+
+json ValueJson(const PrefValue& v) {
+  if (auto* i = std::get_if<int64_t>(&v)) return *i;
+  if (auto* d = std::get_if<double>(&v)) {
+    // JSON has no NaN or infinity; a damaged store may hold them, and export keeps them.
+    if (std::isnan(*d)) return "NaN";
+    if (std::isinf(*d)) return *d > 0 ? "Infinity" : "-Infinity";
+    return *d;
+  }
+  return std::get<std::string>(v);
+}
+
+// The checksum covers the document without its checksum, in nlohmann's compact form: keys
+// sorted, no spaces, numbers in their shortest exact text. A file may be re-indented; a value
+// edited, added or removed changes it.
+std::string Checksum(json doc) {
+  doc.erase("checksum");
+  return "sha256:" + Sha256Hex(doc.dump());
+}
+
+std::string Shown(std::string_view key) { return engine::Quoted(engine::ValidUtf8(key)); }
+
+std::string LocalNow(const char* format) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, format, &tm);
+  return buf;
+}
+
+bool IsPowerName(std::string_view key) {
+  for (const char* n : ZPTDataConfig::kPowerNames)
+    if (key == n) return true;
+  return false;
+}
+
+int SkinNumber(std::string_view key) {
+  for (size_t i = 0; i < ZPTDataConfig::kSkinKeys.size(); ++i)
+    if (key == ZPTDataConfig::kSkinKeys[i]) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+}  // namespace
+
+std::string CheckValue(const PrefEntry& e) {
+  const std::string_view key = e.key;
+  auto wantKind = [&](const char* kind) -> std::string {
+    if (std::string_view(KindName(e.value)) == kind) return {};
+    return Shown(key) + " is a " + KindName(e.value) + ", but the game stores it as a " + kind;
+  };
+  auto intRange = [&](int64_t low, int64_t high, const char* what) -> std::string {
+    if (std::string k = wantKind("int"); !k.empty()) return k;
+    int64_t v = std::get<int64_t>(e.value);
+    if (v >= low && v <= high) return {};
+    return Shown(key) + " holds " + std::to_string(v) + ", but the game accepts " + std::to_string(low) + " to " +
+           std::to_string(high) + " (" + what + ")";
+  };
+  constexpr int64_t kInt32 = std::numeric_limits<int32_t>::max();
+  if (key == "ZPTScore") {
+    if (std::string k = wantKind("string"); !k.empty()) return k;
+    const std::string& s = std::get<std::string>(e.value);
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+      return Shown(key) + " holds " + engine::Quoted(s) + ", which is not a number (the score is stored as its digits)";
+    if (v < 0 || std::floor(v) != v)
+      return Shown(key) + " holds " + s + ", but the score is a whole number of points, 0 or more";
+    return {};
+  }
+  if (key == "ZPTSPC") return intRange(1, kInt32, "points per tap, at least 1");
+  if (key == "ZPTSPS") return intRange(0, kInt32, "points per second");
+  if (key == "ZPTSelectedSkin")
+    return intRange(0, static_cast<int64_t>(ZPTDataConfig::kSkinKeys.size()) - 1, "the position of a skin");
+  if (IsPowerName(key)) return intRange(0, kInt32, "how many were bought");
+  if (SkinNumber(key)) return intRange(0, 1, "1 unlocked, 0 locked");
+  if (key == "KAVHaptic") return intRange(0, 1, "1 on, 0 off");
+  if (key == "KAVSoundVolume" || key == "KAVMusicVolume") {
+    if (std::string k = wantKind("float"); !k.empty()) return k;
+    double v = std::get<double>(e.value);
+    if (v >= 0 && v <= 1) return {};
+    return Shown(key) + " holds " + ValueJson(e.value).dump() + ", but a volume is 0 to 1";
+  }
+  if (key == AdAssignment::kLastTimeShowInterKey) {
+    if (std::string k = wantKind("string"); !k.empty()) return k;
+    double seconds = 0;
+    if (AdAssignment::ParseLocalTime(std::get<std::string>(e.value), seconds)) return {};
+    return Shown(key) + " holds " + engine::Quoted(std::get<std::string>(e.value)) +
+           ", which is not a local time of the form 2026-12-23T12:04:41";
+  }
+  return {};
+}
+
+std::string ToDocument(const std::vector<PrefEntry>& entries, const std::string& exported) {
+  json doc;
+  doc["format"] = kFormat;
+  doc["formatVersion"] = kFormatVersion;
+  doc["gameVersion"] = GameVersion();
+  doc["exported"] = exported;
+  json list = json::array();
+  for (const PrefEntry& e : entries) list.push_back({{"key", e.key}, {"kind", KindName(e.value)}, {"value", ValueJson(e.value)}});
+  doc["entries"] = std::move(list);
+  doc["checksum"] = Checksum(doc);
+  return doc.dump(2) + "\n";
+}
+
+std::vector<PrefEntry> FromDocument(std::string_view text, std::vector<std::string>& problems) {
+  problems.clear();
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {
+    // nlohmann says where it stopped ("at line 3, column 7").
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    problems.push_back("it is not JSON (" + what + "); a save file is exported whole by tapfield save export");
+    return {};
+  }
+  if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
+    problems.push_back(std::string("it is JSON but not a Tapfield save (its \"format\" is not \"") + kFormat + "\")");
+    return {};
+  }
+  const json& version = doc["formatVersion"];
+  if (!version.is_number_integer() || version.get<int64_t>() != kFormatVersion) {
+    problems.push_back("its format version " + version.dump() + " is not one this tapfield reads (it reads " +
+                       std::to_string(kFormatVersion) + "); export the save again with this version of the game");
+    return {};
+  }
+  if (!doc.contains("checksum") || !doc["checksum"].is_string()) {
+    problems.push_back("it has no checksum; a save file is exported whole by tapfield save export");
+    return {};
+  }
+  std::string stated = doc["checksum"].get<std::string>();
+  std::string actual;
+  try {
+    actual = Checksum(doc);
+  } catch (const json::exception&) {
+    actual = "(a text in it is not valid UTF-8)";
+  }
+  if (stated != actual) {
+    problems.push_back("its checksum does not match its content (it says " + engine::Quoted(stated) +
+                       ", the content gives " + actual +
+                       "): the file was edited or damaged after it was exported; export it again");
+    return {};
+  }
+  const json& list = doc["entries"];
+  if (!list.is_array()) {
+    problems.push_back("its \"entries\" is not a list");
+    return {};
+  }
+  std::vector<PrefEntry> entries;
+  std::set<std::string, std::less<>> seen;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const json& item = list[i];
+    std::string where = "entry " + std::to_string(i + 1);
+    if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("kind") ||
+        !item["kind"].is_string() || !item.contains("value") || item.size() != 3) {
+      problems.push_back(where + " is not {\"key\": text, \"kind\": text, \"value\": ...}");
+      continue;
+    }
+    std::string key = item["key"].get<std::string>();
+    std::string kind = item["kind"].get<std::string>();
+    const json& v = item["value"];
+    where += " (" + Shown(key) + ")";
+    if (key.empty()) {
+      problems.push_back(where + " has an empty key");
+      continue;
+    }
+    if (!seen.insert(key).second) {
+      problems.push_back(where + " repeats a key that an earlier entry has");
+      continue;
+    }
+    PrefValue value;
+    if (kind == "int" && (v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= INT64_MAX : true))) {
+      value = v.get<int64_t>();
+    } else if (kind == "float" && v.is_number()) {
+      value = v.get<double>();
+    } else if (kind == "float" && v.is_string() && (v == "NaN" || v == "Infinity" || v == "-Infinity")) {
+      std::string s = v.get<std::string>();
+      value = s == "NaN" ? std::numeric_limits<double>::quiet_NaN()
+                         : (s == "Infinity" ? 1.0 : -1.0) * std::numeric_limits<double>::infinity();
+    } else if (kind == "string" && v.is_string()) {
+      value = v.get<std::string>();
+    } else if (kind != "int" && kind != "float" && kind != "string") {
+      problems.push_back(where + " has the kind " + engine::Quoted(kind) + "; the kinds are int, float and string");
+      continue;
+    } else {
+      problems.push_back(where + " is of kind " + kind + " but its value " + v.dump() + " is not one");
+      continue;
+    }
+    PrefEntry entry{std::move(key), std::move(value)};
+    if (std::string why = CheckValue(entry); !why.empty()) {
+      problems.push_back(where + ": " + why);
+      continue;
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (!problems.empty()) entries.clear();
+  return entries;
+}
+
+namespace {
+
+bool ReadFile(const fs::path& file, std::string& text, std::string& error) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    error = "cannot read " + engine::Quoted(file.string()) + ": " + (fs::exists(file, ec) ? "it is not a file" : "no such file");
+    return false;
+  }
+  if (fs::file_size(file, ec) > kLargestFile) {
+    error = engine::Quoted(file.string()) + " is larger than 64 MiB; a save file is a few kilobytes";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  if (!in && !in.eof()) {
+    error = "cannot read " + engine::Quoted(file.string()) + ": " + std::strerror(errno);
+    return false;
+  }
+  text = s.str();
+  return true;
+}
+
+// Written beside the target and renamed over it, so a failed export leaves no half file.
+bool WriteFile(const fs::path& file, const std::string& text, std::string& error) {
+  fs::path tmp = file;
+  tmp += ".tmp-" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot write " + engine::Quoted(file.string()) + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  int err = done == text.size() ? 0 : errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(tmp.c_str(), file.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    error = "cannot write " + engine::Quoted(file.string()) + ": " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int Export(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) {
+  const fs::path storeFile = dataDir / platform::SqlitePreferenceStore::kFileName;
+  std::error_code ec;
+  if (!fs::exists(storeFile, ec)) {
+    std::fprintf(err, "tapfield save export: %s holds no saved game (no %s); start the game there first, or name "
+                      "another directory with --data-dir\n",
+                 engine::Quoted(dataDir.string()).c_str(), platform::SqlitePreferenceStore::kFileName);
+    return 1;
+  }
+  engine::CapturingLogSink lines;
+  std::string error;
+  std::vector<PrefEntry> entries;
+  bool opened = false, damaged = false;
+  {
+    engine::ScopedLogSink scoped(&lines);
+    auto store = platform::SqlitePreferenceStore::Open(dataDir, &error);
+    opened = store != nullptr;
+    // An unreadable store is moved aside as it opens; exporting the empty one in its place
+    // would hand over nothing as if it were the save.
+    for (const auto& l : lines.Lines()) damaged = damaged || l.level == engine::LogLevel::Error;
+    if (store && !damaged) entries = store->Entries();
+  }
+  if (!opened) {
+    std::fprintf(err, "tapfield save export: %s\n", error.c_str());
+    return 1;
+  }
+  for (const auto& l : lines.Lines())
+    std::fprintf(err, "tapfield save export: %s: %s\n", damaged ? "error" : "warning", l.message.c_str());
+  if (damaged) {
+    std::fprintf(err, "tapfield save export: the store could not be read as it was; nothing was exported\n");
+    return 1;
+  }
+  for (const PrefEntry& e : entries) {
+    auto* s = std::get_if<std::string>(&e.value);
+    if (!engine::IsValidUtf8(e.key) || (s && !engine::IsValidUtf8(*s))) {
+      std::fprintf(err, "tapfield save export: the stored key %s %s bytes that are not UTF-8, which a save file "
+                        "cannot carry; nothing was exported\n",
+                   Shown(e.key).c_str(), engine::IsValidUtf8(e.key) ? "holds a text with" : "has");
+      return 1;
+    }
+  }
+  if (!WriteFile(file, ToDocument(entries, LocalNow("%Y-%m-%dT%H:%M:%S")), error)) {
+    std::fprintf(err, "tapfield save export: %s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(out, "exported %zu stored values from %s to %s\n", entries.size(), storeFile.c_str(), file.c_str());
+  return 0;
+}
+
+int Import(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) {
+  std::string text, error;
+  if (!ReadFile(file, text, error)) {
+    std::fprintf(err, "tapfield save import: %s; the store was not touched\n", error.c_str());
+    return 1;
+  }
+  std::vector<std::string> problems;
+  std::vector<PrefEntry> entries = FromDocument(text, problems);
+  if (!problems.empty()) {
+    std::fprintf(err, "tapfield save import: %s is refused, and the store was not touched:\n", file.c_str());
+    for (const std::string& p : problems) std::fprintf(err, "  %s\n", p.c_str());
+    return 1;
+  }
+  auto store = platform::SqlitePreferenceStore::Open(dataDir, &error);
+  if (!store) {
+    std::fprintf(err, "tapfield save import: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string base = store->FilePath().string() + ".before-import-" + LocalNow("%Y%m%d-%H%M%S");
+  fs::path backup = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(backup, ec); ++n) backup = base + "-" + std::to_string(n);
+  if (!store->BackupTo(backup, &error)) {
+    std::fprintf(err, "tapfield save import: cannot keep the current store (%s); nothing was imported\n", error.c_str());
+    return 1;
+  }
+  if (!store->ReplaceAll(entries, &error)) {
+    fs::remove(backup, ec);
+    std::fprintf(err, "tapfield save import: %s; the store is as it was\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(out, "imported %zu values from %s into %s; the store as it was is kept as %s\n", entries.size(),
+               file.c_str(), store->FilePath().c_str(), backup.c_str());
+  return 0;
+}
+
+int Main(int argc, char** argv) {
+  const char* usage =
+      "usage: tapfield save export FILE [--data-dir DIR]\n"
+      "       tapfield save import FILE [--data-dir DIR]\n"
+      "\n"
+      "export writes every stored key with its kind and value to FILE, one JSON document with a\n"
+      "format version, the game's version and a checksum. import checks such a file (version,\n"
+      "checksum, kinds, the values the game accepts), keeps the current store as\n"
+      "prefs.sqlite3.before-import-<date>-<time> and replaces it in one transaction; a file that\n"
+      "fails a check is refused and the store is not touched. Neither runs while a game holds the\n"
+      "data directory (default $XDG_DATA_HOME/tapfield, else ~/.local/share/tapfield).\n"
+      "The checksum (SHA-256) catches accidental edits and damage; it is not a signature.\n";
+  std::string verb;
+  fs::path file, dataDir;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (a == "--data-dir") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tapfield save: --data-dir needs a directory\n");
+        return 2;
+      }
+      dataDir = argv[++i];
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "tapfield save: unknown option %s (tapfield save --help)\n", a.c_str());
+      return 2;
+    } else if (verb.empty()) {
+      verb = a;
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      std::fprintf(stderr, "tapfield save: one file at a time, got also %s\n", a.c_str());
+      return 2;
+    }
+  }
+  if ((verb != "export" && verb != "import") || file.empty()) {
+    std::fprintf(stderr, "%s", usage);
+    return 2;
+  }
+  if (dataDir.empty()) dataDir = platform::DefaultDataDirectory();
+  return verb == "export" ? Export(dataDir, file, stdout, stderr) : Import(dataDir, file, stdout, stderr);
+}
+
+}  // namespace save
