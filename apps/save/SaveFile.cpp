@@ -96,7 +96,7 @@ std::string CheckValue(const PrefEntry& e) {
   const std::string_view key = e.key;
   auto wantKind = [&](const char* kind) -> std::string {
     if (std::string_view(KindName(e.value)) == kind) return {};
-    return Shown(key) + " is a " + KindName(e.value) + ", but the game stores it as a " + kind;
+    return Shown(key) + " has the kind " + KindName(e.value) + ", but the game keeps it as " + kind;
   };
   auto intRange = [&](int64_t low, int64_t high, const char* what) -> std::string {
     if (std::string k = wantKind("int"); !k.empty()) return k;

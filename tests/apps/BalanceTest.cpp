@@ -1,0 +1,194 @@
+// The balance report: the strategies' choices on small hand-made power lists, the report's rows
+// and verdict from a hand-made timeline, and a short real run whose first minute is worked out
+// by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "apps/balance/Balance.h"
+#include "apps/balance/Plot.h"
+#include "apps/balance/Report.h"
+#include "apps/balance/Strategy.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using balance::Offer;
+using balance::Strategy;
+
+constexpr ZPTPowerType SPC = ZPTPowerType::SPC, SPS = ZPTPowerType::SPS;
+
+TEST(BalanceStrategyTest, PicksOnHandMadePowerLists) {
+  // At 5 taps a second and multiplier 4 an SPC power adds 20 x its value a second.
+  const std::vector<Offer> clickOrIdle = {{"click", SPC, 1, 10, 0}, {"idle", SPS, 5, 40, 0}};  // payback 0.5 s, 8 s
+  const std::vector<Offer> tiers = {{"small", SPC, 1, 10, 0}, {"big", SPC, 10, 50, 0}};       // payback 0.5 s, 0.25 s
+  const std::vector<Offer> owned = {{"a", SPC, 1, 10, 1}, {"b", SPS, 1, 50, 0}, {"c", SPS, 9, 100, 0}};
+  const std::vector<Offer> allOwned = {{"a", SPC, 1, 10, 1}, {"b", SPS, 1, 50, 2}, {"c", SPS, 9, 100, 1}};
+  const std::vector<Offer> ties = {{"first", SPS, 2, 20, 0}, {"second", SPS, 4, 40, 0}, {"dud", SPS, 0, 1, 0}};
+  struct Case {
+    const char* name;
+    Strategy strategy;
+    const std::vector<Offer>* offers;
+    double score, tapsPerSecond;
+    int multiplier, want;
+  };
+  const Case cases[] = {
+      {"payback: the click power pays back sooner", Strategy::Payback, &clickOrIdle, 100, 5, 4, 0},
+      {"payback: at a slow tap the idle power does", Strategy::Payback, &clickOrIdle, 100, 0.1, 1, 1},
+      {"payback: of what it can afford", Strategy::Payback, &tiers, 30, 5, 4, 0},
+      {"payback: the better one once affordable", Strategy::Payback, &tiers, 50, 5, 4, 1},
+      {"payback: nothing affordable", Strategy::Payback, &tiers, 9, 5, 4, -1},
+      {"payback: a tie goes to the earlier", Strategy::Payback, &ties, 100, 5, 4, 0},
+      {"cheapest: the cheapest, not the best", Strategy::Cheapest, &tiers, 50, 5, 4, 0},
+      {"cheapest: a power that adds nothing is never bought", Strategy::Cheapest, &ties, 100, 5, 4, 0},
+      {"cheapest: nothing affordable", Strategy::Cheapest, &clickOrIdle, 5, 5, 4, -1},
+      {"save: the next tier when affordable", Strategy::Save, &owned, 60, 5, 4, 1},
+      {"save: nothing else while saving for it", Strategy::Save, &owned, 40, 5, 4, -1},
+      {"save: every tier owned, the dearest", Strategy::Save, &allOwned, 100, 5, 4, 2},
+      {"save: every tier owned, saving for the dearest", Strategy::Save, &allOwned, 60, 5, 4, -1},
+      {"an empty list", Strategy::Payback, nullptr, 100, 5, 4, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::span<const Offer> offers = c.offers ? std::span<const Offer>(*c.offers) : std::span<const Offer>();
+    EXPECT_EQ(balance::Pick(c.strategy, offers, c.score, c.tapsPerSecond, c.multiplier), c.want);
+  }
+  EXPECT_DOUBLE_EQ(balance::AddedPerSecond({"x", SPC, 3, 1, 0}, 5, 4), 60);
+  EXPECT_DOUBLE_EQ(balance::AddedPerSecond({"x", SPS, 3, 1, 0}, 5, 4), 3);
+}
+
+balance::Sample At(double t, double score, int spc, int sps) { return {t, score, spc, sps, sps + spc * 4 * 5.0}; }
+
+// Two hours: the skins at 0, 60 s, 3000 s and one never reached; a purchase at 30 s.
+balance::Timeline HandMade() {
+  balance::Timeline tl;
+  tl.gameSeconds = 7200;
+  tl.multiplier = 4;
+  using K = balance::Event::Kind;
+  tl.events = {{K::Skin, "level_1", 0, 0, At(0, 0, 1, 0)},
+               {K::Skin, "level_2", 100, 60, At(60, 100, 2, 0)},
+               {K::Skin, "level_3", 1000, 3000, At(3000, 1000, 3, 1)},
+               {K::Skin, "level_4", 5000, -1, {}},
+               {K::Power, "Cursor", 15, 30, At(30, 15, 1, 0)},
+               {K::Power, "Auto Click", 60, -1, {}}};
+  tl.hours = {At(3600, 2000, 3, 1), At(7200, 4000, 3, 1)};
+  tl.curve = {At(0, 0, 1, 0), At(7200, 4000, 3, 1)};
+  return tl;
+}
+
+TEST(BalanceReportTest, RowsVerdictAndBothFormsOfAHandMadeTimeline) {
+  balance::Timeline tl = HandMade();
+  std::vector<std::string> order;
+  for (const balance::Row& r : balance::Rows(tl)) order.push_back(r.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"level_1", "Cursor", "level_2", "level_3", "hour 1", "hour 2", "level_4",
+                                             "Auto Click"}));
+  // The open wait (4200 s after level_3, to the end) is longer than 60 s to 3000 s.
+  balance::Stall s = balance::LongestWait(tl);
+  EXPECT_TRUE(s.open);
+  EXPECT_EQ(s.from, "level_3");
+  EXPECT_EQ(s.to, "level_4");
+  EXPECT_DOUBLE_EQ(s.seconds, 4200);
+  EXPECT_EQ(balance::Verdict(tl), "Progress stalls at level_4: it is not reached in 2 h 00 min, 1 h 10 min after level_3 (0:50:00).");
+  tl.events[3].t = 3100;  // level_4 reached: the longest wait is now level_2 to level_3
+  tl.events[3].at = At(3100, 5000, 3, 1);
+  EXPECT_EQ(balance::Verdict(tl), "Progress waits longest between level_2 (0:01:00) and level_3 (0:50:00): 49 min 00 s.");
+  tl = HandMade();
+
+  const std::string md = balance::Markdown(tl);
+  EXPECT_NE(md.find("| 0:00:30 | first purchase | Cursor | 15 | 15 | 1 | 0 | 20 |\n"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1:00:00 | hour | hour 1 |  | 2,000 | 3 | 1 | 61 |\n"), std::string::npos) << md;
+  EXPECT_NE(md.find("| not reached | skin threshold | level_4 | 5,000 |"), std::string::npos) << md;
+  const std::string csv = balance::Csv(tl);
+  std::istringstream lines(csv);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 9u);  // the header and the same eight rows
+  EXPECT_EQ(rows[0], "seconds,time,event,what,threshold_or_price,score,spc,sps,points_per_second");
+  EXPECT_EQ(rows[2], "30.000,0:00:30,first purchase,Cursor,15,15,1,0,20");
+  EXPECT_EQ(rows[5], "3600.000,1:00:00,hour,hour 1,,2000,3,1,61");
+  EXPECT_EQ(rows[8], ",not reached,first purchase,Auto Click,60,,,,");
+}
+
+TEST(BalanceOptionsTest, BadValuesAreRefusedNamingTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--hours", "0"}, "--hours takes a number of hours"},
+      {{"--hours", "nan"}, "--hours takes"},
+      {{"--taps-per-second", "13"}, "at most 12 (what a finger can do)"},
+      {{"--taps-per-second", "-1"}, "--taps-per-second takes"},
+      {{"--strategy", "greedy"}, "payback, cheapest or save"},
+      {{"--seed", "-3"}, "--seed takes a whole number"},
+      {{"--out"}, "--out needs a value"},
+      {{"--fast"}, "unknown option --fast"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv = {const_cast<char*>("tapfield"), const_cast<char*>("balance")};
+    for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    balance::Options o;
+    std::string message;
+    EXPECT_EQ(balance::ParseOptions(static_cast<int>(argv.size()), argv.data(), 2, o, message), balance::Parse::Error);
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+  }
+}
+
+// A minute of the real game at 5 taps a second, payback. Worked out by hand: the loading screen
+// fills for 5 s; then the HUD's first tap from an empty meter earns 3, the next three 4 each
+// (a tap adds 0.5 to the meter, which drains 1/30 a second): 15 points after 4 taps, the price
+// of the Cursor. The fifth beat opens the power screen, the sixth buys it: at 5 s + 5 beats of
+// 0.2 s, with 15 held and SPC 1 before paying.
+TEST(BalanceRunTest, AMinuteOfTheRealGameMatchesTheHandWorkedStartAndWritesTheReport) {
+  fs::path out = fs::temp_directory_path() / ("tapfield-balance-test-" + std::to_string(::getpid()));
+  fs::remove_all(out);
+  balance::Options o;
+  o.player.hours = 1.0 / 60;
+  o.out = out;
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* sink = open_memstream(&text, &size);
+  balance::Timeline tl;
+  int status = balance::Run(o, sink, sink, false, &tl);
+  std::fclose(sink);
+  std::string said(text, size);
+  std::free(text);
+  ASSERT_EQ(status, 0) << said;
+
+  const balance::Event* cursor = nullptr;
+  for (const balance::Event& e : tl.events)
+    if (e.name == "Cursor") cursor = &e;
+  ASSERT_TRUE(cursor);
+  EXPECT_NEAR(cursor->t, 6.0, 1.0 / 60);
+  EXPECT_EQ(cursor->at.score, 15);
+  EXPECT_EQ(cursor->at.spc, 1);
+  EXPECT_EQ(tl.multiplier, 4);
+  EXPECT_EQ(tl.frames, 3600);
+  EXPECT_EQ(tl.events.front().t, 0);  // level_1 needs nothing
+  EXPECT_TRUE(tl.hours.empty());
+
+  // The files: the Markdown table and the CSV carry the same rows; the chart is 1200x700.
+  std::ifstream md(out / "report.md"), csv(out / "report.csv");
+  int tableRows = 0, csvRows = 0;
+  for (std::string line; std::getline(md, line);) tableRows += line.rfind("| ", 0) == 0 && line.find("| time |") != 0;
+  for (std::string line; std::getline(csv, line);) ++csvRows;
+  EXPECT_EQ(tableRows, static_cast<int>(balance::Rows(tl).size()));
+  EXPECT_EQ(csvRows, tableRows + 1);
+  std::ifstream png(out / "progress.png", std::ios::binary);
+  unsigned char head[24] = {};
+  png.read(reinterpret_cast<char*>(head), sizeof head);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
+  EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), balance::kPlotWidth);
+  EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), balance::kPlotHeight);
+  std::ifstream svg(out / "progress.svg");
+  std::stringstream svgText;
+  svgText << svg.rdbuf();
+  EXPECT_NE(svgText.str().find("<svg"), std::string::npos);
+  EXPECT_NE(said.find("x real time"), std::string::npos) << said;
+  fs::remove_all(out);
+}
+
+}  // namespace

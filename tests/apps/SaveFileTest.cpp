@@ -1,0 +1,233 @@
+// Save export and import: the digest, a round trip of every kind through the store, and bad
+// files that are refused with the store left as it was.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "apps/save/SaveFile.h"
+#include "apps/save/Sha256.h"
+#include "engine/Log.h"
+#include "platform/StoreTestSupport.h"
+#include "platform/StoreVfs.h"
+
+namespace {
+
+using engine::PrefEntry;
+using nlohmann::json;
+
+TEST(Sha256Test, KnownDigests) {
+  EXPECT_EQ(save::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(save::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // 56 bytes: the length no longer fits the first padded block.
+  EXPECT_EQ(save::Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(save::Sha256Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// A stream in memory that the commands print to.
+struct Captured {
+  char* data = nullptr;
+  size_t size = 0;
+  FILE* file = open_memstream(&data, &size);
+  ~Captured() {
+    std::fclose(file);
+    std::free(data);
+  }
+  std::string Text() {
+    std::fflush(file);
+    return std::string(data, size);
+  }
+};
+
+bool SameValue(const engine::PrefValue& a, const engine::PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (auto* d = std::get_if<double>(&a)) {
+    double e = std::get<double>(b);
+    return (std::isnan(*d) && std::isnan(e)) || *d == e;
+  }
+  return a == b;
+}
+
+void ExpectEntries(const std::vector<PrefEntry>& got, const std::vector<PrefEntry>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].key, want[i].key);
+    EXPECT_TRUE(SameValue(got[i].value, want[i].value)) << got[i].key;
+  }
+}
+
+std::vector<PrefEntry> Stored(const fs::path& dir) {
+  engine::CapturingLogSink quiet;
+  engine::ScopedLogSink scoped(&quiet);
+  auto store = OpenOrFail(dir);
+  return store ? store->Entries() : std::vector<PrefEntry>{};
+}
+
+void Store(const fs::path& dir, const std::vector<PrefEntry>& entries) {
+  auto store = OpenOrFail(dir);
+  std::string error;
+  ASSERT_TRUE(store->ReplaceAll(entries, &error)) << error;
+}
+
+// Every kind, at its edges, under keys the game knows and keys it does not (carried as they are).
+const std::vector<PrefEntry> kEveryKind = {
+    {"Auto Click", int64_t{3}},
+    {"DiamondLiveData", int64_t{-9223372036854775807 - 1}},
+    {"KAVHaptic", int64_t{0}},
+    {"KAVMusicVolume", 0.25},
+    {"KAVSoundVolume", 1.0},
+    {"LastTimeShowInter", std::string("2026-03-01T09:00:00")},
+    {"Reward_Clamp_DateTime", std::string("text with \"quotes\", \\ and Zoë")},
+    {"TimeUseLuckyWheel", std::numeric_limits<double>::quiet_NaN()},
+    {"ZPTSPC", int64_t{2147483647}},
+    {"ZPTScore", std::string("123456789012345")},
+    {"ZPTSelectedSkin", int64_t{11}},
+    {"big", 1e300},
+    {"level_12", int64_t{1}},
+    {"tiny", -4.9e-324},
+};
+
+TEST(SaveFileTest, EveryKindSurvivesExportAndImportIntoAnotherDirectory) {
+  TempDir dir;
+  Store(dir.path() / "a", kEveryKind);
+  Captured out, err;
+  ASSERT_EQ(save::Export(dir.path() / "a", dir.path() / "save.json", out.file, err.file), 0) << err.Text();
+  EXPECT_NE(out.Text().find("exported 14 stored values"), std::string::npos) << out.Text();
+  // The other machine has a game of its own: it is replaced whole, and kept aside.
+  Store(dir.path() / "b", {{"ZPTSPC", int64_t{7}}, {"only-here", std::string("x")}});
+  ASSERT_EQ(save::Import(dir.path() / "b", dir.path() / "save.json", out.file, err.file), 0) << err.Text();
+  ExpectEntries(Stored(dir.path() / "b"), kEveryKind);
+
+  std::vector<fs::path> kept;
+  for (const auto& f : fs::directory_iterator(dir.path() / "b"))
+    if (f.path().filename().string().rfind("prefs.sqlite3.before-import-", 0) == 0) kept.push_back(f.path());
+  ASSERT_EQ(kept.size(), 1u);
+  fs::create_directories(dir.path() / "restored");
+  fs::copy_file(kept[0], dir.path() / "restored" / "prefs.sqlite3");
+  ExpectEntries(Stored(dir.path() / "restored"), {{"ZPTSPC", int64_t{7}}, {"only-here", std::string("x")}});
+}
+
+// The checksum rule of the format, as a tool other than the game would apply it.
+std::string Sealed(json doc) {
+  doc.erase("checksum");
+  doc["checksum"] = "sha256:" + save::Sha256Hex(doc.dump());
+  return doc.dump(2);
+}
+
+TEST(SaveFileTest, BadFilesAreRefusedNamingTheFaultAndTheStoreIsUntouched) {
+  TempDir dir;
+  const std::vector<PrefEntry> mine = {{"ZPTSPC", int64_t{4}}, {"ZPTScore", std::string("950")}, {"level_2", int64_t{1}}};
+  const std::string good = save::ToDocument({{"ZPTSPC", int64_t{9}}, {"ZPTScore", std::string("100")}}, "2026-03-01T09:00:00");
+  const json doc = json::parse(good);
+  auto with = [&](const std::vector<PrefEntry>& entries) { return save::ToDocument(entries, "2026-03-01T09:00:00"); };
+  auto edited = [&](auto change) {
+    json d = doc;
+    change(d);
+    return Sealed(d);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"truncated", good.substr(0, good.size() / 2), "it is not JSON"},
+      {"not JSON", "hello, world", "it is not JSON"},
+      {"empty", "", "it is not JSON"},
+      {"JSON but no save", "[1, 2, 3]", "not a Tapfield save"},
+      {"edited with the old checksum", [&] {
+         json d = doc;
+         d["entries"][0]["value"] = 99999;
+         return d.dump(2);
+       }(), "checksum does not match"},
+      {"no checksum", [&] {
+         json d = doc;
+         d.erase("checksum");
+         return d.dump();
+       }(), "has no checksum"},
+      {"unknown version", edited([](json& d) { d["formatVersion"] = 2; }), "format version 2"},
+      {"version as text", edited([](json& d) { d["formatVersion"] = "1"; }), "format version \"1\""},
+      {"unknown kind", edited([](json& d) { d["entries"][0]["kind"] = "bool"; }), "the kinds are int, float and string"},
+      {"kind and value disagree", edited([](json& d) { d["entries"][0]["value"] = "9"; }), "is of kind int but its value \"9\""},
+      {"score stored as an int", with({{"ZPTScore", int64_t{5}}}), "\"ZPTScore\" has the kind int, but the game keeps it as string"},
+      {"count stored as a float", with({{"Cursor", 2.0}}), "has the kind float, but the game keeps it as int"},
+      {"skin position past the last", with({{"ZPTSelectedSkin", int64_t{12}}}), "accepts 0 to 11"},
+      {"unlock other than 0 or 1", with({{"level_3", int64_t{2}}}), "accepts 0 to 1"},
+      {"negative count", with({{"The Farm", int64_t{-1}}}), "\"The Farm\" holds -1"},
+      {"count past 32 bits", with({{"Cursor", int64_t{1} << 40}}), "accepts 0 to 2147483647"},
+      {"SPC of 0", with({{"ZPTSPC", int64_t{0}}}), "at least 1"},
+      {"volume above 1", with({{"KAVMusicVolume", 1.5}}), "a volume is 0 to 1"},
+      {"volume NaN", with({{"KAVSoundVolume", std::nan("")}}), "a volume is 0 to 1"},
+      {"negative score", with({{"ZPTScore", std::string("-5")}}), "0 or more"},
+      {"fractional score", with({{"ZPTScore", std::string("2.5")}}), "whole number"},
+      {"score not a number", with({{"ZPTScore", std::string("lots")}}), "not a number"},
+      {"ad time not a time", with({{"LastTimeShowInter", std::string("yesterday")}}), "not a local time"},
+      {"a key twice", with({{"ZPTSPC", int64_t{2}}, {"ZPTSPC", int64_t{3}}}), "repeats a key"},
+      {"entry without a value", edited([](json& d) { d["entries"][0].erase("value"); }), "is not {\"key\""},
+  };
+  Store(dir.path() / "data", mine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir.path() / "bad.json", c.text);
+    Captured out, err;
+    EXPECT_EQ(save::Import(dir.path() / "data", dir.path() / "bad.json", out.file, err.file), 1);
+    EXPECT_NE(err.Text().find(c.says), std::string::npos) << err.Text();
+    EXPECT_NE(err.Text().find("the store was not touched"), std::string::npos) << err.Text();
+    ExpectEntries(Stored(dir.path() / "data"), mine);
+  }
+  // Nothing was kept aside either: no import began.
+  for (const auto& f : fs::directory_iterator(dir.path() / "data"))
+    EXPECT_EQ(f.path().filename().string().find("before-import"), std::string::npos) << f.path();
+}
+
+TEST(SaveFileTest, NeitherRunsWhileAGameHoldsTheDirectory) {
+  TempDir dir;
+  Store(dir.path(), {{"ZPTSPC", int64_t{4}}});
+  WriteFile(dir.path() / "save.json", save::ToDocument({{"ZPTSPC", int64_t{9}}}, "2026-03-01T09:00:00"));
+  auto game = OpenOrFail(dir.path());
+  Captured out, err;
+  EXPECT_EQ(save::Export(dir.path(), dir.path() / "out.json", out.file, err.file), 1);
+  EXPECT_EQ(save::Import(dir.path(), dir.path() / "save.json", out.file, err.file), 1);
+  std::string said = err.Text();
+  size_t first = said.find("in use by another Tapfield process");
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_NE(said.find("in use by another Tapfield process", first + 1), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(dir.path() / "out.json"));
+  game.reset();
+  ExpectEntries(Stored(dir.path()), {{"ZPTSPC", int64_t{4}}});
+}
+
+TEST(SaveFileTest, ExportRefusesAStoreThatCannotBeReadAndWritesNothing) {
+  TempDir dir;
+  WriteFile(dir.path() / "prefs.sqlite3", std::string(4096, 'x'));
+  Captured out, err;
+  EXPECT_EQ(save::Export(dir.path(), dir.path() / "out.json", out.file, err.file), 1);
+  EXPECT_NE(err.Text().find("nothing was exported"), std::string::npos) << err.Text();
+  EXPECT_FALSE(fs::exists(dir.path() / "out.json"));
+  EXPECT_EQ(save::Export(dir.path() / "nowhere", dir.path() / "out.json", out.file, err.file), 1);
+  EXPECT_NE(err.Text().find("holds no saved game"), std::string::npos) << err.Text();
+}
+
+TEST(SaveFileTest, AReplacementThatFailsPartWayLeavesTheStoreAsItWas) {
+  TempDir dir;
+  const std::vector<PrefEntry> mine = {{"ZPTSPC", int64_t{4}}, {"ZPTScore", std::string("950")}};
+  Store(dir.path(), mine);
+  std::vector<PrefEntry> huge;
+  for (int i = 0; i < 200; ++i) huge.push_back({"key" + std::to_string(1000 + i), std::string(4000, 'v')});
+  {
+    engine::CapturingLogSink quiet;
+    engine::ScopedLogSink scoped(&quiet);
+    auto store = OpenOrFail(dir.path());
+    platform::StoreVfs::SetSpaceLimit(platform::StoreVfs::SpaceUsed() + 64 * 1024);
+    std::string error;
+    EXPECT_FALSE(store->ReplaceAll(huge, &error));
+    platform::StoreVfs::SetSpaceLimit(0);
+    EXPECT_NE(error.find("disk is full"), std::string::npos) << error;
+  }
+  ExpectEntries(Stored(dir.path()), mine);
+}
+
+}  // namespace
