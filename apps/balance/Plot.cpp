@@ -111,22 +111,39 @@ void Draw(cairo_t* cr, const Timeline& tl) {
   cairo_stroke(cr);
   cairo_restore(cr);
 
-  // Marks at the events, labels placed greedily where they overlap nothing placed before: first
-  // beside the mark, then further up or down, with a leader line back to the mark.
+  // The legend sits at the bottom right, where a rising curve is not.
+  const double legendW = 330, legendH = 46;
+  const Box legend{plotX1 - legendW - 10, plotY1 - legendH - 10, plotX1 - 10, plotY1 - 10};
+
+  // Marks at the events, labels placed greedily where they overlap nothing placed before (the
+  // marks, the legend, earlier labels): the nearest free place beside the mark, further up or
+  // down, or a column or more to the right, with a leader line back to the mark.
   std::vector<const Event*> events;
   for (const Event& e : tl.events)
     if (e.t >= 0) events.push_back(&e);
   std::stable_sort(events.begin(), events.end(), [](const Event* a, const Event* b) { return a->t < b->t; });
-  std::vector<Box> taken;
-  const double size = 12, lineHeight = 15;
-  for (const Event* e : events) {
+  std::vector<Box> taken = {legend};
+  const double size = 12, lineHeight = 15, column = 170;
+  auto markAt = [&](const Event* e) {
     bool skin = e->kind == Event::Kind::Skin;
-    double mx = ax.X(e->t), my = ax.Y(skin ? e->amount : e->at.score);
+    return std::pair<double, double>{ax.X(e->t), ax.Y(skin ? e->amount : e->at.score)};
+  };
+  for (const Event* e : events) {
+    auto [mx, my] = markAt(e);
     taken.push_back({mx - 5, my - 5, mx + 5, my + 5});
   }
+  struct Place {
+    double cost;
+    int line, col;
+  };
+  std::vector<Place> places;
+  for (int col = -1; col <= 5; ++col)
+    for (int line = -40; line <= 40; ++line)
+      places.push_back({std::abs(line) * lineHeight + (col < 0 ? 60 : col * column), line, col});
+  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.cost < b.cost; });
   for (const Event* e : events) {
     bool skin = e->kind == Event::Kind::Skin;
-    double mx = ax.X(e->t), my = ax.Y(skin ? e->amount : e->at.score);
+    auto [mx, my] = markAt(e);
     if (skin) {
       cairo_set_source_rgb(cr, 0.55, 0.1, 0.6);
       cairo_arc(cr, mx, my, 5, 0, 2 * M_PI);
@@ -143,26 +160,23 @@ void Draw(cairo_t* cr, const Timeline& tl) {
     double w = TextWidth(cr, label, size);
     Box placed{};
     bool found = false;
-    for (int k = 0; k < 80 && !found; ++k) {
-      // Offsets 0, -1, +1, -2, +2, ... lines; skins prefer above, purchases below.
-      int n = (k + 1) / 2 * (k % 2 ? -1 : 1) * (skin ? 1 : -1);
-      for (int side = 0; side < 2 && !found; ++side) {
-        double x = side == 0 ? mx + 9 : mx - 9 - w;
-        double y = my - 4 - n * lineHeight;
-        Box b{x - 2, y - size, x + w + 2, y + 4};
-        if (b.x0 < kLeft + 2 || b.x1 > plotX1 - 2 || b.y0 < kTop + 2 || b.y1 > plotY1 - 2) continue;
-        bool free = std::none_of(taken.begin(), taken.end(), [&](const Box& t) { return t.Overlaps(b); });
-        if (free) {
-          placed = b;
-          found = true;
-        }
+    for (const Place& p : places) {
+      // Skins look above their mark first, purchases below.
+      double x = p.col < 0 ? mx - 9 - w : mx + 9 + p.col * column;
+      double y = my - 4 - (skin ? p.line : -p.line) * lineHeight;
+      Box b{x - 2, y - size, x + w + 2, y + 4};
+      if (b.x0 < kLeft + 2 || b.x1 > plotX1 - 2 || b.y0 < kTop + 2 || b.y1 > plotY1 - 2) continue;
+      if (std::none_of(taken.begin(), taken.end(), [&](const Box& t) { return t.Overlaps(b); })) {
+        placed = b;
+        found = true;
+        break;
       }
     }
-    if (!found) continue;  // a crowd beyond 80 lines: the mark stays, unlabelled
+    if (!found) continue;  // no room left anywhere near: the mark stays, unlabelled
     taken.push_back(placed);
     double ly = (placed.y0 + placed.y1) / 2;
     double lx = placed.x0 > mx ? placed.x0 : placed.x1;
-    if (std::fabs(ly - my) > lineHeight * 0.8) {
+    if (std::fabs(ly - my) > lineHeight * 0.8 || std::fabs(lx - mx) > 20) {
       cairo_set_source_rgba(cr, 0.3, 0.3, 0.3, 0.6);
       cairo_set_line_width(cr, 0.8);
       cairo_move_to(cr, mx, my);
@@ -177,11 +191,14 @@ void Draw(cairo_t* cr, const Timeline& tl) {
     Text(cr, placed.x0 + 2, placed.y1 - 4, label, size);
   }
 
-  // Legend.
-  double lx = kLeft + 14, ly = kTop + 20;
+  double lx = legend.x0 + 14, ly = legend.y0 + 18;
   cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-  cairo_rectangle(cr, lx - 8, ly - 14, 330, 46);
+  cairo_rectangle(cr, legend.x0, legend.y0, legendW, legendH);
   cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, legend.x0, legend.y0, legendW, legendH);
+  cairo_stroke(cr);
   cairo_set_source_rgb(cr, 0.55, 0.1, 0.6);
   cairo_arc(cr, lx, ly - 4, 5, 0, 2 * M_PI);
   cairo_fill(cr);
