@@ -866,6 +866,7 @@ bool SqlitePreferenceStore::ReplaceAll(std::span<const engine::PrefEntry> entrie
     if (rc != SQLITE_DONE) return fail("storing \"" + engine::ValidUtf8(e.key) + "\"");
   }
   if (Exec(db_, "COMMIT") != SQLITE_OK) return fail("committing the replacement");
+  Written();
   return true;
 }
 
