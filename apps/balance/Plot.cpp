@@ -2,8 +2,11 @@
 // two surfaces for it.
 #include "apps/balance/Plot.h"
 
+#include <cairo-ft.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "apps/balance/Report.h"
+#include "platform/sdl/SdlRenderer.h"
 
 namespace balance {
 namespace {
@@ -19,6 +23,53 @@ struct Box {
   double x0, y0, x1, y1;
   bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
+
+// The chart's two faces, loaded from the font files the game draws with rather than looked up
+// through fontconfig: the same files give the same picture on every machine.
+struct Fonts {
+  cairo_font_face_t* regular = nullptr;
+  cairo_font_face_t* bold = nullptr;
+  ~Fonts() {
+    if (regular) cairo_font_face_destroy(regular);
+    if (bold) cairo_font_face_destroy(bold);
+  }
+};
+thread_local const Fonts* t_fonts = nullptr;  // the faces of the chart being drawn
+
+cairo_font_face_t* LoadFace(const std::filesystem::path& file, std::string* error) {
+  // One library for the process: cairo may keep a face in its caches after the chart is done,
+  // and each face is let go through cairo (FT_Done_Face when cairo drops it).
+  static FT_Library library = [] {
+    FT_Library l = nullptr;
+    return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+  }();
+  FT_Face face = nullptr;
+  if (!library || FT_New_Face(library, file.c_str(), 0, &face) != 0) {
+    if (error) *error = "cannot load the font " + file.string() + " for the chart";
+    return nullptr;
+  }
+  cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, 0);
+  static const cairo_user_data_key_t key{};
+  if (cairo_font_face_set_user_data(cf, &key, face, reinterpret_cast<cairo_destroy_func_t>(FT_Done_Face)) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(cf);
+    FT_Done_Face(face);
+    if (error) *error = "cannot use the font " + file.string() + " for the chart";
+    return nullptr;
+  }
+  return cf;
+}
+
+bool LoadFonts(Fonts& fonts, std::string* error) {
+  std::filesystem::path bold = platform::FindFont({}, error);
+  if (bold.empty()) return false;
+  std::filesystem::path regular = bold.parent_path() / "DejaVuSans.ttf";
+  std::error_code ec;
+  if (!std::filesystem::exists(regular, ec)) regular = bold;
+  fonts.bold = LoadFace(bold, error);
+  fonts.regular = fonts.bold ? LoadFace(regular, error) : nullptr;
+  return fonts.regular != nullptr;
+}
 
 constexpr double kLeft = 90, kRight = 30, kTop = 60, kBottom = 60;
 
@@ -32,13 +83,14 @@ struct Axes {
 };
 
 void Text(cairo_t* cr, double x, double y, const std::string& s, double size, bool bold = false) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(cr, bold ? t_fonts->bold : t_fonts->regular);
   cairo_set_font_size(cr, size);
   cairo_move_to(cr, x, y);
   cairo_show_text(cr, s.c_str());
 }
 
 double TextWidth(cairo_t* cr, const std::string& s, double size) {
+  cairo_set_font_face(cr, t_fonts->regular);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
   cairo_text_extents(cr, s.c_str(), &e);
@@ -223,6 +275,12 @@ bool Status(cairo_status_t status, const std::filesystem::path& file, std::strin
 }  // namespace
 
 bool WritePlot(const Timeline& timeline, const std::filesystem::path& file, std::string* error) {
+  Fonts fonts;
+  if (!LoadFonts(fonts, error)) return false;
+  t_fonts = &fonts;
+  struct Reset {
+    ~Reset() { t_fonts = nullptr; }
+  } reset;
   if (file.extension() == ".svg") {
     cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), kPlotWidth, kPlotHeight);
     cairo_t* cr = cairo_create(surface);
