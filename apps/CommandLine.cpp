@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "engine/Log.h"
@@ -26,19 +27,24 @@ std::string RemoteConfig(Arguments& a, const std::string& v);
 std::string DeviceProps(Arguments& a, const std::string& v);
 std::string Font(Arguments& a, const std::string& v);
 std::string Frames(Arguments& a, const std::string& v);
+std::string Hours(Arguments& a, const std::string& v);
+std::string TapsPerSecond(Arguments& a, const std::string& v);
+std::string Strategy(Arguments& a, const std::string& v);
+std::string Out(Arguments& a, const std::string& v);
+std::string Boosts(Arguments& a, const std::string& v);
 
 constexpr unsigned kBoth = kPlay | kSim;
 
 // An option whose meaning differs between the commands has a row for each.
 const Option kOptions[] = {
-    {"--data-dir", "DIR", "a directory", kBoth,
+    {"--data-dir", "DIR", "a directory", kBoth | kSave,
      "where the preference store lives (default `$XDG_DATA_HOME/tapfield`, else `~/.local/share/tapfield`)", DataDir},
     {"--scene", "NAME", "a name", kPlay, "the scene to play, `content/Scenes/NAME.json` (default `Game`)", Scene},
     {"--window", "WxH", "a size", kPlay, "window size (default 540x960); the 9:16 screen is letterboxed in it", Window},
     {"--fullscreen", "", "", kPlay, "fill the desktop", Fullscreen},
     {"--fps", "N", "a number", kSim, "frames per second, 1 to 1000 (default 60)", Fps},
     {"--seed", "N", "a number", kPlay, "seed of the random source, 0 to 2^64-1 (default: from the clock)", Seed},
-    {"--seed", "N", "a number", kSim, "seed of the random source, 0 to 2^64-1 (default 1)", Seed},
+    {"--seed", "N", "a number", kSim | kBalance, "seed of the random source, 0 to 2^64-1 (default 1)", Seed},
     {"--start-time", "YYYY-MM-DDTHH:MM:SS", "a time", kSim, "the local wall clock at frame 0, 1678-01-01T00:00:00 to 2261-12-31T23:59:59 (default now)", StartTime},
     {"--log", "FILE", "a file", kPlay,
      "every debug log line, `[<game seconds>] <LEVEL> <message>` (default: warnings and errors on standard error)",
@@ -58,6 +64,14 @@ const Option kOptions[] = {
     {"--font", "FILE", "a file", kPlay,
      "the TTF font of the labels (default: `$TAPFIELD_FONT`, else DejaVu Sans Bold from `fonts-dejavu-core`)", Font},
     {"--frames", "N", "a number", kPlay, "end after N presented frames", Frames},
+    {"--hours", "H", "a number", kBalance, "game hours to play, more than 0 and at most 1000 (default 8)", Hours},
+    {"--taps-per-second", "R", "a number", kBalance,
+     "presses a second, more than 0 and at most 12, what a finger can do (default 5)", TapsPerSecond},
+    {"--strategy", "S", "a strategy", kBalance,
+     "how the player buys powers: `payback`, `cheapest` or `save` (default `payback`; see Balance report)", Strategy},
+    {"--out", "DIR", "a directory", kBalance, "where the report goes (default `balance/`)", Out},
+    {"--boosts", "", "", kBalance,
+     "ads fill, and the player starts the rewarded auto-click whenever it can (default: no ads and no boosts)", Boosts},
 };
 
 const EnvironmentVariable kEnvironment[] = {
@@ -84,11 +98,37 @@ const CommandText kCommandTexts[] = {
      "frame lasts exactly 1/fps seconds; the wall clock starts at --start-time (local time, default now) and "
      "advances with unscaled time.",
      "[SCRIPT | -]"},
+    {kBalance, "play a fresh game with a scripted player and report its progress",
+     "Plays a fresh game headless, as fast as the simulator goes: a scripted player taps the play area R times a "
+     "second and buys powers on the power screen by a strategy. Writes report.md, report.csv, progress.png and "
+     "progress.svg to DIR, and the game's warnings to DIR/game.log.",
+     ""},
+    {kSave, "export the saved game to a file, or import one",
+     "export writes every stored key with its kind and value to FILE, one JSON document with a format version, the "
+     "game's version and a checksum (SHA-256, against accidental edits and damage; not a signature). import checks "
+     "such a file (version, checksum, kinds, the values the game accepts), keeps the current store as "
+     "prefs.sqlite3.before-import-<date>-<time> and replaces it in one transaction; a file that fails a check is "
+     "refused and the store is not touched. Neither runs while a game holds the data directory.",
+     "export|import FILE"},
 };
 
 constexpr size_t kWidth = 100;
 
-const CommandText& TextOf(Command c) { return c == kPlay ? kCommandTexts[0] : kCommandTexts[1]; }
+const CommandText& TextOf(Command c) {
+  for (const CommandText& t : kCommandTexts)
+    if (t.command == c) return t;
+  return kCommandTexts[0];
+}
+
+// A number of a balance option: finite, above `low`, at most `high`.
+bool Bounded(const std::string& v, double low, double high, double& out) {
+  double d = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d) || d <= low || d > high)
+    return false;
+  out = d;
+  return true;
+}
 
 bool Whole(const std::string& v, auto& out) {
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
@@ -189,6 +229,35 @@ std::string Frames(Arguments& a, const std::string& v) {
   return {};
 }
 
+std::string Hours(Arguments& a, const std::string& v) {
+  if (!Bounded(v, 0, 1000, a.hours))
+    return "--hours takes a number of hours, more than 0 and at most 1000, not " + engine::Quoted(v);
+  return {};
+}
+
+std::string TapsPerSecond(Arguments& a, const std::string& v) {
+  if (!Bounded(v, 0, 12, a.tapsPerSecond))
+    return "--taps-per-second takes a rate, more than 0 and at most 12 (what a finger can do), not " + engine::Quoted(v);
+  return {};
+}
+
+std::string Strategy(Arguments& a, const std::string& v) {
+  if (v != "payback" && v != "cheapest" && v != "save")
+    return "--strategy takes payback, cheapest or save, not " + engine::Quoted(v);
+  a.strategy = v;
+  return {};
+}
+
+std::string Out(Arguments& a, const std::string& v) {
+  a.out = v;
+  return {};
+}
+
+std::string Boosts(Arguments& a, const std::string&) {
+  a.boosts = true;
+  return {};
+}
+
 const Option* Find(Command command, std::string_view name) {
   for (const Option& o : kOptions)
     if ((o.commands & command) && name == o.name) return &o;
@@ -199,7 +268,19 @@ std::string Usage(const Option& o) { return *o.value ? std::string(o.name) + " "
 
 }  // namespace
 
-const char* CommandName(Command command) { return command == kPlay ? "play" : "sim"; }
+const char* CommandName(Command command) {
+  switch (command) {
+    case kPlay:
+      return "play";
+    case kSim:
+      return "sim";
+    case kBalance:
+      return "balance";
+    case kSave:
+      return "save";
+  }
+  return "?";
+}
 
 std::span<const Option> Options() { return kOptions; }
 std::span<const EnvironmentVariable> Environment() { return kEnvironment; }
@@ -211,14 +292,22 @@ ParseResult ParseArguments(Command command, int argc, char** argv, int first, Ar
     if (a == "--help" || a == "-h") return ParseResult::Help;
     const Option* o = Find(command, a);
     if (!o) {
-      if (command == kSim && (a.size() <= 1 || a[0] != '-')) {
+      const bool word = a.size() <= 1 || a[0] != '-';
+      if (command == kSim && word) {
         args.script = a;
         continue;
       }
+      if (command == kSave && word) {
+        args.words.push_back(a);
+        continue;
+      }
       message = "unknown option " + a + " (" + self + " --help lists them)";
-      if (const Option* other = Find(command == kPlay ? kSim : kPlay, a))
-        message = other->name + std::string(" is an option of tapfield ") + CommandName(command == kPlay ? kSim : kPlay) +
-                  ", not of " + self + " (" + self + " --help lists its options)";
+      for (Command other : kCommands)
+        if (other != command && Find(other, a)) {
+          message = a + " is an option of tapfield " + CommandName(other) + ", not of " + self + " (" + self +
+                    " --help lists its options)";
+          break;
+        }
       return ParseResult::Error;
     }
     std::string value;
@@ -274,7 +363,9 @@ std::string OptionsHelp(Command command) {
 std::string OptionsMarkdown() {
   std::string out = "| option | command | meaning |\n|---|---|---|\n";
   for (const Option& o : kOptions) {
-    std::string commands = o.commands == kBoth ? "play, sim" : o.commands == kPlay ? "play" : "sim";
+    std::string commands;
+    for (Command c : kCommands)
+      if (o.commands & c) commands += (commands.empty() ? "" : ", ") + std::string(CommandName(c));
     out += "| `" + Usage(o) + "` | " + commands + " | " + o.help + " |\n";
   }
   return out;

@@ -1,4 +1,4 @@
-// The command line of `tapfield play` and `tapfield sim`: one table of options that drives the
+// The command line of `tapfield play`, `sim`, `balance` and `save`: one table of options that drives the
 // parser, each command's usage and --help and the README's table; the environment variables
 // and the top-level help. Adding an option is one row in CommandLine.cpp and its setter.
 #pragma once
@@ -9,11 +9,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace apps {
 
-enum Command : unsigned { kPlay = 1, kSim = 2 };
-// "play" or "sim".
+enum Command : unsigned { kPlay = 1, kSim = 2, kBalance = 4, kSave = 8 };
+inline constexpr Command kCommands[] = {kPlay, kSim, kBalance, kSave};
+// "play", "sim", "balance" or "save".
 const char* CommandName(Command command);
 
 // Every value the options of either command set; each command reads the fields of its own.
@@ -34,6 +36,13 @@ struct Arguments {
   std::optional<std::string> startTime;  // local "YYYY-MM-DDTHH:MM:SS"; absent: now
   bool hud = false, realtime = false;
   std::string script = "-";  // a file, or "-" for standard input
+  // tapfield balance
+  double hours = 8, tapsPerSecond = 5;
+  std::string strategy = "payback";  // payback, cheapest or save
+  std::filesystem::path out = "balance";
+  bool boosts = false;
+  // tapfield save: the words that are not options (export|import FILE), in order
+  std::vector<std::string> words;
 };
 
 struct Option {
@@ -50,8 +59,8 @@ std::span<const Option> Options();
 
 enum class ParseResult { Run, Help, Error };
 // Reads the options of `command` from argv[first..]; on Error `message` says what is wrong
-// (without the "tapfield play: " lead). Only `tapfield sim` takes a word that is not an option
-// (its script).
+// (without the "tapfield play: " lead). Only `tapfield sim` (its script) and `tapfield save`
+// (into `words`) take words that are not options.
 ParseResult ParseArguments(Command command, int argc, char** argv, int first, Arguments& args, std::string& message);
 
 // `lead` followed by the command's options in brackets, wrapped under the first one:

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -18,83 +17,17 @@
 namespace balance {
 namespace fs = std::filesystem;
 
-std::string HelpText() {
-  return "usage: tapfield balance [--hours H] [--taps-per-second R] [--strategy payback|cheapest|save]\n"
-         "                        [--seed N] [--out DIR] [--boosts]\n"
-         "\n"
-         "Plays a fresh game headless, as fast as the simulator goes: a scripted player taps the play\n"
-         "area R times a second and buys powers on the power screen by a strategy. Writes report.md,\n"
-         "report.csv, progress.png and progress.svg to DIR, and the game's warnings to DIR/game.log.\n"
-         "\n"
-         "options:\n"
-         "  --hours H            game hours to play, more than 0 and at most 1000 (default 8)\n"
-         "  --taps-per-second R  presses a second, more than 0 and at most 12, what a finger does (default 5)\n"
-         "  --strategy S         payback: the power with the smallest price / points per second it adds;\n"
-         "                       cheapest: the cheapest power; save: nothing until the next tier (the\n"
-         "                       cheapest power not yet owned) is affordable (default payback)\n"
-         "  --seed N             seed of the random source, 0 to 2^64-1 (default 1)\n"
-         "  --out DIR            where the report goes (default balance/)\n"
-         "  --boosts             ads fill, and the player starts the rewarded auto-click whenever it can\n"
-         "                       (without it: no ads and no boosts)\n";
-}
-
-Parse ParseOptions(int argc, char** argv, int first, Options& o, std::string& message) {
-  for (int i = first; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 < argc) return argv[++i];
-      message = a + " needs a value (tapfield balance --help)";
-      return nullptr;
-    };
-    auto number = [&](double& out, double low, double high, const char* what) {
-      const char* v = value();
-      if (!v) return false;
-      std::string_view text = v;
-      double d = 0;
-      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-      if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(d) || d <= low ||
-          d > high) {
-        message = a + " takes " + what + ", not \"" + std::string(text) + "\"";
-        return false;
-      }
-      out = d;
-      return true;
-    };
-    if (a == "--help" || a == "-h") return Parse::Help;
-    if (a == "--hours") {
-      if (!number(o.player.hours, 0, 1000, "a number of hours, more than 0 and at most 1000")) return Parse::Error;
-    } else if (a == "--taps-per-second") {
-      if (!number(o.player.tapsPerSecond, 0, kMostTapsPerSecond,
-                  "a rate, more than 0 and at most 12 (what a finger can do)"))
-        return Parse::Error;
-    } else if (a == "--strategy") {
-      const char* v = value();
-      if (!v) return Parse::Error;
-      if (!ParseStrategy(v, o.player.strategy)) {
-        message = "--strategy takes payback, cheapest or save, not \"" + std::string(v) + "\"";
-        return Parse::Error;
-      }
-    } else if (a == "--seed") {
-      const char* v = value();
-      if (!v) return Parse::Error;
-      std::string_view text = v;
-      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.seed);
-      if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        message = "--seed takes a whole number from 0 to 18446744073709551615, not \"" + std::string(text) + "\"";
-        return Parse::Error;
-      }
-    } else if (a == "--out") {
-      const char* v = value();
-      if (!v) return Parse::Error;
-      o.out = v;
-    } else if (a == "--boosts") {
-      o.player.boosts = true;
-    } else {
-      message = "unknown option " + a + " (tapfield balance --help lists them)";
-      return Parse::Error;
-    }
-  }
-  return Parse::Run;
+apps::ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::string& message) {
+  apps::Arguments args;
+  apps::ParseResult result = apps::ParseArguments(apps::kBalance, argc, argv, first, args, message);
+  if (result != apps::ParseResult::Run) return result;
+  o.player.hours = args.hours;
+  o.player.tapsPerSecond = args.tapsPerSecond;
+  ParseStrategy(args.strategy, o.player.strategy);  // the table took only the three names
+  o.player.boosts = args.boosts;
+  if (args.seed) o.seed = *args.seed;
+  o.out = args.out;
+  return result;
 }
 
 namespace {
@@ -215,13 +148,13 @@ int Main(int argc, char** argv) {
   Options options;
   std::string message;
   switch (ParseOptions(argc, argv, 2, options, message)) {
-    case Parse::Help:
-      std::fputs(HelpText().c_str(), stdout);
+    case apps::ParseResult::Help:
+      std::fputs(apps::OptionsHelp(apps::kBalance).c_str(), stdout);
       return 0;
-    case Parse::Error:
+    case apps::ParseResult::Error:
       std::fprintf(stderr, "tapfield balance: %s\n", message.c_str());
       return 2;
-    case Parse::Run:
+    case apps::ParseResult::Run:
       break;
   }
   return Run(options, stdout, stderr, ::isatty(STDERR_FILENO) == 1);

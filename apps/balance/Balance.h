@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/CommandLine.h"
 #include "apps/balance/Player.h"
 
 namespace balance {
@@ -16,10 +17,9 @@ struct Options {
   std::filesystem::path out = "balance";
 };
 
-enum class Parse { Run, Help, Error };
-// Reads `tapfield balance` options from argv[first..]; on Error `message` says what is wrong.
-Parse ParseOptions(int argc, char** argv, int first, Options& options, std::string& message);
-std::string HelpText();
+// Reads `tapfield balance` options from argv[first..] through the command line's option table;
+// on Error `message` says what is wrong.
+apps::ParseResult ParseOptions(int argc, char** argv, int first, Options& options, std::string& message);
 
 // Plays a fresh game (a temporary data directory, removed after) and writes report.md,
 // report.csv, progress.png and progress.svg to options.out. Prints the verdict and the run's

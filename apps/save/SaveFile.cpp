@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "ads/AdAssignment.h"
+#include "apps/CommandLine.h"
 #include "apps/save/Sha256.h"
 #include "engine/Log.h"
 #include "game/ZPTDataConfig.h"
@@ -387,49 +388,25 @@ int Import(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
 }
 
 int Main(int argc, char** argv) {
-  const char* usage =
-      "usage: tapfield save export FILE [--data-dir DIR]\n"
-      "       tapfield save import FILE [--data-dir DIR]\n"
-      "\n"
-      "export writes every stored key with its kind and value to FILE, one JSON document with a\n"
-      "format version, the game's version and a checksum. import checks such a file (version,\n"
-      "checksum, kinds, the values the game accepts), keeps the current store as\n"
-      "prefs.sqlite3.before-import-<date>-<time> and replaces it in one transaction; a file that\n"
-      "fails a check is refused and the store is not touched. Neither runs while a game holds the\n"
-      "data directory (default $XDG_DATA_HOME/tapfield, else ~/.local/share/tapfield).\n"
-      "The checksum (SHA-256) catches accidental edits and damage; it is not a signature.\n";
-  std::string verb;
-  fs::path file, dataDir;
-  for (int i = 2; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(usage, stdout);
+  apps::Arguments args;
+  std::string message;
+  switch (apps::ParseArguments(apps::kSave, argc, argv, 2, args, message)) {
+    case apps::ParseResult::Help:
+      std::fputs(apps::OptionsHelp(apps::kSave).c_str(), stdout);
       return 0;
-    }
-    if (a == "--data-dir") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "tapfield save: --data-dir needs a directory\n");
-        return 2;
-      }
-      dataDir = argv[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "tapfield save: unknown option %s (tapfield save --help)\n", a.c_str());
+    case apps::ParseResult::Error:
+      std::fprintf(stderr, "tapfield save: %s\n", message.c_str());
       return 2;
-    } else if (verb.empty()) {
-      verb = a;
-    } else if (file.empty()) {
-      file = a;
-    } else {
-      std::fprintf(stderr, "tapfield save: one file at a time, got also %s\n", a.c_str());
-      return 2;
-    }
+    case apps::ParseResult::Run:
+      break;
   }
-  if ((verb != "export" && verb != "import") || file.empty()) {
-    std::fprintf(stderr, "%s", usage);
+  const std::vector<std::string>& w = args.words;
+  if (w.size() != 2 || (w[0] != "export" && w[0] != "import")) {
+    std::fprintf(stderr, "tapfield save: takes export FILE or import FILE (tapfield save --help)\n");
     return 2;
   }
-  if (dataDir.empty()) dataDir = platform::DefaultDataDirectory();
-  return verb == "export" ? Export(dataDir, file, stdout, stderr) : Import(dataDir, file, stdout, stderr);
+  fs::path dataDir = args.dataDir.empty() ? platform::DefaultDataDirectory() : args.dataDir;
+  return w[0] == "export" ? Export(dataDir, w[1], stdout, stderr) : Import(dataDir, w[1], stdout, stderr);
 }
 
 }  // namespace save

@@ -124,7 +124,8 @@ TEST(BalanceOptionsTest, BadValuesAreRefusedNamingTheOption) {
       {{"--taps-per-second", "-1"}, "--taps-per-second takes"},
       {{"--strategy", "greedy"}, "payback, cheapest or save"},
       {{"--seed", "-3"}, "--seed takes a whole number"},
-      {{"--out"}, "--out needs a value"},
+      {{"--out"}, "--out needs a directory"},
+      {{"--data-dir", "d"}, "--data-dir is an option of tapfield play, not of tapfield balance"},
       {{"--fast"}, "unknown option --fast"},
   };
   for (const Case& c : cases) {
@@ -132,9 +133,20 @@ TEST(BalanceOptionsTest, BadValuesAreRefusedNamingTheOption) {
     for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
     balance::Options o;
     std::string message;
-    EXPECT_EQ(balance::ParseOptions(static_cast<int>(argv.size()), argv.data(), 2, o, message), balance::Parse::Error);
+    EXPECT_EQ(balance::ParseOptions(static_cast<int>(argv.size()), argv.data(), 2, o, message), apps::ParseResult::Error);
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
   }
+  const char* good[] = {"tapfield", "balance", "--hours", "0.5", "--taps-per-second", "12", "--strategy", "save",
+                        "--seed", "7", "--out", "r", "--boosts"};
+  balance::Options o;
+  std::string message;
+  ASSERT_EQ(balance::ParseOptions(13, const_cast<char**>(good), 2, o, message), apps::ParseResult::Run) << message;
+  EXPECT_EQ(o.player.hours, 0.5);
+  EXPECT_EQ(o.player.tapsPerSecond, 12);
+  EXPECT_EQ(o.player.strategy, Strategy::Save);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.out, "r");
+  EXPECT_TRUE(o.player.boosts);
 }
 
 // A minute of the real game at 5 taps a second, payback. Worked out by hand: the loading screen

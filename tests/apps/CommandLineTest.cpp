@@ -94,6 +94,8 @@ TEST_F(CommandLineBinaryTest, TheBinaryPrintsTheHelpTheTablesMake) {
   EXPECT_NE(apps::MainHelp().find("TAPFIELD_FONT"), std::string::npos);
   EXPECT_EQ(Output("play --help"), apps::OptionsHelp(apps::kPlay));
   EXPECT_EQ(Output("sim --help"), sim::HelpText());
+  EXPECT_EQ(Output("balance --help"), apps::OptionsHelp(apps::kBalance));
+  EXPECT_EQ(Output("save --help"), apps::OptionsHelp(apps::kSave));
 }
 
 }  // namespace

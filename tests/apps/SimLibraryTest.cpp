@@ -89,7 +89,7 @@ TEST_F(SimLibraryTest, TheCommandAndOptionTablesDriveHelpAndTheReadme) {
   EXPECT_NE(readme.find(table), std::string::npos) << "README.md should hold this table of commands:\n" << table;
   std::string options = apps::OptionsMarkdown();
   EXPECT_NE(readme.find(options), std::string::npos) << "README.md should hold this table of options:\n" << options;
-  for (apps::Command c : {apps::kPlay, apps::kSim}) {
+  for (apps::Command c : apps::kCommands) {
     std::string usage = apps::UsageText(c, std::string("tapfield ") + apps::CommandName(c));
     EXPECT_NE(readme.find(usage), std::string::npos) << "README.md should show the usage:\n" << usage;
     std::string help = apps::OptionsHelp(c);
