@@ -126,21 +126,13 @@ void HouseAds::Awake() {
   fullScreen_ = Panel("HouseFullScreen", root, kShade);
   picture_ = fullScreen_->GetComponent<engine::Image>();
   Place(fullScreen_, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  // The bar across the top: the badge, what kind of ad this is, and the countdown that the close
-  // button replaces.
+  // The bar across the top: the badge and what kind of ad this is.
   engine::GameObject* bar = Panel("TopBar", fullScreen_, kBar);
   bar->GetComponent<engine::Image>()->SetRaycastTarget(false);
   Place(bar, {0, 1}, {1, 1}, {0.5f, 1}, {0, 160}, {0, 0});
   Badge(bar, {0, 0.5f}, {40, 0}, 70);
   title_ = Label("title", bar, 44, kWhite);
   Place(title_->gameObject(), {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {520, 0}, {0, 0});
-  countdown_ = Label("countdown", bar, 40, kSoft);
-  Place(countdown_->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {300, 110}, {-36, 0});
-  countdown_->alignment = Align::MiddleRight;
-  close_ = Panel("btn_Close", bar, kButton, button);
-  Place(close_, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {250, 110}, {-36, 0});
-  close_->AddComponent<engine::Button>()->onClick += engine::Bind(this, &HouseAds::OnClose);
-  closeLabel_ = Label("caption", close_, 46, kWhite);
 
   // The app, on the plain lower half of its picture.
   engine::GameObject* iconGo = world().CreateGameObject("icon", fullScreen_->transform(), true);
@@ -148,20 +140,20 @@ void HouseAds::Awake() {
   appIcon_->color = kWhite;
   appIcon_->preserveAspect = true;
   appIcon_->SetRaycastTarget(false);
-  At(iconGo, {0.5f, 0}, {240, 240}, {0, 920});
+  At(iconGo, {0.5f, 0}, {240, 240}, {0, 940});
   appName_ = Label("name", fullScreen_, 92, kWhite);
-  At(appName_->gameObject(), {0.5f, 0}, {1000, 130}, {0, 730});
+  At(appName_->gameObject(), {0.5f, 0}, {1000, 130}, {0, 740});
   appPitch_ = Label("pitch", fullScreen_, 46, kSoft);
-  At(appPitch_->gameObject(), {0.5f, 0}, {1000, 80}, {0, 630});
+  At(appPitch_->gameObject(), {0.5f, 0}, {1000, 80}, {0, 640});
   engine::GameObject* cta = Panel("btn_CallToAction", fullScreen_, kButton, button);
   cta_ = cta->GetComponent<engine::Image>();
-  At(cta, {0.5f, 0}, {680, 170}, {0, 440});
+  At(cta, {0.5f, 0}, {680, 170}, {0, 480});
   cta->AddComponent<engine::Button>()->onClick += engine::Bind(this, &HouseAds::OnCallToAction);
   ctaLabel_ = Label("caption", cta, 64, kWhite);
-  // A rewarded video's progress, near the bottom edge.
+  // A rewarded video's progress under it.
   progress_ = Panel("progress", fullScreen_, kTrack);
   progress_->GetComponent<engine::Image>()->SetRaycastTarget(false);
-  At(progress_, {0.5f, 0}, {860, 30}, {0, 190});
+  At(progress_, {0.5f, 0}, {860, 30}, {0, 270});
   engine::GameObject* fill = world().CreateGameObject("fill", progress_->transform(), true);
   progressFill_ = fill->AddComponent<engine::Image>();
   progressFill_->color = kFill;
@@ -169,7 +161,14 @@ void HouseAds::Awake() {
   progressFill_->SetRaycastTarget(false);
   Place(fill, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   rewardLabel_ = Label("reward", fullScreen_, 46, kGold);
-  At(rewardLabel_->gameObject(), {0.5f, 0}, {860, 80}, {0, 260});
+  At(rewardLabel_->gameObject(), {0.5f, 0}, {860, 80}, {0, 340});
+  // Close and Skip at the bottom, within thumb reach, where the countdown runs until Close comes.
+  countdown_ = Label("countdown", fullScreen_, 44, kSoft);
+  At(countdown_->gameObject(), {0.5f, 0}, {420, 120}, {0, 140});
+  close_ = Panel("btn_Close", fullScreen_, kButton, button);
+  At(close_, {0.5f, 0}, {320, 120}, {0, 140});
+  close_->AddComponent<engine::Button>()->onClick += engine::Bind(this, &HouseAds::OnClose);
+  closeLabel_ = Label("caption", close_, 50, kWhite);
 
   // The toast, over everything, in the upper middle; it lets taps through.
   toast_ = world().CreateGameObject("HouseToast", root->transform(), true);
