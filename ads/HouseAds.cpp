@@ -1,8 +1,9 @@
-// House ads: built in code under this component's canvas, shown from the network's state.
+// House ads: built in code under this component's canvas (1080x1920 reference units), shown from
+// the network's state.
 #include "ads/HouseAds.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "ads/AdServices.h"
@@ -15,8 +16,10 @@
 namespace ads {
 namespace {
 
-void Place(engine::GameObject* go, engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 size,
-           engine::Vec2 position) {
+using Align = engine::Text::Alignment;
+
+void Place(engine::GameObject* go, engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot,
+           engine::Vec2 size, engine::Vec2 position) {
   engine::RectTransform* rt = go->rectTransform();
   rt->SetAnchorMin(anchorMin);
   rt->SetAnchorMax(anchorMax);
@@ -25,16 +28,27 @@ void Place(engine::GameObject* go, engine::Vec2 anchorMin, engine::Vec2 anchorMa
   rt->SetAnchoredPosition(position);
 }
 
-constexpr engine::Color kStrip{0.96f, 0.96f, 0.93f, 1}, kStripText{0.15f, 0.17f, 0.25f, 1};
-constexpr engine::Color kShade{0.02f, 0.03f, 0.07f, 0.97f}, kGold{1, 0.83f, 0.35f, 1}, kWhite{1, 1, 1, 1};
-constexpr engine::Color kButton{0.24f, 0.44f, 0.94f, 1};
+// Centred on a point of the parent given by its anchor.
+void At(engine::GameObject* go, engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position) {
+  Place(go, anchor, anchor, {0.5f, 0.5f}, size, position);
+}
+
+constexpr engine::Color kStrip{0.97f, 0.96f, 0.93f, 1}, kStripText{0.13f, 0.15f, 0.22f, 1},
+    kStripSoft{0.33f, 0.36f, 0.45f, 1};
+constexpr engine::Color kShade{0.03f, 0.04f, 0.09f, 1}, kBar{0, 0, 0, 0.45f}, kGold{1, 0.83f, 0.35f, 1};
+constexpr engine::Color kWhite{1, 1, 1, 1}, kSoft{0.86f, 0.89f, 0.96f, 1}, kBadgeInk{0.24f, 0.13f, 0, 1};
+constexpr engine::Color kButton{0.24f, 0.44f, 0.94f, 1}, kToast{0.06f, 0.07f, 0.12f, 0.94f};
+constexpr engine::Color kTrack{0.1f, 0.1f, 0.16f, 0.85f}, kFill{1, 0.83f, 0.35f, 1};
 
 }  // namespace
 
-engine::GameObject* HouseAds::Panel(const char* name, engine::GameObject* parent, engine::Color color) {
+engine::GameObject* HouseAds::Panel(const char* name, engine::GameObject* parent, engine::Color color,
+                                    const engine::Sprite* sprite) {
   engine::GameObject* go = world().CreateGameObject(name, parent->transform(), true);
   go->tag = "UI";  // taps on an ad are not taps on the play area
-  go->AddComponent<engine::Image>()->color = color;
+  auto* image = go->AddComponent<engine::Image>();
+  image->color = color;
+  image->sprite = sprite;
   return go;
 }
 
@@ -44,61 +58,196 @@ engine::Text* HouseAds::Label(const char* name, engine::GameObject* parent, int 
   t->fontSize = size;
   t->color = color;
   t->SetRaycastTarget(false);
-  t->text.reserve(48);
+  t->text.reserve(64);
+  Place(go, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   return t;
+}
+
+// The "Ad" badge: a gold chip with "Ad" on it, `height` units high, at `position` from the
+// parent's `anchor` corner (its own matching corner).
+void HouseAds::Badge(engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 position, float height) {
+  engine::GameObject* chip = world().CreateGameObject("AdBadge", parent->transform(), true);
+  auto* image = chip->AddComponent<engine::Image>();
+  image->sprite = badge;
+  image->color = badge ? kWhite : kGold;
+  image->SetRaycastTarget(false);
+  Place(chip, anchor, anchor, anchor, {height * 12 / 7, height}, position);
+  engine::Text* t = Label("text", chip, static_cast<int>(height * 0.62f), kBadgeInk);
+  t->SetText("Ad");
+}
+
+HouseAds::Strip HouseAds::MakeStrip(const char* name, float height, float y, float iconSize, int nameSize,
+                                    int pitchSize) {
+  Strip s;
+  s.root = Panel(name, gameObject(), kStrip);
+  Place(s.root, {0, 0}, {1, 0}, {0.5f, 0}, {0, height}, {0, y});
+  const float pad = (height - iconSize) / 2;
+  engine::GameObject* icon = world().CreateGameObject("icon", s.root->transform(), true);
+  s.icon = icon->AddComponent<engine::Image>();
+  s.icon->color = kWhite;
+  s.icon->preserveAspect = true;
+  s.icon->SetRaycastTarget(false);
+  Place(icon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {iconSize, iconSize}, {pad + 14, 0});
+  Badge(s.root, {0, 1}, {8, -8}, std::max(40.0f, height * 0.28f));
+  // The call to action at the right; the texts fill what lies between.
+  const float ctaWidth = height * 1.45f, ctaHeight = height * 0.6f;
+  engine::GameObject* cta = world().CreateGameObject("cta", s.root->transform(), true);
+  s.cta = cta->AddComponent<engine::Image>();
+  s.cta->sprite = button;
+  s.cta->SetRaycastTarget(false);
+  Place(cta, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {ctaWidth, ctaHeight}, {-30, 0});
+  s.ctaLabel = Label("caption", cta, static_cast<int>(ctaHeight * 0.4f), kWhite);
+  const float left = pad + 14 + iconSize + 24, right = ctaWidth + 30 + 24;
+  engine::GameObject* texts = world().CreateGameObject("texts", s.root->transform(), true);
+  Place(texts, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-(left + right), -pad}, {(left - right) / 2, 0});
+  s.name = Label("name", texts, nameSize, kStripText);
+  Place(s.name->gameObject(), {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  s.name->alignment = Align::MiddleLeft;
+  s.pitch = Label("pitch", texts, pitchSize, kStripSoft);
+  Place(s.pitch->gameObject(), {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  s.pitch->alignment = Align::MiddleLeft;
+  s.root->SetActive(false);
+  return s;
 }
 
 void HouseAds::Awake() {
   if (SimulatedAdNetwork* network = AdServices::Of(world()).simulated()) {
     if (!network->script.icon) network->script.icon = icon;
     if (!network->script.adChoices) network->script.adChoices = adChoices;
+    if (network->script.creatives.empty()) network->script.creatives = creatives;
   }
   engine::GameObject* root = gameObject();
-  // Adaptive banner: the full width, about 15% of it high, anchored at the bottom.
-  banner_ = Panel("HouseBanner", root, kStrip);
-  Place(banner_, {0, 0}, {1, 0}, {0.5f, 0}, {0, 162}, {0, 0});
-  banner_->AddComponent<engine::Button>()->onClick += engine::Bind(this, &HouseAds::OnBannerClick);
-  engine::Text* t = Label("text", banner_, 40, kStripText);
-  Place(t->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  t->SetText("Ad  ·  Tapfield Pro: tap faster, score more");
-  // The collapsible banner sits right above it, taller.
-  collapse_ = Panel("HouseCollapseBanner", root, {0.93f, 0.95f, 1, 1});
-  Place(collapse_, {0, 0}, {1, 0}, {0.5f, 0}, {0, 250}, {0, 162});
-  t = Label("text", collapse_, 44, kStripText);
-  Place(t->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  t->SetText("Ad  ·  Skins for every mood: new every week");
+  // Adaptive banner: the full width, about 15% of it high, anchored at the bottom; the whole
+  // strip is the ad's button. The collapsible banner sits right above it, taller.
+  banner_ = MakeStrip("HouseBanner", 162, 0, 122, 40, 30);
+  banner_.root->AddComponent<engine::Button>()->onClick += engine::Bind(this, &HouseAds::OnBannerClick);
+  collapse_ = MakeStrip("HouseCollapseBanner", 250, 162, 196, 50, 34);
 
   fullScreen_ = Panel("HouseFullScreen", root, kShade);
+  picture_ = fullScreen_->GetComponent<engine::Image>();
   Place(fullScreen_, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  title_ = Label("title", fullScreen_, 64, kGold);
-  Place(title_->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 160}, {0, -200});
-  engine::Text* body = Label("body", fullScreen_, 96, kWhite);
-  Place(body->gameObject(), {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-120, 500}, {0, 120});
-  body->SetText("Tapfield\nHouse ad");
-  countdown_ = Label("countdown", fullScreen_, 56, kGold);
-  Place(countdown_->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {0, 520});
-  close_ = Panel("btn_Close", fullScreen_, kButton);
-  Place(close_, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {420, 150}, {0, 300});
-  close_->AddComponent<engine::Button>()->onClick += engine::Bind(this, &HouseAds::OnClose);
-  closeLabel_ = Label("caption", close_, 52, kWhite);
-  Place(closeLabel_->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  // The bar across the top: the badge and what kind of ad this is.
+  engine::GameObject* bar = Panel("TopBar", fullScreen_, kBar);
+  bar->GetComponent<engine::Image>()->SetRaycastTarget(false);
+  Place(bar, {0, 1}, {1, 1}, {0.5f, 1}, {0, 160}, {0, 0});
+  Badge(bar, {0, 0.5f}, {40, 0}, 70);
+  title_ = Label("title", bar, 44, kWhite);
+  Place(title_->gameObject(), {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {520, 0}, {0, 0});
 
-  banner_->SetActive(false);
-  collapse_->SetActive(false);
+  // The app, on the plain lower half of its picture.
+  engine::GameObject* iconGo = world().CreateGameObject("icon", fullScreen_->transform(), true);
+  appIcon_ = iconGo->AddComponent<engine::Image>();
+  appIcon_->color = kWhite;
+  appIcon_->preserveAspect = true;
+  appIcon_->SetRaycastTarget(false);
+  At(iconGo, {0.5f, 0}, {240, 240}, {0, 940});
+  appName_ = Label("name", fullScreen_, 92, kWhite);
+  At(appName_->gameObject(), {0.5f, 0}, {1000, 130}, {0, 740});
+  appPitch_ = Label("pitch", fullScreen_, 46, kSoft);
+  At(appPitch_->gameObject(), {0.5f, 0}, {1000, 80}, {0, 640});
+  engine::GameObject* cta = Panel("btn_CallToAction", fullScreen_, kButton, button);
+  cta_ = cta->GetComponent<engine::Image>();
+  At(cta, {0.5f, 0}, {680, 170}, {0, 480});
+  cta->AddComponent<engine::Button>()->onClick += engine::Bind(this, &HouseAds::OnCallToAction);
+  ctaLabel_ = Label("caption", cta, 64, kWhite);
+  // A rewarded video's progress under it.
+  progress_ = Panel("progress", fullScreen_, kTrack);
+  progress_->GetComponent<engine::Image>()->SetRaycastTarget(false);
+  At(progress_, {0.5f, 0}, {860, 30}, {0, 270});
+  engine::GameObject* fill = world().CreateGameObject("fill", progress_->transform(), true);
+  progressFill_ = fill->AddComponent<engine::Image>();
+  progressFill_->color = kFill;
+  progressFill_->type = engine::Image::Type::Filled;
+  progressFill_->SetRaycastTarget(false);
+  Place(fill, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  rewardLabel_ = Label("reward", fullScreen_, 46, kGold);
+  At(rewardLabel_->gameObject(), {0.5f, 0}, {860, 80}, {0, 340});
+  // Close and Skip at the bottom, within thumb reach, where the countdown runs until Close comes.
+  countdown_ = Label("countdown", fullScreen_, 44, kSoft);
+  At(countdown_->gameObject(), {0.5f, 0}, {420, 120}, {0, 140});
+  close_ = Panel("btn_Close", fullScreen_, kButton, button);
+  At(close_, {0.5f, 0}, {320, 120}, {0, 140});
+  close_->AddComponent<engine::Button>()->onClick += engine::Bind(this, &HouseAds::OnClose);
+  closeLabel_ = Label("caption", close_, 50, kWhite);
+
+  // The toast, over everything, in the upper middle; it lets taps through.
+  toast_ = world().CreateGameObject("HouseToast", root->transform(), true);
+  auto* toastImage = toast_->AddComponent<engine::Image>();
+  toastImage->sprite = button;
+  toastImage->color = kToast;
+  toastImage->SetRaycastTarget(false);
+  toastFade_ = toast_->AddComponent<engine::CanvasGroup>();
+  toastFade_->SetBlocksRaycasts(false);
+  At(toast_, {0.5f, 0.5f}, {960, 170}, {0, 220});
+  toastLabel_ = Label("text", toast_, 40, kWhite);
+  Place(toastLabel_->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-70, -20}, {0, 0});
+
   fullScreen_->SetActive(false);
+  toast_->SetActive(false);
+}
+
+const HouseCreative* HouseAds::Next(int& counter) const {
+  if (creatives.empty()) return nullptr;
+  return &creatives[static_cast<size_t>(counter++) % creatives.size()];
+}
+
+void HouseAds::Fill(Strip& s, const HouseCreative* app) {
+  s.icon->sprite = app ? app->icon : icon;
+  s.icon->SetEnabled(s.icon->sprite != nullptr);
+  s.name->SetText(app ? std::string_view(app->name) : "Tapfield Pro");
+  s.pitch->SetText(app ? std::string_view(app->pitch) : "Tap faster, score more");
+  s.cta->color = app ? app->accent : kButton;
+  s.ctaLabel->SetText(app ? std::string_view(app->callToAction) : "Install");
+}
+
+void HouseAds::ShowCreative(const HouseCreative* app) {
+  app_ = app;
+  picture_->sprite = app ? app->picture : nullptr;
+  picture_->color = app && app->picture ? kWhite : kShade;
+  appIcon_->sprite = app ? app->icon : icon;
+  appIcon_->SetEnabled(appIcon_->sprite != nullptr);
+  appName_->SetText(app ? std::string_view(app->name) : "Tapfield");
+  appPitch_->SetText(app ? std::string_view(app->pitch) : "House ad");
+  cta_->color = app ? app->accent : kButton;
+  ctaLabel_->SetText(app ? std::string_view(app->callToAction) : "Learn more");
+}
+
+void HouseAds::Toast(const std::string& text) {
+  SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
+  if (!network) return;
+  toastLabel_->SetText(text);
+  toastUntil_ = network->Now() + kToastSeconds;
+  toastFade_->alpha = 1;
+  toast_->SetActive(true);
+  toast_->transform()->SetAsLastSibling();
 }
 
 void HouseAds::Update() {
   SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
-  const bool banner = network && network->BannerShown(AdFormat::Banner);
-  const bool collapse = network && network->BannerShown(AdFormat::Collapse);
-  if (banner_->activeSelf() != banner) banner_->SetActive(banner);
-  if (collapse_->activeSelf() != collapse) collapse_->SetActive(collapse);
+  if (toast_->activeSelf()) {
+    // Real time, as the ads': the toast also fades while the game's time is scaled.
+    const double left = network ? toastUntil_ - network->Now() : 0;
+    if (left <= 0)
+      toast_->SetActive(false);
+    else
+      toastFade_->alpha = static_cast<float>(std::min(1.0, left / 0.3));
+  }
+  for (Strip* s : {&banner_, &collapse_}) {
+    const bool shown = network && network->BannerShown(s == &banner_ ? AdFormat::Banner : AdFormat::Collapse);
+    if (s->root->activeSelf() == shown) continue;
+    if (shown) {
+      const HouseCreative* app = Next(s->shown);
+      Fill(*s, app);
+      if (s == &banner_) bannerApp_ = app;
+    }
+    s->root->SetActive(shown);
+  }
 
   AdFormat format = AdFormat::Interstitial;
   double opened = 0;
   const bool open = network && network->TopFullScreen(&format, &opened);
   if (fullScreen_->activeSelf() != open) {
+    if (open) ShowCreative(Next(fullScreens_));
     fullScreen_->SetActive(open);
     shownSeconds_ = -1;
   }
@@ -111,6 +260,7 @@ void HouseAds::Update() {
   if (!std::isfinite(length) || length < 0) length = 0;
   length = std::min(length, 3600.0f);
   watched_ = elapsed >= length;
+  if (rewarded_) progressFill_->fillAmount = length > 0 ? static_cast<float>(std::min(1.0, elapsed / length)) : 1.0f;
   const int left = watched_ ? 0 : static_cast<int>(std::ceil(length - elapsed));
   if (left == shownSeconds_) return;  // the labels change once a second
   shownSeconds_ = left;
@@ -120,7 +270,10 @@ void HouseAds::Update() {
   std::string_view p(prefix);
   std::copy(p.begin(), p.end(), buf);
   char* end = std::to_chars(buf + p.size(), buf + sizeof buf, left).ptr;
-  countdown_->SetText(watched_ ? std::string_view(rewarded_ ? "Reward earned" : "") : std::string_view(buf, static_cast<size_t>(end - buf)));
+  const std::string_view count(buf, static_cast<size_t>(end - buf));
+  countdown_->SetText(rewarded_ || watched_ ? std::string_view() : count);
+  rewardLabel_->SetText(!rewarded_ ? std::string_view() : watched_ ? std::string_view("Reward earned") : count);
+  if (progress_->activeSelf() != rewarded_) progress_->SetActive(rewarded_);
   // A rewarded video can be skipped at any time; the others close once their time is up.
   const bool closable = rewarded_ || watched_;
   if (close_->activeSelf() != closable) close_->SetActive(closable);
@@ -128,11 +281,23 @@ void HouseAds::Update() {
 }
 
 void HouseAds::OnClose() {
-  if (SimulatedAdNetwork* network = AdServices::Of(world()).simulated()) network->CloseFullScreen(!rewarded_ || watched_);
+  SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
+  if (!network) return;
+  const bool earned = !rewarded_ || watched_;
+  network->CloseFullScreen(earned);
+  if (!earned) Toast("Video skipped: no reward");
 }
 
 void HouseAds::OnBannerClick() {
-  if (SimulatedAdNetwork* network = AdServices::Of(world()).simulated()) network->ClickBanner();
+  SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
+  if (network && network->ClickBanner())
+    Toast("Ad clicked: the store would open " + (bannerApp_ ? bannerApp_->name : std::string("Tapfield Pro")));
+}
+
+void HouseAds::OnCallToAction() {
+  SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
+  if (network && network->ClickFullScreen())
+    Toast("Ad clicked: the store would open " + (app_ ? app_->name : std::string("Tapfield")));
 }
 
 }  // namespace ads

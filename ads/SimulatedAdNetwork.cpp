@@ -70,6 +70,7 @@ class SimulatedAdNetwork::SimBanner : public BannerView, public std::enable_shar
   bool Shown() const { return !destroyed_ && visible_ && loaded_; }
   bool Click() {
     if (!Shown()) return false;
+    net_.Click(format_, unit_);
     OnAdFullScreenContentOpened.Invoke();
     // The advertiser's page stays open for a while, then the player comes back.
     std::weak_ptr<SimBanner> self = shared_from_this();
@@ -118,9 +119,14 @@ class SimulatedAdNetwork::SimInterstitial : public InterstitialAd, public std::e
     shown_ = true;
     net_.Display(AdFormat::Image, unit_);
     std::weak_ptr<SimInterstitial> self = shared_from_this();
-    net_.Open(AdFormat::Image, [self](bool) {
-      if (auto ad = self.lock(); ad && !ad->destroyed_) ad->OnAdFullScreenContentClosed.Invoke();
-    });
+    net_.Open(
+        AdFormat::Image, unit_,
+        [self](bool) {
+          if (auto ad = self.lock(); ad && !ad->destroyed_) ad->OnAdFullScreenContentClosed.Invoke();
+        },
+        [self] {
+          if (auto ad = self.lock(); ad && !ad->destroyed_) ad->OnAdClicked.Invoke();
+        });
   }
   void Destroy() override { destroyed_ = true; }
 
@@ -148,11 +154,24 @@ void SimulatedAdNetwork::LoadInterstitial(const std::string& adUnitId, const AdR
 
 class SimulatedAdNetwork::SimNative : public NativeAd {
  public:
-  SimNative(SimulatedAdNetwork& net, std::string unit, int serial) : net_(net), alive_(net.alive_), unit_(std::move(unit)), serial_(serial) {}
-  std::string GetHeadlineText() const override { return "Tapfield Plus #" + std::to_string(serial_); }
-  std::string GetCallToActionText() const override { return "Install"; }
-  std::string GetAdvertiserText() const override { return "Tapfield House Ads"; }
-  const engine::Sprite* GetIconTexture() const override { return alive_.expired() ? nullptr : net_.script.icon; }
+  SimNative(SimulatedAdNetwork& net, std::string unit, int serial)
+      : net_(net), alive_(net.alive_), unit_(std::move(unit)), serial_(serial) {
+    const auto& apps = net.script.creatives;
+    if (apps.empty()) {
+      app_.name = "Tapfield Plus #" + std::to_string(serial);
+      app_.advertiser = "Tapfield House Ads";
+      app_.callToAction = "Install";
+    } else {
+      app_ = apps[static_cast<size_t>(serial - 1) % apps.size()];
+    }
+  }
+  std::string GetHeadlineText() const override { return app_.name; }
+  std::string GetCallToActionText() const override { return app_.callToAction; }
+  std::string GetAdvertiserText() const override { return app_.advertiser; }
+  const engine::Sprite* GetIconTexture() const override {
+    if (alive_.expired()) return nullptr;
+    return app_.icon ? app_.icon : net_.script.icon;
+  }
   const engine::Sprite* GetAdChoicesLogoTexture() const override { return alive_.expired() ? nullptr : net_.script.adChoices; }
   bool RegisterHeadlineTextGameObject(engine::GameObject* o, std::string* e) override { return Register(o, e); }
   bool RegisterCallToActionTextGameObject(engine::GameObject* o, std::string* e) override { return Register(o, e); }
@@ -179,6 +198,7 @@ class SimulatedAdNetwork::SimNative : public NativeAd {
   std::weak_ptr<bool> alive_;
   std::string unit_;
   int serial_;
+  HouseCreative app_;
   bool destroyed_ = false, impression_ = false;
 };
 
@@ -249,7 +269,7 @@ void SimulatedAdNetwork::ShowInterstitial(std::function<void()> onClosed) {
   }
   interstitialReady_ = false;
   Display(AdFormat::Interstitial, "mediation");
-  Open(AdFormat::Interstitial, [this, onClosed = std::move(onClosed)](bool) {
+  Open(AdFormat::Interstitial, "mediation", [this, onClosed = std::move(onClosed)](bool) {
     LoadMediation(AdFormat::Interstitial);
     if (onClosed) onClosed();
   });
@@ -263,7 +283,7 @@ void SimulatedAdNetwork::ShowRewardedVideo(std::function<void(bool)> onComplete)
   }
   rewardedReady_ = false;
   Display(AdFormat::Rewarded, "mediation");
-  Open(AdFormat::Rewarded, [this, onComplete = std::move(onComplete)](bool earned) {
+  Open(AdFormat::Rewarded, "mediation", [this, onComplete = std::move(onComplete)](bool earned) {
     LoadMediation(AdFormat::Rewarded);
     if (onComplete) onComplete(earned);
   });
@@ -277,7 +297,7 @@ void SimulatedAdNetwork::ShowAppOpenAd(std::function<void()> onClosed) {
   }
   appOpenReady_ = false;
   Display(AdFormat::AppOpen, "mediation");
-  Open(AdFormat::AppOpen, [this, onClosed = std::move(onClosed)](bool) {
+  Open(AdFormat::AppOpen, "mediation", [this, onClosed = std::move(onClosed)](bool) {
     LoadMediation(AdFormat::AppOpen);
     if (onClosed) onClosed();
   });
@@ -285,9 +305,10 @@ void SimulatedAdNetwork::ShowAppOpenAd(std::function<void()> onClosed) {
 
 // ---------------------------------------------------------------- full screen, records
 
-void SimulatedAdNetwork::Open(AdFormat f, std::function<void(bool)> close) {
+void SimulatedAdNetwork::Open(AdFormat f, std::string unit, std::function<void(bool)> close,
+                              std::function<void()> click) {
   uint64_t id = nextOpen_++;
-  open_.push_back({id, f, std::move(close), deliveries_.Now()});
+  open_.push_back({id, f, std::move(close), deliveries_.Now(), std::move(click), std::move(unit)});
   if (script.showFor < 0) return;
   // The outcome of a rewarded video is the one scripted when it was shown.
   bool earned = f != AdFormat::Rewarded || script.rewardEarned;
@@ -311,6 +332,15 @@ bool SimulatedAdNetwork::CloseFullScreen(bool earned) {
   return true;
 }
 
+bool SimulatedAdNetwork::ClickFullScreen() {
+  if (open_.empty()) return false;
+  const OpenAd& ad = open_.back();
+  Click(ad.format, ad.unit);
+  // Copied: a clicked handler may close the ad.
+  if (std::function<void()> click = open_.back().click) click();
+  return true;
+}
+
 void SimulatedAdNetwork::SetAppState(AppState state) { AppStateChanged.Invoke(state); }
 
 bool SimulatedAdNetwork::BannerShown(AdFormat format) const {
@@ -330,12 +360,17 @@ double SimulatedAdNetwork::Now() const { return deliveries_.Now(); }
 
 void SimulatedAdNetwork::Request(AdFormat f, const std::string& unit) {
   ++requests_[static_cast<size_t>(f)];
-  records_.push_back({f, false, unit, deliveries_.Now()});
+  records_.push_back({f, Event::Request, unit, deliveries_.Now()});
 }
 
 void SimulatedAdNetwork::Display(AdFormat f, const std::string& unit) {
   ++displays_[static_cast<size_t>(f)];
-  records_.push_back({f, true, unit, deliveries_.Now()});
+  records_.push_back({f, Event::Display, unit, deliveries_.Now()});
+}
+
+void SimulatedAdNetwork::Click(AdFormat f, const std::string& unit) {
+  ++clicks_[static_cast<size_t>(f)];
+  records_.push_back({f, Event::Click, unit, deliveries_.Now()});
 }
 
 }  // namespace ads

@@ -1,7 +1,7 @@
 // The simulated ad network: the ad SDK and the mediation package in one, with house ads. It
 // loads with a latency, fills or fails per format, keeps a full-screen ad open until it is closed
 // (by the player on the desktop; after `showFor` seconds in the simulator), reports a rewarded
-// video as earned or skipped, and records every request and display. Nothing above the two
+// video as earned or skipped, and records every request, display and click. Nothing above the two
 // interfaces knows it is simulated. Completions arrive at frame boundaries through Deliveries.
 #pragma once
 
@@ -13,6 +13,7 @@
 
 #include "ads/AdMediation.h"
 #include "ads/AdNetwork.h"
+#include "ads/HouseCreative.h"
 
 namespace ads {
 
@@ -36,10 +37,14 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
     int safeAreaWidth = 360;
     const engine::Sprite* icon = nullptr;
     const engine::Sprite* adChoices = nullptr;
+    // The apps the native ads advertise, in turn (the n-th load gets entry n-1, round and
+    // round); empty: one generic house app.
+    std::vector<HouseCreative> creatives;
   };
+  enum class Event { Request, Display, Click };
   struct Record {
     AdFormat format;
-    bool display;  // a display; else a request
+    Event event;
     std::string adUnitId;
     double time;  // real seconds of the world
   };
@@ -74,6 +79,9 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
   // The player closes the open full-screen ad (a rewarded video earns when `earned`); false when
   // none is open.
   bool CloseFullScreen(bool earned);
+  // The player taps the call to action of the open full-screen ad: a click is recorded (and an
+  // image interstitial raises its clicked event); the ad stays open. False when none is open.
+  bool ClickFullScreen();
   bool FullScreenOpen() const { return !open_.empty(); }
 
   // --- what the screen shows (the house ads draw from these)
@@ -87,6 +95,7 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
   // --- records
   int Requests(AdFormat f) const { return requests_[static_cast<size_t>(f)]; }
   int Displays(AdFormat f) const { return displays_[static_cast<size_t>(f)]; }
+  int Clicks(AdFormat f) const { return clicks_[static_cast<size_t>(f)]; }
   const std::vector<Record>& records() const { return records_; }
 
  private:
@@ -99,13 +108,16 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
     AdFormat format;
     std::function<void(bool earned)> close;
     double opened = 0;
+    std::function<void()> click;  // what a click on it raises, if anything
+    std::string unit;
   };
 
   bool Fills(AdFormat f) const { return script.fill[static_cast<size_t>(f)]; }
   void Request(AdFormat f, const std::string& unit);
   void Display(AdFormat f, const std::string& unit);
-  // Opens a full-screen ad; `close` runs once when it closes.
-  void Open(AdFormat f, std::function<void(bool earned)> close);
+  void Click(AdFormat f, const std::string& unit);
+  // Opens a full-screen ad; `close` runs once when it closes, `click` on every click.
+  void Open(AdFormat f, std::string unit, std::function<void(bool earned)> close, std::function<void()> click = {});
   void Close(uint64_t id, bool earned);
   void LoadMediation(AdFormat f);
 
@@ -113,7 +125,7 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
   std::shared_ptr<bool> alive_;  // deliveries queued by this network check it
   bool initialized_ = false;
   bool interstitialReady_ = false, rewardedReady_ = false, appOpenReady_ = false;
-  std::array<int, kAdFormatCount> requests_{}, displays_{};
+  std::array<int, kAdFormatCount> requests_{}, displays_{}, clicks_{};
   std::vector<Record> records_;
   std::vector<OpenAd> open_;
   uint64_t nextOpen_ = 1;

@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 
@@ -30,6 +31,7 @@ void RegisterEngineComponents() {
   RegisterComponent<Image>();
   RegisterComponent<RawImage>();
   RegisterComponent<Text>();
+  RegisterComponent<Outline>();
   RegisterComponent<Button>();
   RegisterComponent<Slider>();
   RegisterComponent<EventSystem>();

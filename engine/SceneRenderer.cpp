@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -47,6 +48,12 @@ Rect Intersect(const Rect& a, const Rect& b) {
 const RectTransform* ClipRectOf(const GameObject* go) {
   for (const auto& c : go->components())
     if (auto* mask = GameObject::As<RectMask2D>(c.get()); mask && mask->enabled()) return go->rectTransform();
+  return nullptr;
+}
+
+const Outline* OutlineOf(const GameObject* go) {
+  for (const auto& c : go->components())
+    if (auto* o = GameObject::As<Outline>(c.get()); o && o->enabled()) return o;
   return nullptr;
 }
 
@@ -219,8 +226,20 @@ void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, Renderer& r) {
       const float pixelSize =
           static_cast<float>(text->fontSize) * std::fabs(rt->lossyScale().y) * canvasPixelsPerUnit_;
       if (pixelSize < 1) continue;
-      r.DrawText(text->text, pixelSize, ToScreen(rt->worldRect()), static_cast<TextAnchor>(text->alignment), color,
-                 true);
+      const Rect box = ToScreen(rt->worldRect());
+      const auto anchor = static_cast<TextAnchor>(text->alignment);
+      if (const Outline* outline = OutlineOf(go)) {
+        Color ink = outline->effectColor;
+        ink.a *= color.a;
+        const float k = std::fabs(rt->lossyScale().y) * canvasPixelsPerUnit_;
+        const float dx = outline->effectDistance.x * k, dy = outline->effectDistance.y * k;
+        static constexpr float kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        if (ink.a > 0)
+          for (const auto& d : kAround)
+            r.DrawText(text->text, pixelSize, {box.x + d[0] * dx, box.y + d[1] * dy, box.width, box.height}, anchor,
+                       ink, true);
+      }
+      r.DrawText(text->text, pixelSize, box, anchor, color, true);
       ++stats_.texts;
     }
   }

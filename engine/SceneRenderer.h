@@ -3,8 +3,9 @@
 //      layer, then sorting order, then distance from the camera (farther first), then hierarchy
 //      order;
 //   2. the root canvases over it, by sorting order (equal orders in hierarchy order), each drawn
-//      depth first in hierarchy order: images (fill fraction), raw images and text labels, faded
-//      by the canvas groups above them and clipped by the masks above them.
+//      depth first in hierarchy order: images (fill fraction), raw images and text labels (each over
+//      its outline, when it has one), faded by the canvas groups above them and clipped by the
+//      masks above them.
 // Inactive objects, disabled components and subtrees faded to nothing are skipped. The walk
 // records the frame as a display list; a frame whose list is the last one's, bit for bit, on a
 // target that still shows that one, is not drawn again. Whatever changes what is drawn

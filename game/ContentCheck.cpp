@@ -24,6 +24,7 @@
 #include "game/ZPTSounds.h"
 #include "kav/KAVInitView.h"
 #include "kav/KAVPoolingGameManager.h"
+#include "kav/KAVSelfAnimation.h"
 #include "kav/KAVSoundManagement.h"
 
 namespace game {
@@ -84,6 +85,34 @@ void CheckScreens(const std::vector<engine::GameObject*>& all, const std::vector
   }
 }
 
+// The sounds the scene's effects play when they start: the sound table must hold them too.
+void CheckEffectSounds(const std::vector<engine::GameObject*>& all, const std::vector<engine::GameObject*>& roots,
+                       std::vector<std::string>& out) {
+  KAVSoundManagement* table = nullptr;
+  for (engine::GameObject* go : all)
+    if (!table) table = go->GetComponent<KAVSoundManagement>();
+  if (!table) return;  // reported as a missing manager
+  for (engine::GameObject* go : all) {
+    auto* fx = go->GetComponent<ZPTEffectManagement>();
+    if (!fx) continue;
+    for (size_t i = 0; i < fx->effects.size(); ++i) {
+      if (!fx->effects[i].obj) continue;
+      std::vector<engine::GameObject*> parts;
+      Collect(fx->effects[i].obj.get(), parts);
+      for (engine::GameObject* part : parts) {
+        auto* burst = part->GetComponent<KAVBurstEffect>();
+        if (!burst || burst->sound.empty()) continue;
+        const std::string& name = burst->sound;
+        if (std::none_of(table->sounds.begin(), table->sounds.end(), [&](const KAVSound& s) { return s.name == name; }))
+          out.push_back(std::string(kSceneFile) + ": " + PathOf(fx, roots) + ".effects[" + std::to_string(i) +
+                        "].obj: the effect plays \"" + name +
+                        "\", which is not in the sound table (add a row for it to " + PathOf(table, roots) +
+                        ".sounds)");
+      }
+    }
+  }
+}
+
 // Checks across components of the scene; each component checks its own fields (Validate).
 void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::string>& out) {
   std::vector<engine::GameObject*> all;
@@ -109,6 +138,7 @@ void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::
     }
   }
   CheckScreens(all, roots, out);
+  CheckEffectSounds(all, roots, out);
   for (size_t i = 0; i < required.size(); ++i)
     if (!found[i])
       out.push_back(std::string(kSceneFile) + ": $.objects: no " + required[i]->name +

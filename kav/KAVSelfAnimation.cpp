@@ -7,6 +7,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "engine/ui/Text.h"
+#include "kav/KAVSoundManagement.h"
 
 void KAVFloatingText::OnEnable() {
   elapsed_ = 0;
@@ -31,7 +32,11 @@ void KAVFloatingText::Update() {
   if (engine::Text* text = text_.get()) text->color.a = 1 - t;
 }
 
-void KAVBurstEffect::OnEnable() { elapsed_ = 0; }
+void KAVBurstEffect::OnEnable() {
+  elapsed_ = 0;
+  if (sound.empty()) return;
+  if (KAVSoundManagement* sounds = KAVSoundManagement::Instance(world())) sounds->PlayOneShot(sound);
+}
 
 void KAVBurstEffect::Start() { sprite_ = GetComponent<engine::SpriteRenderer>(); }
 

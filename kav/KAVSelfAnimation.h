@@ -2,6 +2,8 @@
 // enabled: a floating label that rises and fades, and a burst that grows and fades.
 #pragma once
 
+#include <string>
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -31,7 +33,9 @@ class KAVFloatingText : public engine::Component {
   engine::Ref<engine::Text> text_;
 };
 
-// Scales its own object from `startScale` to `endScale` and fades its sprite.
+// Scales its own object from `startScale` to `endScale` and fades its sprite; each time it
+// starts it plays `sound` once on the sound manager (an effect-channel row, so it follows the
+// sound volume), when it names one.
 class KAVBurstEffect : public engine::Component {
   ENGINE_COMPONENT(KAVBurstEffect, engine::Component)
 
@@ -39,6 +43,7 @@ class KAVBurstEffect : public engine::Component {
   float duration = 0.5f;
   float startScale = 0.4f;
   float endScale = 1.2f;
+  std::string sound;
   void OnEnable() override;
   void Start() override;
   void Update() override;
@@ -46,6 +51,7 @@ class KAVBurstEffect : public engine::Component {
     v("duration", duration);
     v("startScale", startScale);
     v("endScale", endScale);
+    v("sound", sound);
   }
   float progress() const { return duration > 0 ? std::min(1.0f, elapsed_ / duration) : 1.0f; }
 

@@ -2,6 +2,7 @@
 // with file and JSON path, and the real content has none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -101,7 +102,12 @@ TEST(ContentCheck, ReportsEveryProblemOfTheGameScene) {
     for (auto& c : o["components"]) {
       if (c["type"] == "ZPTPowerManagement") c["ZPTPowers"][1]["powerName"] = "AutoClick";
       if (c["type"] == "ZPTPlayerManagement") std::swap(c["skins"][2]["skinName"], c["skins"][3]["skinName"]);
-      if (c["type"] == "ZPTSoundManagement") c["sounds"].erase(1);  // bg_battle
+      if (c["type"] == "ZPTSoundManagement") {
+        c["sounds"].erase(1);  // bg_battle
+        auto& rows = c["sounds"];
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const nlohmann::json& r) { return r["name"] == "tap"; }),
+                   rows.end());  // the hit effect's
+      }
       if (c["type"] == "ZPTGameController") c["sped"] = 30;
     }
   }
@@ -114,13 +120,14 @@ TEST(ContentCheck, ReportsEveryProblemOfTheGameScene) {
   // Format errors and the game's own checks come out together, in one run.
   std::vector<std::string> warnings;
   auto errors = game::CheckContent(dir, &warnings);
-  EXPECT_EQ(errors.size(), 6u);
+  EXPECT_EQ(errors.size(), 7u);
   EXPECT_TRUE(Has(errors, "content/Scenes/Game.json: $.objects[1].components[1].sped: unknown field \"sped\""));
   EXPECT_TRUE(Has(errors, "content/Templates/Broken.json: $.object.components[0].type: unknown component type \"Nope\""));
   EXPECT_TRUE(Has(errors, ".ZPTPowers[1].powerName: \"AutoClick\" is not one of the 15 power names"));
   EXPECT_TRUE(Has(errors, ".skins[2].skinName: \"level_4\" where \"level_3\" belongs"));
   EXPECT_TRUE(Has(errors, ".skins[3].skinName: \"level_3\" where \"level_4\" belongs"));
   EXPECT_TRUE(Has(errors, ".sounds: the game plays \"bg_battle\", which is not in the table"));
+  EXPECT_TRUE(Has(errors, ".effects[0].obj: the effect plays \"tap\", which is not in the sound table"));
   for (auto& e : errors) EXPECT_EQ(e.rfind("content/", 0), 0u) << e;
   // A button without an image works (one is added at start) but is reported.
   ASSERT_EQ(warnings.size(), 1u);

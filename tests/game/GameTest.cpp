@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/GameObject.h"
+#include "engine/NullAudioBackend.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -185,6 +186,28 @@ TEST_F(GameTest, EffectsAndTextsComeBackToThePool) {
   Seconds(1.1);
   EXPECT_EQ(CountPool(world()).parked, warm.created - 1);  // all but the HUD, which stays open
   EXPECT_TRUE(FloatingTexts(world()).empty());
+}
+
+TEST_F(GameTest, EveryHitEffectSoundsOnceOnTheEffectChannelAtTheSoundVolume) {
+  ToPlayArea();
+  KAVSoundManagement& sound = *KAVSoundManagement::Instance(world());
+  auto row = [&](const char* name) -> KAVSound* {
+    for (KAVSound& r : sound.sounds)
+      if (r.name == name) return &r;
+    return nullptr;
+  };
+  KAVSound* tap = row("tap");
+  ASSERT_TRUE(tap && tap->source && !tap->loop) << "the hit effect's sound is an effect-channel row";
+  auto& backend = static_cast<engine::NullAudioBackend&>(world().audio());
+  auto shots = [&] { return backend.Get(tap->source->sourceId())->oneShots; };
+  sound.KAVSoundVolume.Set(0.25f, true);
+  const int before = shots();
+  Tap();
+  Frames(40);  // the effect is back in the pool: a tap from a parked one sounds again
+  Tap();
+  EXPECT_EQ(shots(), before + 2);
+  EXPECT_FLOAT_EQ(tap->source->volume(), 0.25f);
+  EXPECT_FLOAT_EQ(row("bg_idle")->source->volume(), 1.0f) << "the music keeps its own volume";
 }
 
 TEST_F(GameTest, PowerCountsRecomputeRatesAfterRestart) {

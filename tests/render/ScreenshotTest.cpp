@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "game/GameFixture.h"
+#include "game/ZPTGameController.h"
 #include <SDL_image.h>
 #include <unistd.h>
 
@@ -174,6 +175,30 @@ TEST_F(ScreenshotTest, ATapShowsAHitEffectAndARisingFadingNumberThatAreGoneASeco
   Seconds(0.45);
   std::vector<uint32_t> after = Shot("tap gone");
   EXPECT_LT(Changed(before, after, 0, 170, 540, 420), 0.001);
+}
+
+TEST_F(ScreenshotTest, TheNumberOfAnAutomaticTapShowsOverTheBottomBar) {
+  ToPlay();
+  engine::GameObject* bar = Shown("BottomBar");
+  if (!bar) GTEST_SKIP() << "the scene has no bottom bar";
+  ASSERT_TRUE(ZPTGameController::Instance(world()));
+  // The finger last rested on the bar, between two of its buttons: automatic taps put their
+  // number there.
+  const Box b = BoxOf(bar);
+  const int x = 270, y = (b.y0 + b.y1) / 2;
+  world().input().PointerMove({static_cast<float>(x * 2), static_cast<float>(1920 - y * 2)});
+  Frames(1);
+  std::vector<uint32_t> before = Shot("bar before");
+  ZPTGameController::Instance(world())->AutoClick();
+  Seconds(0.2);  // the first automatic tap comes after 0.15 s
+  std::vector<uint32_t> after = Shot("bar auto tap");
+  engine::GameObject* number = Shown("TextAddScore");
+  ASSERT_TRUE(number) << "an automatic tap shows its number";
+  const engine::Color ink = number->GetComponent<engine::Text>()->color;
+  auto inked = [&](uint32_t p) { return Near(p, ink, 40); };
+  // The number starts at the pointer and rises: look in the bar, above the pointer.
+  EXPECT_GT(Share(x - 90, b.y0, x + 90, y + 10, inked), 0.04) << "the number is drawn over the bar, not behind it";
+  EXPECT_GT(Changed(before, after, x - 90, b.y0, x + 90, y + 10), 0.05);
 }
 
 // --- the game's screens, when the scene has them

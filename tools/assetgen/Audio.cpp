@@ -1,4 +1,5 @@
-// Synthesises the game's sounds: a calm music loop, an energetic battle loop and a button click.
+// Synthesises the game's sounds: a calm music loop, an energetic battle loop, a button click and
+// the tap on the play area.
 // Music is rendered into a ring buffer, so a note still sounding at the end of the loop carries
 // on at its start and the seam is as smooth as any other moment.
 #include "assetgen/Audio.h"
@@ -183,6 +184,27 @@ std::vector<float> Click() {
   return out;
 }
 
+// The tap on the play area: a soft, low "pop" (a sine falling from 700 to 260 Hz) with a breath
+// of noise at the front, quieter than the button click since it sounds on every tap.
+std::vector<float> Tap() {
+  const auto count = static_cast<std::size_t>(0.08 * kRate);
+  const double seconds = static_cast<double>(count) / kRate;
+  const Envelope env{0.0015, 0.022, 0.01};
+  Lcg rng(4321u);
+  std::vector<double> s(count);
+  double phase = 0, loudest = 1e-9;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    phase += kTwoPi * (260.0 + 440.0 * std::exp(-t / 0.012)) / kRate;
+    const double breath = t < 0.006 ? (rng.Unit() * 2.0 - 1.0) * 0.3 * (1.0 - t / 0.006) : 0.0;
+    s[i] = Level(env, t, seconds) * (std::sin(phase) + 0.25 * std::sin(2 * phase) + breath);
+    loudest = std::max(loudest, std::abs(s[i]));
+  }
+  std::vector<float> out(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(s[i] * 0.45 / loudest);
+  return out;
+}
+
 void WriteWav(const std::filesystem::path& path, const std::vector<float>& samples) {
   WriteFile(path, EncodeWav(ToPcm16(samples)));
 }
@@ -194,6 +216,7 @@ void GenerateAudio(const std::filesystem::path& contentDir) {
   WriteWav(audio / "bg_idle.wav", IdleLoop());
   WriteWav(audio / "bg_battle.wav", BattleLoop());
   WriteWav(audio / "button_click.wav", Click());
+  WriteWav(audio / "tap.wav", Tap());
 }
 
 }  // namespace assetgen

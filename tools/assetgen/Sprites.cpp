@@ -317,18 +317,22 @@ void PaintBattleBackground(Canvas& c) {
   }
 }
 
+// Warm and outlined in a dark rust, so that it reads on the pale sky as well as on the fire of
+// the battle background.
 void PaintHitBurst(Canvas& c) {
   const Vec2 m{64, 64};
+  const Color rust = Rgb(150, 52, 8);
   c.Paint([=](Vec2 p) {
     const float k = std::clamp(1.0f - Length(p - m) / 62.0f, 0.0f, 1.0f);
-    return Rgb(255, 215, 110, 0.6f * k * k);
+    return Rgb(255, 150, 30, 0.55f * k * k);
   });
-  c.Fill([=](Vec2 p) { return Ring(Circle(p, m, 50), 3); }, Rgb(255, 240, 200, 0.9f));
-  const std::vector<Vec2> wide = StarPoints(m, 8, 40, 14, -90.0f + 22.5f);
-  c.Fill([&](Vec2 p) { return Polygon(p, wide); }, Rgb(255, 225, 110));
-  const std::vector<Vec2> sharp = StarPoints(m, 4, 60, 9);
-  c.Fill([&](Vec2 p) { return Polygon(p, sharp); }, Rgb(255, 255, 240));
-  c.Fill([=](Vec2 p) { return Circle(p, m, 13); }, kWhite);
+  c.Fill([=](Vec2 p) { return Ring(Circle(p, m, 50), 4.5f); }, WithAlpha(rust, 0.85f));
+  c.Fill([=](Vec2 p) { return Ring(Circle(p, m, 50), 2.5f); }, Rgb(255, 248, 220));
+  const std::vector<Vec2> wide = StarPoints(m, 8, 40, 16, -90.0f + 22.5f);
+  c.FillOutlined([&](Vec2 p) { return Polygon(p, wide); }, Rgb(255, 176, 36), rust, 2.5f);
+  const std::vector<Vec2> sharp = StarPoints(m, 4, 60, 10);
+  c.FillOutlined([&](Vec2 p) { return Polygon(p, sharp); }, Rgb(255, 240, 150), rust, 2.0f);
+  c.FillOutlined([=](Vec2 p) { return Circle(p, m, 13); }, kWhite, Rgb(255, 200, 80), 2.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "assetgen/AdArt.h"
 #include "assetgen/Audio.h"
 #include "assetgen/Sprites.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path content = argv[1];
     assetgen::GenerateSprites(content);
+    assetgen::GenerateAdArt(content);
     assetgen::GenerateAudio(content);
   } catch (const std::exception& e) {
     std::cerr << "tapfield_assetgen: " << e.what() << "\n";

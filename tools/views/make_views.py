@@ -17,6 +17,7 @@ WHITE = "#FFFFFFFF"
 SOFT = "#C8D2F0FF"
 BUTTON = "#3C6FF0FF"
 GREEN = "#2FAE5AFF"
+BADGE_INK = "#3D2100FF"
 UPPER_CENTER, MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT = 1, 3, 4, 5
 
 
@@ -240,9 +241,19 @@ def setting_view():
         ], 90, 350, 90, 350)])
 
 
+def ad_badge(r):
+    """The "Ad" badge every ad carries: a gold chip with "Ad" written on it."""
+    return obj("AdBadge", r, [image("Sprites/Ads/badge", raycast=False)], [
+        label("text", stretch(), "Ad", int(r["size"][1] * 0.62), BADGE_INK)])
+
+
 def native_ad_layout(path, name, r, icon_size, headline_size):
-    """One native-ad layout: icon, AdChoices logo, headline, advertiser and call to action."""
+    """One native-ad layout: icon, AdChoices logo, headline, the "Ad" badge and advertiser, and
+    the call to action. The headline has the width from the icon to the AdChoices logo, one line
+    of an app's name at both screen sizes."""
     p = path + "/" + name
+    left = icon_size + 60  # where the texts start, from the layout's left edge
+    width = 880 - left - 100  # up to the AdChoices logo (the slot is 880 wide)
     return obj(name, r, [image("Sprites/UI/panel", ROW, raycast=False),
                          {"type": "KAVNativeAdView", "icon": p + "/icon", "adChoices": p + "/adChoices",
                           "headline": p + "/headline", "advertiser": p + "/advertiser",
@@ -250,10 +261,10 @@ def native_ad_layout(path, name, r, icon_size, headline_size):
         obj("icon", rect((0, 1), (0, 1), (icon_size, icon_size), (30 + icon_size / 2, -30 - icon_size / 2)),
             [{"type": "RawImage", "texture": "Sprites/UI/white", "color": WHITE}]),
         obj("adChoices", rect((1, 1), (1, 1), (60, 60), (-45, -45)), [{"type": "RawImage", "texture": "Sprites/UI/white"}]),
-        label("headline", rect((0, 1), (1, 1), (-(icon_size + 150), 90), ((icon_size + 60) / 2 - 20, -40), (0.5, 1)),
-              "", headline_size, WHITE, MIDDLE_LEFT),
-        label("advertiser", rect((0, 1), (1, 1), (-(icon_size + 150), 60), ((icon_size + 60) / 2 - 20, -135), (0.5, 1)),
-              "", 38, SOFT, MIDDLE_LEFT),
+        label("headline", rect((0, 1), (0, 1), (width, 90), (left, -40), (0, 1)), "", headline_size, WHITE, MIDDLE_LEFT),
+        ad_badge(rect((0, 1), (0, 1), (82, 48), (left, -141), (0, 1))),
+        label("advertiser", rect((0, 1), (0, 1), (width - 100, 60), (left + 100, -135), (0, 1)), "", 36, SOFT,
+              MIDDLE_LEFT),
         obj("CallToAction", rect((1, 0), (1, 0), (320, 120), (-190, 90)), [image("Sprites/UI/button", GREEN)], [
             label("callToAction", stretch(8, 8, 8, 8), "", 46)]),
     ])
@@ -269,7 +280,7 @@ def native_ads_view():
             # The slot binds a pooled native ad to each layout while the screen is up.
             obj("AdSlot", stretch(40, 330, 40, 200),
                 [{"type": "KAVNativeAdSlot", "views": [slot + "/NativeAdLarge", slot + "/NativeAdSmall"]}], [
-                native_ad_layout(slot, "NativeAdLarge", rect((0, 1), (1, 1), (0, 560), (0, 0), (0.5, 1)), 300, 56),
+                native_ad_layout(slot, "NativeAdLarge", rect((0, 1), (1, 1), (0, 560), (0, 0), (0.5, 1)), 260, 52),
                 native_ad_layout(slot, "NativeAdSmall", rect((0, 0), (1, 0), (0, 380), (0, 0), (0.5, 0)), 180, 46),
             ]),
             # The countdown runs where the close button appears.
