@@ -4,8 +4,12 @@
 #include "engine/RegisterEngine.h"
 #include "kav/KAVBaseView.h"
 #include "kav/KAVButton.h"
+#include "kav/KAVGameDataManager.h"
 #include "kav/KAVHapticManagement.h"
 #include "kav/KAVInitView.h"
+#include "kav/KAVLuckyWheelManager.h"
+#include "kav/KAVPickerWheelItem.h"
+#include "kav/KAVPickerWheelPopUp.h"
 #include "kav/KAVPoolingGameItem.h"
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSelfAnimation.h"
@@ -31,4 +35,8 @@ void RegisterKavComponents() {
   RegisterComponent<KAVInitView>();
   RegisterComponent<KAVWindow>();
   RegisterComponent<KAVUIManagerV2::KAVBaseView>();
+  RegisterComponent<KAVGameDataManager>();
+  RegisterComponent<KAVLuckyWheelManager>();
+  RegisterComponent<KAVPickerWheelItem>();
+  RegisterComponent<KAVUIManagerV2::KAVPickerWheelPopUp>();
 }

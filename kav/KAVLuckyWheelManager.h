@@ -1,0 +1,56 @@
+// The lucky wheel's state: the spin status, the time of the last completed spin (persisted) and
+// a live countdown, in seconds, to the next free spin.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "kav/KAVLiveData.h"
+#include "kav/KAVMono.h"
+
+class KAVLuckyWheelManager : public KAVMono {
+  ENGINE_COMPONENT(KAVLuckyWheelManager, KAVMono)
+  // The first manager created stays; a later one's object is destroyed.
+  ENGINE_INSTANCE(FirstWinsDestroyLater)
+
+ public:
+  enum class SpinStatus : int32_t { IDLE = 0, SPINGING = 1, DONE = 2 };
+
+  KAVLuckyWheelManager();
+
+  // Cooldown after a completed spin, in wall-clock seconds; editor-set.
+  int64_t timeIntervalCountDown = 300;
+  // Seconds left until the next free spin; in memory only. Counts down in game seconds.
+  KAVLiveData<int64_t> countDown;
+  // Never persisted: every launch starts IDLE.
+  KAVLiveData<SpinStatus> SpiningStatus;
+  // Unix seconds of the last completed spin, stored as decimal text under its name; 86400 (a
+  // time stamp in 1970, so the wheel is free at once) when nothing is stored. Text that is not
+  // a decimal integer reads as 86400 with an error line.
+  KAVLiveData<int64_t> TimeUseLuckyWheel;
+  // The countdown routine now running, if any.
+  engine::RoutineHandle countDownEnumator;
+
+  // The registered manager survives scene loads.
+  void Awake() override;
+  // RegisterLiveData, for the registered manager only.
+  void Start() override;
+  // Binds the cooldown to the last spin's time and stamps that time when a spin is done; the
+  // destroy event unbinds both.
+  void RegisterLiveData();
+  // Starts the countdown when the cooldown since the last spin has not run out (a remaining of
+  // 0 included); otherwise leaves countDown as it is.
+  void CheckAndCountDown();
+
+  void Fields(engine::FieldVisitor& v) override { v("timeIntervalCountDown", timeIntervalCountDown); }
+
+  // Observers.
+  void BindingTimeUseLuckyWheel(int64_t value);
+  void BindingSpiningStatus(SpinStatus status);
+
+ private:
+  engine::Routine CountDownEnumator();
+  void UnbindLiveData();
+  bool bound_ = false;
+};
