@@ -2,6 +2,9 @@
 // independent of the process time zone and accepts unnormalised fields.
 #include "kav/KAVDate.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "engine/Clock.h"
 
 namespace {
@@ -44,4 +47,48 @@ std::string KAVDate::GetDayHouseMinSecondString(int64_t t) {
   const int64_t hours = t / 3600;
   const int64_t minutes = t / 60 - hours * 60;
   return std::to_string(hours) + ":" + std::to_string(minutes) + ":" + std::to_string(t % 60);
+}
+
+int64_t KAVDate::NowLocalInterval() { return TimeInterval(engine::Clock::Current().NowLocal()); }
+
+std::string KAVDate::LocalDateString() {
+  using namespace std::chrono;
+  const year_month_day ymd{floor<days>(engine::Clock::Current().NowLocal())};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()));
+  return buf;
+}
+
+std::string KAVDate::LocalDateTimeString(int64_t localSeconds) {
+  using namespace std::chrono;
+  const sys_seconds t{seconds{localSeconds}};
+  const auto day = floor<days>(t);
+  const year_month_day ymd{day};
+  const hh_mm_ss<seconds> hms{t - day};
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(hms.hours().count()),
+                static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
+  return buf;
+}
+
+std::optional<int64_t> KAVDate::ParseLocalDateTime(std::string_view text) {
+  // Exactly yyyy-MM-ddTHH:mm:ss.
+  static constexpr std::string_view kShape = "0000-00-00T00:00:00";
+  if (text.size() != kShape.size()) return std::nullopt;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == '0' ? !digit : text[i] != kShape[i]) return std::nullopt;
+  }
+  auto num = [&](size_t at, size_t len) {
+    int v = 0;
+    for (size_t i = at; i < at + len; ++i) v = v * 10 + (text[i] - '0');
+    return v;
+  };
+  const DateTime d{num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2), num(17, 2)};
+  using namespace std::chrono;
+  const year_month_day ymd{year{d.year}, month{static_cast<unsigned>(d.month)}, day{static_cast<unsigned>(d.day)}};
+  if (!ymd.ok() || d.hour > 23 || d.minute > 59 || d.second > 59) return std::nullopt;
+  return TimeInterval(d);
 }

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class KAVDate {
  public:
@@ -25,4 +27,16 @@ class KAVDate {
   static int64_t GetSecond(int64_t t);
   // "hours:minutes:seconds" with plain digits, e.g. 3725 -> "1:2:5"; hours do not wrap at 24.
   static std::string GetDayHouseMinSecondString(int64_t t);
+
+  // The local clock reading of engine::Clock::Current() in whole seconds, counted as if it were
+  // UTC (so differences between two readings are plain subtractions).
+  static int64_t NowLocalInterval();
+  // The local date, "yyyy-MM-dd" (2024-03-05): one text per calendar day.
+  static std::string LocalDateString();
+  // A local reading as ISO 8601 without zone, whole seconds: "2024-03-05T14:07:09". The same in
+  // every culture, so what one device writes another reads.
+  static std::string LocalDateTimeString(int64_t localSeconds);
+  // The reading of a LocalDateTimeString text, or nothing for any other text (a calendar date
+  // that does not exist included).
+  static std::optional<int64_t> ParseLocalDateTime(std::string_view text);
 };

@@ -4,6 +4,11 @@
 #include "engine/RegisterEngine.h"
 #include "kav/KAVBaseView.h"
 #include "kav/KAVButton.h"
+#include "kav/KAVDailyItem.h"
+#include "kav/KAVDailyRewardDataSystem.h"
+#include "kav/KAVDailyRewardManager.h"
+#include "kav/KAVDailyRewardPopUp.h"
+#include "kav/KAVDefaultDailyItem.h"
 #include "kav/KAVGameDataManager.h"
 #include "kav/KAVHapticManagement.h"
 #include "kav/KAVInitView.h"
@@ -39,4 +44,9 @@ void RegisterKavComponents() {
   RegisterComponent<KAVLuckyWheelManager>();
   RegisterComponent<KAVPickerWheelItem>();
   RegisterComponent<KAVUIManagerV2::KAVPickerWheelPopUp>();
+  RegisterComponent<KAVDailyRewardManager>();
+  RegisterComponent<KAVDailyRewardDataSystem>();
+  RegisterComponent<KAVDailyItem>();
+  RegisterComponent<KAVDefaultDailyItem>();
+  RegisterComponent<KAVUIManagerV2::KAVDailyRewardPopUp>();
 }

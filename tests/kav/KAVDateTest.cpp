@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "engine/Clock.h"
 
@@ -115,6 +117,37 @@ TEST(KAVDateParts, HoursSecondsAndCountdownText) {
     EXPECT_EQ(KAVDate::GetSecond(c.t), c.seconds) << "t " << c.t;
     EXPECT_EQ(KAVDate::GetDayHouseMinSecondString(c.t), c.text) << "t " << c.t;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Local readings: the date of the local calendar, and the ISO 8601 text that stamps a time the
+// same way in every culture.
+TEST(KAVDateLocal, DateTextFollowsTheLocalCalendar) {
+  // 2024-03-05 22:30 UTC is already 2024-03-06 at UTC+2, still 2024-03-05 at UTC-5.
+  for (auto [offset, text] : {std::pair{7200, "2024-03-06"}, std::pair{-18000, "2024-03-05"}, std::pair{0, "2024-03-05"}}) {
+    engine::SimulatedClock clock{system_clock::time_point{1709677800s}, offset};
+    engine::Clock* previous = engine::Clock::SetCurrent(&clock);
+    EXPECT_EQ(KAVDate::LocalDateString(), text) << offset;
+    EXPECT_EQ(KAVDate::NowLocalInterval(), 1709677800 + offset);
+    engine::Clock::SetCurrent(previous);
+  }
+}
+
+TEST(KAVDateLocal, IsoTextRoundTripsAndRejectsEverythingElse) {
+  for (auto [seconds, text] : {std::pair<int64_t, const char*>{1709677800, "2024-03-05T22:30:00"},
+                               {951868799, "2000-02-29T23:59:59"}, {0, "1970-01-01T00:00:00"},
+                               {-1, "1969-12-31T23:59:59"}}) {
+    EXPECT_EQ(KAVDate::LocalDateTimeString(seconds), text);
+    EXPECT_EQ(KAVDate::ParseLocalDateTime(text), std::optional<int64_t>(seconds)) << text;
+  }
+  for (const char* bad : {"", "3/5/2024 10:30:00 PM", "05.03.2024 22:30:00", "2024-03-05 22:30:00",
+                          "2024-03-05T22:30", "2024-02-30T00:00:00", "2023-02-29T00:00:00", "2024-13-01T00:00:00",
+                          "2024-03-05T24:00:00", "2024-03-05T22:60:00", "2024-03-05T22:30:60", "2024-03-05T22:30:00Z",
+                          "+024-03-05T22:30:00"})
+    EXPECT_EQ(KAVDate::ParseLocalDateTime(bad), std::nullopt) << bad;
 }
 
 }  // namespace
