@@ -13,6 +13,7 @@
 #include "kav/KAVHapticManagement.h"
 #include "kav/KAVInitView.h"
 #include "kav/KAVLuckyWheelManager.h"
+#include "kav/KAVNotification.h"
 #include "kav/KAVPickerWheelItem.h"
 #include "kav/KAVPickerWheelPopUp.h"
 #include "kav/KAVPoolingGameItem.h"
@@ -49,4 +50,5 @@ void RegisterKavComponents() {
   RegisterComponent<KAVDailyItem>();
   RegisterComponent<KAVDefaultDailyItem>();
   RegisterComponent<KAVUIManagerV2::KAVDailyRewardPopUp>();
+  RegisterComponent<KAVNotification>();
 }
