@@ -128,11 +128,23 @@ void KAVPickerWheelPopUp::Start() {
   manager_->SpiningStatus.Binding(engine::Bind(this, &KAVPickerWheelPopUp::BindingSpiningStatus));
   manager_->countDown.Binding(engine::Bind(this, &KAVPickerWheelPopUp::BindingCountDown));
   destroyEvent += engine::Bind(this, &KAVPickerWheelPopUp::UnbindManager);
-  if (buttonFreeSpin) {
-    if (auto* kav = buttonFreeSpin->GetComponent<KAVButton>())
-      kav->Callback_OnClick += engine::Bind(this, &KAVPickerWheelPopUp::Spin);
-    else if (auto* button = buttonFreeSpin->GetComponent<engine::Button>())
-      button->onClick += engine::Bind(this, &KAVPickerWheelPopUp::Spin);
+  SpinButton(true);
+}
+
+void KAVPickerWheelPopUp::SpinButton(bool listen) {
+  if (!buttonFreeSpin) return;
+  // A KAVButton owns its Button's click; its own event is the one to join.
+  const auto spin = engine::Bind(this, &KAVPickerWheelPopUp::Spin);
+  if (auto* kav = buttonFreeSpin->GetComponent<KAVButton>()) {
+    if (listen)
+      kav->Callback_OnClick += spin;
+    else
+      kav->Callback_OnClick -= spin;
+  } else if (auto* button = buttonFreeSpin->GetComponent<engine::Button>()) {
+    if (listen)
+      button->onClick += spin;
+    else
+      button->onClick -= spin;
   }
 }
 
@@ -141,6 +153,7 @@ void KAVPickerWheelPopUp::UnbindManager() {
   manager_->SpiningStatus.UnBinding(engine::Bind(this, &KAVPickerWheelPopUp::BindingSpiningStatus));
   manager_->countDown.UnBinding(engine::Bind(this, &KAVPickerWheelPopUp::BindingCountDown));
   manager_ = nullptr;
+  SpinButton(false);
 }
 
 void KAVPickerWheelPopUp::BindingSpiningStatus(SpinStatus) { UpdateButtonStatus(); }

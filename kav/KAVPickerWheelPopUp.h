@@ -89,6 +89,8 @@ class KAVPickerWheelPopUp : public KAVView {
   void Award(KAVLuckyWheelManager& manager);
   void UpdateButtonStatus();
   void UnbindManager();
+  // Joins (or leaves) the click of the free-spin button.
+  void SpinButton(bool listen);
 
   engine::Ref<KAVLuckyWheelManager> manager_;
   bool spinning_ = false;
