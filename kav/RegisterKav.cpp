@@ -2,14 +2,17 @@
 #include "kav/RegisterKav.h"
 
 #include "engine/RegisterEngine.h"
+#include "kav/DemoView.h"
 #include "kav/KAVBaseView.h"
 #include "kav/KAVButton.h"
 #include "kav/KAVHapticManagement.h"
 #include "kav/KAVInitView.h"
+#include "kav/KAVInnerScrollRect.h"
 #include "kav/KAVPoolingGameItem.h"
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSelfAnimation.h"
 #include "kav/KAVSoundManagement.h"
+#include "kav/KAVTabbarView.h"
 #include "kav/KAVTextParticles.h"
 #include "kav/KAVViewInfoSystem.h"
 #include "kav/KAVWindow.h"
@@ -31,4 +34,9 @@ void RegisterKavComponents() {
   RegisterComponent<KAVInitView>();
   RegisterComponent<KAVWindow>();
   RegisterComponent<KAVUIManagerV2::KAVBaseView>();
+  RegisterComponent<KAVTabbarView>();
+  RegisterComponent<KAVTabbarButton>();
+  RegisterComponent<KAVInnerScrollRect>();
+  RegisterComponent<DemoView1>();
+  RegisterComponent<DemoView2>();
 }
