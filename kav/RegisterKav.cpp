@@ -2,6 +2,7 @@
 #include "kav/RegisterKav.h"
 
 #include "engine/RegisterEngine.h"
+#include "kav/DemoView.h"
 #include "kav/KAVBaseView.h"
 #include "kav/KAVButton.h"
 #include "kav/KAVDailyItem.h"
@@ -16,10 +17,12 @@
 #include "kav/KAVNotification.h"
 #include "kav/KAVPickerWheelItem.h"
 #include "kav/KAVPickerWheelPopUp.h"
+#include "kav/KAVInnerScrollRect.h"
 #include "kav/KAVPoolingGameItem.h"
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSelfAnimation.h"
 #include "kav/KAVSoundManagement.h"
+#include "kav/KAVTabbarView.h"
 #include "kav/KAVTextParticles.h"
 #include "kav/KAVViewInfoSystem.h"
 #include "kav/KAVWindow.h"
@@ -51,4 +54,9 @@ void RegisterKavComponents() {
   RegisterComponent<KAVDefaultDailyItem>();
   RegisterComponent<KAVUIManagerV2::KAVDailyRewardPopUp>();
   RegisterComponent<KAVNotification>();
+  RegisterComponent<KAVTabbarView>();
+  RegisterComponent<KAVTabbarButton>();
+  RegisterComponent<KAVInnerScrollRect>();
+  RegisterComponent<DemoView1>();
+  RegisterComponent<DemoView2>();
 }

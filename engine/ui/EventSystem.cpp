@@ -280,6 +280,50 @@ const std::vector<Ref<GameObject>>& EventSystem::PressHits() const {
   return pressFrame_ == world().time().frameCount ? pressHits_ : none;
 }
 
+PointerEventData EventSystem::DragEvent(Vec2 position) const {
+  PointerEventData e{position, 0, pressed_.get(), nullptr};
+  e.pressPosition = pressPosition_;
+  e.delta = position - lastDragPosition_;
+  e.pointerDrag = dragTarget_.get();
+  e.dragging = dragging_;
+  return e;
+}
+
+namespace {
+// Drag events reach only an active target (a list hidden mid-drag hears nothing more).
+template <class H, class Call>
+void SendDrag(const Ref<GameObject>& target, uint64_t& runs, Call call) {
+  if (GameObject* go = target.get(); go && go->activeInHierarchy()) Send<H>(target, runs, call);
+}
+}  // namespace
+
+void EventSystem::ProcessDrag(Vec2 pos) {
+  if (!dragging_) {
+    const Vec2 d = pos - pressPosition_;
+    if (d == Vec2{} || d.x * d.x + d.y * d.y < pixelDragThreshold * pixelDragThreshold) return;
+    dragging_ = true;
+    if (pressed_ != dragTarget_ || (downTarget_ && downTarget_ != dragTarget_)) {
+      // The drag takes the press over: dragging a list must not press what the finger went
+      // down on.
+      Ref<GameObject> pressed = pressed_, down = downTarget_;
+      pressed_ = nullptr;
+      downTarget_ = nullptr;
+      PointerEventData up{pos, 0, pressed.get(), nullptr};
+      if (pressed && pressed != dragTarget_)
+        Send<IPointerUpHandler>(pressed, handlerRuns_, [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
+      if (down && down != pressed && down != dragTarget_)
+        Send<IPointerUpHandler>(down, handlerRuns_, [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
+    }
+    PointerEventData e = DragEvent(pos);
+    e.delta = {};
+    SendDrag<IBeginDragHandler>(dragTarget_, handlerRuns_, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+  }
+  if (pos == lastDragPosition_) return;
+  PointerEventData e = DragEvent(pos);
+  lastDragPosition_ = pos;
+  SendDrag<IDragHandler>(dragTarget_, handlerRuns_, [&](IDragHandler& h) { h.OnDrag(e); });
+}
+
 void EventSystem::Process() {
   if (current(world()) != this) return;
   Input& input = world().input();
@@ -292,24 +336,42 @@ void EventSystem::Process() {
     GameObject* top = processHits_.empty() ? nullptr : processHits_.front();
     pressed_ = FirstUp(top, HasAnyHandler);
     downTarget_ = FirstUp(top, HasHandler<IPointerDownHandler>);
+    dragTarget_ = FirstUp(top, HasHandler<IDragHandler>);
+    dragging_ = false;
+    pressPosition_ = lastDragPosition_ = pos;
     PointerEventData e{pos, 0, pressed_.get(), top};
+    e.pressPosition = pos;
+    e.pointerDrag = dragTarget_.get();
     Send<IPointerDownHandler>(downTarget_, handlerRuns_, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    SendDrag<IInitializePotentialDragHandler>(dragTarget_, handlerRuns_,
+                                              [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
   }
+  if (dragTarget_ && (input.GetMouseButton(0) || input.GetMouseButtonUp(0))) ProcessDrag(pos);
   if (input.GetMouseButtonUp(0)) {
-    Ref<GameObject> pressed = pressed_, down = downTarget_;
+    Ref<GameObject> pressed = pressed_, down = downTarget_, drag = dragTarget_;
+    const bool wasDragging = dragging_;
+    PointerEventData e{pos, 0, pressed.get(), nullptr};
+    e.pressPosition = pressPosition_;
+    e.pointerDrag = drag.get();
+    e.dragging = wasDragging;
     pressed_ = nullptr;
     downTarget_ = nullptr;
-    if (!pressed && !down) return;
-    PointerEventData e{pos, 0, pressed.get(), nullptr};
+    dragTarget_ = nullptr;
+    dragging_ = false;
     Send<IPointerUpHandler>(pressed, handlerRuns_, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     if (down && down != pressed) Send<IPointerUpHandler>(down, handlerRuns_, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     // The up handlers may have moved or removed things: hit-test the release afterwards.
-    if (!pressed) return;
-    RaycastAll(pos, processHits_);
-    GameObject* top = processHits_.empty() ? nullptr : processHits_.front();
-    e.pointerCurrentRaycast = top;
-    if (top && pressed && top->transform()->IsChildOf(pressed->transform()))
-      Send<IPointerClickHandler>(pressed, handlerRuns_, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    if (pressed) {
+      RaycastAll(pos, processHits_);
+      GameObject* top = processHits_.empty() ? nullptr : processHits_.front();
+      e.pointerCurrentRaycast = top;
+      if (top && top->transform()->IsChildOf(pressed->transform()))
+        Send<IPointerClickHandler>(pressed, handlerRuns_, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    }
+    if (wasDragging) {
+      e.delta = {};
+      SendDrag<IEndDragHandler>(drag, handlerRuns_, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    }
   }
 }
 

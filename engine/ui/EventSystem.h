@@ -1,6 +1,6 @@
 // The UI event system: hit tests against every graphic that receives the pointer, topmost
-// first, and turns the primary pointer's press and release into pointer-down, pointer-up and
-// click events.
+// first, and turns the primary pointer's press, movement and release into pointer-down,
+// pointer-up, click and drag events.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,10 @@ class EventSystem : public Component {
   // solved from its rectangle and the masks above it, and the points at either end of the
   // stretch are checked with the hit test's own arithmetic, so the answers are the same.
   void CoverageAlongColumn(float x, std::span<const float> ys, std::string_view tag, std::vector<uint8_t>& covered);
+  // How far (screen pixels) a held pointer must move from its press before a drag begins, so
+  // that a tap with a trembling finger stays a tap.
+  float pixelDragThreshold = 10;
+
   // How many hit tests RaycastAll has worked out so far (answers shared from the frame's
   // earlier call not counted).
   uint64_t hitTests() const { return hitTests_; }
@@ -62,7 +66,15 @@ class EventSystem : public Component {
   // press target or inside it, its click handlers run. A press and release fed in one frame
   // make a tap: down, then up, in the same call. Handlers run synchronously, in component
   // order, each through the world's guard.
+  // Drags: the press also picks the drag target, the first object at or above the topmost hit
+  // with a drag handler, which gets initialize-potential-drag. Once the held pointer is
+  // pixelDragThreshold away from the press, the target gets begin-drag, and drag on every
+  // frame the pointer moved (the release's position included); the release sends end-drag
+  // after pointer-up and click. A drag begun on a target other than the press target takes the
+  // press over: the press target gets its pointer-up then, and no click follows. Drag events
+  // go only to a target that is active and enabled.
   void Process();
+  void Fields(FieldVisitor& v) override { v("pixelDragThreshold", pixelDragThreshold); }
   // The objects the primary pointer's press of the current frame hit, topmost first, as they
   // were before any handler ran (a click may close what was under it); empty in a frame
   // without a press.
@@ -80,6 +92,9 @@ class EventSystem : public Component {
     uint64_t canvases = 0, hierarchy = 0, layout = 0, handlers = 0;
     bool operator==(const CacheKey&) const = default;
   };
+  // Begins the drag once past the threshold, then sends the move (if any) to the drag target.
+  void ProcessDrag(Vec2 position);
+  PointerEventData DragEvent(Vec2 position) const;
   void CollectCanvas(Canvas* canvas, Canvas* root, int canvasIndex, Vec2 screenPoint);
   std::vector<Hit> hits_;
   std::vector<GameObject*> cached_;
@@ -91,6 +106,9 @@ class EventSystem : public Component {
   int64_t pressFrame_ = -1;
   Ref<GameObject> pressed_;
   Ref<GameObject> downTarget_;
+  Ref<GameObject> dragTarget_;
+  bool dragging_ = false;
+  Vec2 pressPosition_, lastDragPosition_;
 };
 
 }  // namespace engine

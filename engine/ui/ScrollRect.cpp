@@ -57,26 +57,26 @@ void ScrollRect::MoveBy(Vec2 d) {
   onValueChanged.Invoke(normalizedPosition());
 }
 
-void ScrollRect::OnPointerDown(PointerEventData& e) {
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+  // Nothing coasts here, so there is no motion to stop before a drag.
+}
+
+void ScrollRect::OnBeginDrag(PointerEventData& e) {
+  if (e.button != InputButton::Left || !enabled() || !gameObject()->activeInHierarchy()) return;
   dragging_ = true;
+  // From the press, not from where the threshold was crossed: the content stays under the finger.
+  lastPointer_ = e.pressPosition;
+}
+
+void ScrollRect::OnDrag(PointerEventData& e) {
+  if (e.button != InputButton::Left || !dragging_) return;
+  MoveBy(e.position - lastPointer_);
   lastPointer_ = e.position;
 }
 
-void ScrollRect::OnPointerUp(PointerEventData& e) {
-  if (dragging_) MoveBy(e.position - lastPointer_);
+void ScrollRect::OnEndDrag(PointerEventData& e) {
+  if (e.button != InputButton::Left) return;
   dragging_ = false;
-}
-
-void ScrollRect::LateUpdate() {
-  if (!dragging_) return;
-  const Input& input = world().input();
-  if (!input.GetMouseButton(0)) {
-    dragging_ = false;
-    return;
-  }
-  const Vec2 p = input.mousePosition;
-  MoveBy(p - lastPointer_);
-  lastPointer_ = p;
 }
 
 }  // namespace engine

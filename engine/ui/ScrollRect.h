@@ -1,5 +1,5 @@
-// A scroll view: the content rect moves inside a viewport, by a held pointer drag or by
-// setting the normalized position.
+// A scroll view: the content rect moves inside a viewport, by a pointer drag (the event
+// system's drag events) or by setting the normalized position.
 #pragma once
 
 #include "engine/Component.h"
@@ -9,7 +9,11 @@
 
 namespace engine {
 
-class ScrollRect : public Component, public IPointerDownHandler, public IPointerUpHandler {
+class ScrollRect : public Component,
+                   public IInitializePotentialDragHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler {
   ENGINE_COMPONENT(ScrollRect, Component)
 
  public:
@@ -28,10 +32,16 @@ class ScrollRect : public Component, public IPointerDownHandler, public IPointer
   float horizontalNormalizedPosition() const { return normalizedPosition().x; }
   float verticalNormalizedPosition() const { return normalizedPosition().y; }
 
-  // A press starts a drag that follows the pointer until the release, clamped to the content.
-  void OnPointerDown(PointerEventData& e) override;
-  void OnPointerUp(PointerEventData& e) override;
-  void LateUpdate() override;
+  // The drag handlers, public so that a scroll view nested in this one can hand it a drag. Only
+  // the primary button (or touch) drags; the others are ignored. From its begin to its end a
+  // drag moves the content with the pointer, starting where the pointer went down, clamped to
+  // the scroll range.
+  void OnInitializePotentialDrag(PointerEventData& e) override;
+  void OnBeginDrag(PointerEventData& e) override;
+  void OnDrag(PointerEventData& e) override;
+  void OnEndDrag(PointerEventData& e) override;
+  // Whether a drag is under way (begun and not yet ended).
+  bool dragging() const { return dragging_; }
   void OnDisable() override { dragging_ = false; }
   void Fields(FieldVisitor& v) override {
     v("content", content);

@@ -681,6 +681,42 @@ TEST_F(UiTest, ScrollRectNormalizedPositionMovesContentWithinRange) {
   EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-5);
 }
 
+TEST_F(UiTest, ADragOnAButtonInAListScrollsTheListAndDoesNotClick) {
+  RectTransform* view = MakeRect("View", {0, 0}, {0, 0}, {0, 0}, {400, 400}, {100, 100});
+  view->gameObject()->AddComponent<Image>();
+  RectTransform* content = MakeRect("Content", {0, 1}, {0, 1}, {0, 1}, {400, 1400}, {0, 0}, view);
+  ScrollRect* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  scroll->content = content;
+  scroll->horizontal = false;
+  GameObject* row = Box("Row", {0, 1200, 400, 100}, content);  // on screen at y 300..400
+  int clicks = 0;
+  row->AddComponent<Button>()->onClick += [&clicks] { ++clicks; };
+  struct Case {
+    const char* what;
+    Vec2 move;
+    int clicks;
+    float scrolled;
+  };
+  const Case cases[] = {
+      {"a tap that trembles under the threshold", {3, 6}, 1, 0},
+      {"a drag past the threshold", {0, 40}, 0, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clicks = 0;
+    scroll->SetNormalizedPosition({0, 1});
+    const float before = content->worldRect().y;
+    const Vec2 p{200, 350};
+    Press(p);
+    world.input().PointerMove(p + c.move);
+    world.RunFrame(kFrame);
+    Release(p + c.move);
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_FLOAT_EQ(content->worldRect().y - before, c.scrolled) << "the content follows from the press";
+    EXPECT_FALSE(scroll->dragging());
+  }
+}
+
 // --- conversions and cameras
 
 TEST_F(UiTest, ScreenPointToLocalPointRoundTrips) {
