@@ -9,9 +9,9 @@
 
 void ZPTClickPowerView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("contentParent", contentParent);
-  v("powerButtonPrefab", powerButtonPrefab);
-  v("btn_Back", btn_Back);
+  v("contentParent", contentParent, engine::Required);
+  v("powerButtonPrefab", powerButtonPrefab, engine::Required);
+  v("btn_Back", btn_Back, engine::Required);
 }
 
 void ZPTClickPowerView::Init() {

@@ -26,16 +26,16 @@ void SetLabel(engine::Text* label, std::string_view prefix, T value) {
 
 void ZPTInGameView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("txt_XClaim", txt_XClaim);
-  v("img_XClaim", img_XClaim);
-  v("txt_Score", txt_Score);
-  v("txt_SPC", txt_SPC);
-  v("txt_SPS", txt_SPS);
-  v("txt_AutoClickTime", txt_AutoClickTime);
-  v("btn_ClickPower", btn_ClickPower);
-  v("btn_AutoClick", btn_AutoClick);
-  v("btn_Skin", btn_Skin);
-  v("btn_Setting", btn_Setting);
+  v("txt_XClaim", txt_XClaim, engine::Required);
+  v("img_XClaim", img_XClaim, engine::Required);
+  v("txt_Score", txt_Score, engine::Required);
+  v("txt_SPC", txt_SPC, engine::Required);
+  v("txt_SPS", txt_SPS, engine::Required);
+  v("txt_AutoClickTime", txt_AutoClickTime, engine::Required);
+  v("btn_ClickPower", btn_ClickPower, engine::Required);
+  v("btn_AutoClick", btn_AutoClick, engine::Required);
+  v("btn_Skin", btn_Skin, engine::Required);
+  v("btn_Setting", btn_Setting, engine::Required);
 }
 
 void ZPTInGameView::Init() {

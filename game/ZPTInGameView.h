@@ -38,19 +38,6 @@ class ZPTInGameView : public KAVView {
   // The meter follows the controller's speed every frame.
   void Update() override;
   void Fields(engine::FieldVisitor& v) override;
-  // Every control the code uses is set.
-  void Validate(engine::Validator& v) override {
-    KAVView::RequireSet(v, {{"txt_XClaim", &txt_XClaim},
-                            {"img_XClaim", &img_XClaim},
-                            {"txt_Score", &txt_Score},
-                            {"txt_SPC", &txt_SPC},
-                            {"txt_SPS", &txt_SPS},
-                            {"txt_AutoClickTime", &txt_AutoClickTime},
-                            {"btn_ClickPower", &btn_ClickPower},
-                            {"btn_AutoClick", &btn_AutoClick},
-                            {"btn_Skin", &btn_Skin},
-                            {"btn_Setting", &btn_Setting}});
-  }
 
   void BindingXClaim(int xClaim);
   void BindingScore(double score);

@@ -8,11 +8,11 @@
 
 void ZPTSettingView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("btn_Back", btn_Back);
-  v("slider_Music", slider_Music);
-  v("slider_Sound", slider_Sound);
-  v("img_Music", img_Music);
-  v("img_Sound", img_Sound);
+  v("btn_Back", btn_Back, engine::Required);
+  v("slider_Music", slider_Music, engine::Required);
+  v("slider_Sound", slider_Sound, engine::Required);
+  v("img_Music", img_Music, engine::Required);
+  v("img_Sound", img_Sound, engine::Required);
 }
 
 void ZPTSettingView::Init() {

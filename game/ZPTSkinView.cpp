@@ -9,13 +9,13 @@
 
 void ZPTSkinView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("btn_Back", btn_Back);
-  v("btn_Next", btn_Next);
-  v("btn_Previous", btn_Previous);
-  v("btn_Select", btn_Select);
-  v("icon_Skin", icon_Skin);
-  v("txt_SkinLevel", txt_SkinLevel);
-  v("txt_Select", txt_Select);
+  v("btn_Back", btn_Back, engine::Required);
+  v("btn_Next", btn_Next, engine::Required);
+  v("btn_Previous", btn_Previous, engine::Required);
+  v("btn_Select", btn_Select, engine::Required);
+  v("icon_Skin", icon_Skin, engine::Required);
+  v("txt_SkinLevel", txt_SkinLevel, engine::Required);
+  v("txt_Select", txt_Select, engine::Required);
 }
 
 void ZPTSkinView::Init() {
