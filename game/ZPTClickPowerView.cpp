@@ -16,7 +16,7 @@ void ZPTClickPowerView::Fields(engine::FieldVisitor& v) {
 
 void ZPTClickPowerView::Init() {
   SetContent();
-  btn_Back->Callback_OnClick += engine::Bind(this, &ZPTClickPowerView::BindingBack);
+  Listen(btn_Back->Callback_OnClick, engine::Bind(this, &ZPTClickPowerView::BindingBack));
 }
 
 void ZPTClickPowerView::SetContent() {
@@ -48,7 +48,6 @@ void ZPTClickPowerView::Hide() {
 }
 
 void ZPTClickPowerView::OnDestroy() {
-  if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTClickPowerView::BindingBack);
   idleHold.Release();
   KAVView::OnDestroy();
 }

@@ -40,18 +40,18 @@ void ZPTInGameView::Fields(engine::FieldVisitor& v) {
 
 void ZPTInGameView::Init() {
   if (auto* controller = game::RequireInstance<ZPTGameController>(this, "the HUD shows neither the multiplier nor the free boost")) {
-    controller->callback_XClaim += engine::Bind(this, &ZPTInGameView::BindingXClaim);
-    controller->callback_AutoClick10Seconds += engine::Bind(this, &ZPTInGameView::StartAutoClick);
+    Listen(controller->callback_XClaim, engine::Bind(this, &ZPTInGameView::BindingXClaim));
+    Listen(controller->callback_AutoClick10Seconds, engine::Bind(this, &ZPTInGameView::StartAutoClick));
   }
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the HUD shows neither score nor rates")) {
     data->ZPTSPC.Binding(engine::Bind(this, &ZPTInGameView::BindingSPC));
     data->ZPTSPS.Binding(engine::Bind(this, &ZPTInGameView::BindingSPS));
     data->ZPTScore.Binding(engine::Bind(this, &ZPTInGameView::BindingScore));
   }
-  btn_ClickPower->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonClickPower);
-  btn_AutoClick->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonAutoClick);
-  btn_Skin->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonSkin);
-  btn_Setting->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonSetting);
+  Listen(btn_ClickPower->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonClickPower));
+  Listen(btn_AutoClick->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonAutoClick));
+  Listen(btn_Skin->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonSkin));
+  Listen(btn_Setting->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonSetting));
   txt_AutoClickTime->gameObject()->SetActive(false);
 }
 

@@ -30,8 +30,9 @@ class ZPTInGameView : public KAVView {
   engine::Delegate<void()> callback_Skin;
   engine::Delegate<void()> callback_Setting;
 
-  // Binds the labels to the game's values and the buttons to their handlers; nothing is ever
-  // unbound, since the HUD lives as long as the game.
+  // Binds the labels to the game's values and the buttons to their handlers. The event
+  // subscriptions end with the view; the value bindings are never undone, since the HUD lives
+  // as long as the game.
   void Init() override;
   using KAVView::Back;
   void Back() override { KAVView::Back(); }

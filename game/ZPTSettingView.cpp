@@ -16,7 +16,7 @@ void ZPTSettingView::Fields(engine::FieldVisitor& v) {
 }
 
 void ZPTSettingView::Init() {
-  btn_Back->Callback_OnClick += engine::Bind(this, &ZPTSettingView::BindingBack);
+  Listen(btn_Back->Callback_OnClick, engine::Bind(this, &ZPTSettingView::BindingBack));
   if (auto* sound = game::RequireInstance<KAVSoundManagement>(this, "the sliders neither show nor set the volumes")) {
     sound->KAVMusicVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
     sound->KAVSoundVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
@@ -31,7 +31,6 @@ void ZPTSettingView::OnDestroy() {
     sound->KAVMusicVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
     sound->KAVSoundVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
   }
-  if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTSettingView::BindingBack);
   idleHold.Release();
   KAVView::OnDestroy();
 }

@@ -19,10 +19,10 @@ void ZPTSkinView::Fields(engine::FieldVisitor& v) {
 }
 
 void ZPTSkinView::Init() {
-  btn_Back->Callback_OnClick += engine::Bind(this, &ZPTSkinView::BindingBack);
-  btn_Next->Callback_OnClick += engine::Bind(this, &ZPTSkinView::ButtonNext);
-  btn_Previous->Callback_OnClick += engine::Bind(this, &ZPTSkinView::ButtonPrevious);
-  btn_Select->Callback_OnClick += engine::Bind(this, &ZPTSkinView::ButtonSelect);
+  Listen(btn_Back->Callback_OnClick, engine::Bind(this, &ZPTSkinView::BindingBack));
+  Listen(btn_Next->Callback_OnClick, engine::Bind(this, &ZPTSkinView::ButtonNext));
+  Listen(btn_Previous->Callback_OnClick, engine::Bind(this, &ZPTSkinView::ButtonPrevious));
+  Listen(btn_Select->Callback_OnClick, engine::Bind(this, &ZPTSkinView::ButtonSelect));
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the skin screen shows no score and unlocks nothing");
   if (data) {
     data->ZPTScore.Binding(engine::Bind(this, &ZPTSkinView::BindingScore));
