@@ -66,7 +66,7 @@ void AdAssignment::Awake() {
   ads::PlaceOverlay(*this, obj_LoadingAds);
   holds_ = &ads::IdleHolds::Of(world());
   settings_ = &ads::RemoteSettings::Of(world());
-  holds_->Changed += engine::Bind(this, &AdAssignment::RefreshOverlay);
+  Listen(holds_->Changed, engine::Bind(this, &AdAssignment::RefreshOverlay));
 }
 
 void AdAssignment::Start() {
@@ -84,16 +84,11 @@ void AdAssignment::Start() {
   }
 }
 
-void AdAssignment::OnDestroy() {
-  if (holds_) holds_->Changed -= engine::Bind(this, &AdAssignment::RefreshOverlay);
-  if (subscribed_ && network_) network_->AppStateChanged -= engine::Bind(this, &AdAssignment::OnAppStateChanged);
-}
-
 void AdAssignment::OnMediationInitialized() {
   if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world())) holder->Init();
   engine::Log::Info("Init");
   if (!subscribed_) {
-    network_->AppStateChanged += engine::Bind(this, &AdAssignment::OnAppStateChanged);
+    Listen(network_->AppStateChanged, engine::Bind(this, &AdAssignment::OnAppStateChanged));
     subscribed_ = true;
   }
 }

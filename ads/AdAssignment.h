@@ -61,7 +61,6 @@ class AdAssignment : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  private:

@@ -27,15 +27,11 @@ void FirebaseInit::Awake() {
 
 void FirebaseInit::Start() {
   if (Instance(world()) != this) return;
-  if (InternetChecker* gate = InternetChecker::Instance(world())) {
-    gate->OnHasInternet += engine::Bind(this, &FirebaseInit::InitFirebase);
-    subscribed_ = true;
-  }
+  if (InternetChecker* gate = InternetChecker::Instance(world()))
+    Listen(gate->OnHasInternet, engine::Bind(this, &FirebaseInit::InitFirebase));
 }
 
 void FirebaseInit::OnDestroy() {
-  if (subscribed_)
-    if (InternetChecker* gate = InternetChecker::Instance(world())) gate->OnHasInternet -= engine::Bind(this, &FirebaseInit::InitFirebase);
   // A continuation still running on its worker would write into this component.
   if (services_) services_->WaitForWorkers();
 }

@@ -60,5 +60,4 @@ class FirebaseInit : public engine::Component {
   ads::AppServices* services_ = nullptr;  // set at creation, read by the worker
   ads::RemoteSettings* settings_ = nullptr;  // set at creation; the worker only stores its flag
   std::thread::id mainThread_;
-  bool subscribed_ = false;
 };

@@ -14,33 +14,24 @@ void KAVAdaptiveBanner::Awake() {
 void KAVAdaptiveBanner::Start() {
   if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idBannerAdaptive = kTestUnit;
   // The ad components may start before remote configuration ends, while review mode is still on.
-  settings_ = &ads::RemoteSettings::Of(world());
-  settings_->OnFirebaseReady += engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady);
-}
-
-void KAVAdaptiveBanner::OnDestroy() {
-  if (bannerAdaptive) Subscribe(false);
-  if (settings_) settings_->OnFirebaseReady -= engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady);
+  Listen(ads::RemoteSettings::Of(world()).OnFirebaseReady, engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady));
 }
 
 void KAVAdaptiveBanner::Subscribe(bool on) {
   ads::BannerView& v = *bannerAdaptive;
-  if (on) {
-    v.OnBannerAdLoaded += engine::Bind(this, &KAVAdaptiveBanner::OnLoaded);
-    v.OnBannerAdLoadFailed += engine::Bind(this, &KAVAdaptiveBanner::OnLoadFailed);
-    v.OnAdFullScreenContentOpened += engine::Bind(this, &KAVAdaptiveBanner::OnOpened);
-    v.OnAdFullScreenContentClosed += engine::Bind(this, &KAVAdaptiveBanner::OnClosed);
-  } else {
-    v.OnBannerAdLoaded -= engine::Bind(this, &KAVAdaptiveBanner::OnLoaded);
-    v.OnBannerAdLoadFailed -= engine::Bind(this, &KAVAdaptiveBanner::OnLoadFailed);
-    v.OnAdFullScreenContentOpened -= engine::Bind(this, &KAVAdaptiveBanner::OnOpened);
-    v.OnAdFullScreenContentClosed -= engine::Bind(this, &KAVAdaptiveBanner::OnClosed);
-  }
+  if (!on) return StopListening(&v);
+  Listen(v.OnBannerAdLoaded, engine::Bind(this, &KAVAdaptiveBanner::OnLoaded), &v);
+  Listen(v.OnBannerAdLoadFailed, engine::Bind(this, &KAVAdaptiveBanner::OnLoadFailed), &v);
+  Listen(v.OnAdFullScreenContentOpened, engine::Bind(this, &KAVAdaptiveBanner::OnOpened), &v);
+  Listen(v.OnAdFullScreenContentClosed, engine::Bind(this, &KAVAdaptiveBanner::OnClosed), &v);
 }
 
 void KAVAdaptiveBanner::LoadBannerAdaptive() {
   ads::AdNetwork& network = ads::AdServices::Of(world()).network();
-  if (bannerAdaptive) bannerAdaptive->Destroy();
+  if (bannerAdaptive) {
+    Subscribe(false);  // a destroyed view raises nothing more
+    bannerAdaptive->Destroy();
+  }
   ads::AdSize size = ads::AdSize::AnchoredAdaptive(network.SafeAreaWidth());
   bannerAdaptive = network.CreateBannerView(idBannerAdaptive, size, adPosition);
   visible_ = true;  // a new banner view is on screen until hidden

@@ -9,10 +9,6 @@
 #include "ads/AdNetwork.h"
 #include "engine/Component.h"
 
-namespace ads {
-class RemoteSettings;
-}
-
 class KAVAdaptiveBanner : public engine::Component {
   ENGINE_COMPONENT(KAVAdaptiveBanner, engine::Component)
 
@@ -31,12 +27,13 @@ class KAVAdaptiveBanner : public engine::Component {
   const char* State() const;
 
   void Awake() override;
+  // Follows the end of remote configuration; the subscriptions end with the component.
   void Start() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override { v("adPosition", adPosition); }
 
  private:
   void LoadBannerView();
+  // Listens to the current view's events, or stops listening to them.
   void Subscribe(bool on);
   void OnLoaded();
   void OnLoadFailed(const ads::AdError& error);
@@ -47,5 +44,4 @@ class KAVAdaptiveBanner : public engine::Component {
   bool visible_ = false;
   bool requested_ = false;  // an ad was requested for the current view
   bool activated_ = false;  // the current view was shown by ActiveBannerAdaptive(true)
-  ads::RemoteSettings* settings_ = nullptr;  // whose ready event this banner is subscribed to
 };

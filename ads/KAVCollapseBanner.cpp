@@ -16,21 +16,12 @@ void KAVCollapseBanner::Start() {
   if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idCollapseBanner = kTestUnit;
 }
 
-void KAVCollapseBanner::OnDestroy() {
-  if (collapseBanner) Subscribe(false);
-}
-
 void KAVCollapseBanner::Subscribe(bool on) {
   ads::BannerView& v = *collapseBanner;
-  if (on) {
-    v.OnBannerAdLoaded += engine::Bind(this, &KAVCollapseBanner::OnLoaded);
-    v.OnBannerAdLoadFailed += engine::Bind(this, &KAVCollapseBanner::OnLoadFailed);
-    v.OnAdFullScreenContentClosed += engine::Bind(this, &KAVCollapseBanner::OnClosed);
-  } else {
-    v.OnBannerAdLoaded -= engine::Bind(this, &KAVCollapseBanner::OnLoaded);
-    v.OnBannerAdLoadFailed -= engine::Bind(this, &KAVCollapseBanner::OnLoadFailed);
-    v.OnAdFullScreenContentClosed -= engine::Bind(this, &KAVCollapseBanner::OnClosed);
-  }
+  if (!on) return StopListening(&v);
+  Listen(v.OnBannerAdLoaded, engine::Bind(this, &KAVCollapseBanner::OnLoaded), &v);
+  Listen(v.OnBannerAdLoadFailed, engine::Bind(this, &KAVCollapseBanner::OnLoadFailed), &v);
+  Listen(v.OnAdFullScreenContentClosed, engine::Bind(this, &KAVCollapseBanner::OnClosed), &v);
 }
 
 void KAVCollapseBanner::DestroyCollapseAd() {

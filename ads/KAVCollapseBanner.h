@@ -27,10 +27,11 @@ class KAVCollapseBanner : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override { v("bannerPosition", bannerPosition); }
 
  private:
+  // Listens to the current view's events, or stops listening to them; what is still
+  // subscribed ends with the component.
   void Subscribe(bool on);
   void OnLoaded();
   void OnLoadFailed(const ads::AdError& error);

@@ -16,22 +16,14 @@ void KAVInterstitialImage::Start() {
   if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idInterstitialImage = kTestUnit;
 }
 
-void KAVInterstitialImage::OnDestroy() {
-  if (interstitialAd) Subscribe(false);
-  adHold_.Release();
-}
+void KAVInterstitialImage::OnDestroy() { adHold_.Release(); }
 
 void KAVInterstitialImage::Subscribe(bool on) {
   ads::InterstitialAd& ad = *interstitialAd;
-  if (on) {
-    ad.OnAdClicked += engine::Bind(this, &KAVInterstitialImage::OnClicked);
-    ad.OnAdFullScreenContentClosed += engine::Bind(this, &KAVInterstitialImage::OnClosed);
-    ad.OnAdFullScreenContentFailed += engine::Bind(this, &KAVInterstitialImage::OnFailed);
-  } else {
-    ad.OnAdClicked -= engine::Bind(this, &KAVInterstitialImage::OnClicked);
-    ad.OnAdFullScreenContentClosed -= engine::Bind(this, &KAVInterstitialImage::OnClosed);
-    ad.OnAdFullScreenContentFailed -= engine::Bind(this, &KAVInterstitialImage::OnFailed);
-  }
+  if (!on) return StopListening(&ad);
+  Listen(ad.OnAdClicked, engine::Bind(this, &KAVInterstitialImage::OnClicked), &ad);
+  Listen(ad.OnAdFullScreenContentClosed, engine::Bind(this, &KAVInterstitialImage::OnClosed), &ad);
+  Listen(ad.OnAdFullScreenContentFailed, engine::Bind(this, &KAVInterstitialImage::OnFailed), &ad);
 }
 
 void KAVInterstitialImage::LoadInterstitialAd() {

@@ -34,6 +34,8 @@ class KAVInterstitialImage : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // Listens to the current ad's events, or stops listening to them; what is still subscribed
+  // ends with the component.
   void Subscribe(bool on);
   void OnClicked();
   void OnClosed();

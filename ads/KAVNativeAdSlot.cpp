@@ -16,15 +16,13 @@ void KAVNativeAdSlot::OnEnable() {
   KAVNativeAdManager* manager = KAVNativeAdManager::Instance(world());
   if (!manager) return;
   ShowAll();
-  manager->callback_OnNativeAdLoaded += engine::Bind(this, &KAVNativeAdSlot::BindingNativeAd);
-  subscribed_ = true;
+  adLoaded_ = manager->callback_OnNativeAdLoaded.Connect(engine::Bind(this, &KAVNativeAdSlot::BindingNativeAd));
 }
 
 void KAVNativeAdSlot::OnDisable() {
+  adLoaded_.Disconnect();
   KAVNativeAdManager* manager = KAVNativeAdManager::Instance(world());
   if (!manager) return;
-  if (subscribed_) manager->callback_OnNativeAdLoaded -= engine::Bind(this, &KAVNativeAdSlot::BindingNativeAd);
-  subscribed_ = false;
   ReturnAllAds();
   StopRoutine(debounce_);
   debounce_ = {};

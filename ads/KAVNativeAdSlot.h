@@ -34,5 +34,5 @@ class KAVNativeAdSlot : public engine::Component {
   Ad Assigned(KAVNativeAdView* view) const;
   engine::Routine Debounce();
   engine::RoutineHandle debounce_;
-  bool subscribed_ = false;
+  engine::Connection adLoaded_;  // to the manager's new-ad event, while enabled
 };

@@ -8,7 +8,8 @@
 //              after every Awake of that scene;
 //   Update / FixedUpdate (every 0.02 s of game time) / LateUpdate while enabled and active;
 //   OnDisable  when disabled or its object deactivated; OnDestroy once, when destroyed.
-// Routines started on a component end when it is destroyed or its object is deactivated.
+// Routines started on a component end when it is destroyed or its object is deactivated; the
+// subscriptions it made with Listen end right after its OnDestroy.
 // Every hook runs through the world's guard: an exception of any type becomes an error line
 // naming the hook, the type and the object's path, and the frame goes on.
 #pragma once
@@ -16,6 +17,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "engine/Reflect.h"
 #include "engine/Routine.h"
@@ -65,6 +67,18 @@ class Component : public Object {
   // Checks the fields just loaded from content, before anything runs (see Validator).
   virtual void Validate(Validator& /*v*/) {}
 
+  // Subscribes `handler` to `event` until this component is destroyed (right after its
+  // OnDestroy) or, when `source` is given (the object whose event it is, such as an ad the
+  // component replaces), until StopListening(source). Safe when the event goes first.
+  template <class... A>
+  void Listen(Event<A...>& event, std::type_identity_t<Delegate<void(A...)>> handler, const void* source = nullptr) {
+    connections_.Add(event.Connect(std::move(handler)), source);
+  }
+  // Ends what Listen subscribed with `source`.
+  void StopListening(const void* source) { connections_.DisconnectFrom(source); }
+  // The connections that end when this component is destroyed: Listen's, and any added here.
+  ConnectionList& connections() { return connections_; }
+
   // Runs the routine at once up to its first wait; the world resumes it after each Update.
   // Starting on an inactive object logs an error and returns an empty handle.
   RoutineHandle StartRoutine(Routine routine);
@@ -91,6 +105,7 @@ class Component : public Object {
   friend class Routines;
   int liveRoutines_ = 0;
   uint64_t lastRoutine_ = 0;
+  ConnectionList connections_;
 };
 
 // Builds the type record of T; used by ENGINE_COMPONENT.

@@ -290,7 +290,7 @@ void JsonReader::ColorValue(const char* name, Color& v) {
   v = {f[0], f[1], f[2], f[3]};
 }
 
-void JsonReader::Reference(const char* name, RefBase& ref, const TypeInfo* type) {
+void JsonReader::Reference(const char* name, RefBase& ref, const TypeInfo* type, bool) {
   std::string path;
   const Json* j = Field(name, path);
   if (!j) return;
@@ -381,7 +381,7 @@ void JsonWriter::Put(const char* name, Json v) {
     cur = std::move(v);
 }
 
-void JsonWriter::Reference(const char* name, RefBase& ref, const TypeInfo*) {
+void JsonWriter::Reference(const char* name, RefBase& ref, const TypeInfo*, bool) {
   Object* o = ref.GetObject();
   Put(name, o ? encoder_(o) : Json(nullptr));
 }
@@ -420,6 +420,56 @@ Json DumpFields(Component* c) {
   });
   c->Fields(w);
   return w.result();
+}
+
+// ---------------------------------------------------------------- required references
+
+namespace {
+
+// Walks a component's fields and reports the required references left unset; it reads nothing
+// and changes nothing.
+class RequiredCheck : public FieldVisitor {
+ public:
+  RequiredCheck(Validator& v, const std::string& what) : v_(v), what_(what) { path_.emplace_back(); }
+
+  void Bool(const char*, bool&) override {}
+  void Int(const char*, int32_t&) override {}
+  void Int64(const char*, int64_t&) override {}
+  void Float(const char*, float&) override {}
+  void Double(const char*, double&) override {}
+  void String(const char*, std::string&) override {}
+  void Vector2(const char*, Vec2&) override {}
+  void Vector3(const char*, Vec3&) override {}
+  void ColorValue(const char*, Color&) override {}
+  void AssetRef(const char*, const Asset*&, AssetKind) override {}
+  void Reference(const char* name, RefBase& ref, const TypeInfo*, bool required) override {
+    if (required && !ref) v_.Error(At(name), what_);
+  }
+  bool BeginRecord(const char* name) override {
+    path_.push_back(At(name));
+    return true;
+  }
+  void EndRecord() override { path_.pop_back(); }
+  size_t BeginList(const char* name, size_t size) override {
+    path_.push_back(At(name));
+    return size;
+  }
+  void BeginElement(size_t index) override { path_.push_back(path_.back() + "[" + std::to_string(index) + "]"); }
+  void EndElement() override { path_.pop_back(); }
+  void EndList() override { path_.pop_back(); }
+
+ private:
+  std::string At(const char* name) const { return name ? path_.back() + "." + name : path_.back(); }
+  Validator& v_;
+  const std::string& what_;
+  std::vector<std::string> path_;
+};
+
+}  // namespace
+
+void CheckRequired(Component& c, Validator& v, const std::string& what) {
+  RequiredCheck check(v, what);
+  c.Fields(check);
 }
 
 // ---------------------------------------------------------------- loading
@@ -577,6 +627,10 @@ class FileLoader {
       } report;
       report.loader = this;
       report.path = &p.path;
+      // Worded for what templates hold: screens and the rows and parts they are built from.
+      static const std::string inTemplate = "not set; the screen needs it (the path of an object of this template)";
+      static const std::string inScene = "not set; the scene needs it (the path of an object of this file)";
+      CheckRequired(*p.component, report, isTemplate_ ? inTemplate : inScene);
       p.component->Validate(report);
     }
   }
@@ -586,6 +640,7 @@ class FileLoader {
   std::vector<std::string>* errors_;
   std::vector<GameObject*> roots_;
   std::vector<PendingFields> pending_;
+  bool isTemplate_ = false;
   int failures_ = 0;
   size_t objects_ = 0, components_ = 0;
 };
@@ -644,6 +699,7 @@ bool LoadParsed(World& world, FileLoader& loader, Json& doc, bool isTemplate, st
   const std::string& name = loader.file_;
   std::vector<std::string>* errs = loader.errors_;
   const char* key = isTemplate ? "object" : "objects";
+  loader.isTemplate_ = isTemplate;
   if (!doc.is_object() || !doc.contains(key)) {
     errs->push_back(name + ": $: expected {\"" + std::string(key) + "\": ...}");
     return false;

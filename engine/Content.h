@@ -68,7 +68,7 @@ class JsonReader : public FieldVisitor {
   void Vector2(const char* name, Vec2& v) override;
   void Vector3(const char* name, Vec3& v) override;
   void ColorValue(const char* name, Color& v) override;
-  void Reference(const char* name, RefBase& ref, const TypeInfo* type) override;
+  void Reference(const char* name, RefBase& ref, const TypeInfo* type, bool required) override;
   void AssetRef(const char* name, const Asset*& asset, AssetKind kind) override;
   bool BeginRecord(const char* name) override;
   void EndRecord() override;
@@ -109,7 +109,7 @@ class JsonWriter : public FieldVisitor {
   void Vector2(const char* name, Vec2& v) override { Put(name, Json::array({v.x, v.y})); }
   void Vector3(const char* name, Vec3& v) override { Put(name, Json::array({v.x, v.y, v.z})); }
   void ColorValue(const char* name, Color& v) override { Put(name, Json::array({v.r, v.g, v.b, v.a})); }
-  void Reference(const char* name, RefBase& ref, const TypeInfo* type) override;
+  void Reference(const char* name, RefBase& ref, const TypeInfo* type, bool required) override;
   void AssetRef(const char* name, const Asset*& asset, AssetKind kind) override;
   bool BeginRecord(const char* name) override;
   void EndRecord() override;
@@ -129,6 +129,10 @@ class JsonWriter : public FieldVisitor {
 // The fields of one component as JSON, references written as object paths.
 Json DumpFields(Component* c);
 
+// Reports each reference that `c` declares Required and that is not set as the error `what` on
+// the field's path below the component (".btn_Back", ".rows[2].icon"), in declaration order.
+void CheckRequired(Component& c, Validator& v, const std::string& what);
+
 // Extra checks of a load, for the content check.
 struct LoadChecks {
   // Runs on the trees built from a file whether or not it had errors, before they are
@@ -136,8 +140,9 @@ struct LoadChecks {
   std::function<void(const std::vector<GameObject*>& roots, std::vector<std::string>& errors)> whole;
 };
 
-// Builds the object trees of a content file, unplaced, and runs each component's Validate
-// (its warnings go to the log as "content/<file>: <JSON path>: <what>").
+// Builds the object trees of a content file, unplaced, and checks each component whose fields
+// read cleanly: its required references (CheckRequired), then its Validate (warnings go to the
+// log as "content/<file>: <JSON path>: <what>").
 // On any error nothing is left and the errors are appended (every problem of the file, not
 // only the first).
 bool LoadContentFile(World& world, const std::filesystem::path& file, bool isTemplate,

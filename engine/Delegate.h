@@ -2,13 +2,18 @@
 // member binding or a small trivially copyable lambda. A delegate made from (object, member
 // function) compares equal to any other made from the same pair, so `event -= Bind(this, &X::F)`
 // removes what `event += Bind(this, &X::F)` added. Events call handlers in the order added.
+// `event.Connect(handler)` adds a handler and returns the Connection that removes it (see
+// Connection.h); components keep theirs in the list that ends them when they are destroyed.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/Connection.h"
 
 namespace engine {
 
@@ -86,29 +91,45 @@ Delegate<R(A...)> Bind(const C* object, R (C::*method)(A...) const) {
 
 // A multicast event. Handlers run in the order they were added; a handler added while the event
 // runs is first called on the next Invoke, one removed while it runs is not called any more.
+// An event is not copied or moved: connections refer to it where it lives.
 template <class... A>
 class Event {
  public:
   using Handler = Delegate<void(A...)>;
 
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  ~Event() {
+    if (link_) link_->event = nullptr;
+  }
+
   Event& operator+=(Handler h) {
-    if (h) handlers_.push_back(std::move(h));
+    if (h) handlers_.push_back({std::move(h), 0});
     return *this;
   }
-  // Removes the last handler equal to `h`, if any.
+  // Removes the last handler equal to `h`, if any (one added by Connect too).
   Event& operator-=(const Handler& h) {
     for (size_t i = handlers_.size(); i-- > 0;) {
-      if (handlers_[i] == h) {
-        if (depth_ > 0) {
-          handlers_[i] = Handler();
-          dirty_ = true;
-        } else {
-          handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+      if (handlers_[i].handler == h) {
+        RemoveAt(i);
         break;
       }
     }
     return *this;
+  }
+  // Adds `h` as += does and returns the connection that removes exactly this entry; an empty
+  // handler adds nothing and gives an empty connection.
+  Connection Connect(Handler h) {
+    if (!h) return {};
+    if (!link_) {
+      link_ = std::make_shared<EventLink>();
+      link_->event = this;
+      link_->disconnect = [](void* event, uint32_t id) { static_cast<Event*>(event)->RemoveId(id); };
+    }
+    if (++lastId_ == 0) lastId_ = 1;  // 0 marks the entries of +=
+    handlers_.push_back({std::move(h), lastId_});
+    return Connection(link_, lastId_);
   }
 
   void Invoke(A... a) {
@@ -121,8 +142,8 @@ class Event {
       }
     } guard{this};
     for (size_t i = 0; i < n && i < handlers_.size(); ++i) {
-      if (handlers_[i]) {
-        Handler h = handlers_[i];  // the handler may remove itself while it runs
+      if (handlers_[i].handler) {
+        Handler h = handlers_[i].handler;  // the handler may remove itself while it runs
         h(a...);
       }
     }
@@ -130,18 +151,18 @@ class Event {
   void operator()(A... a) { Invoke(a...); }
 
   bool empty() const {
-    for (auto& h : handlers_)
-      if (h) return false;
+    for (auto& e : handlers_)
+      if (e.handler) return false;
     return true;
   }
   size_t size() const {
     size_t n = 0;
-    for (auto& h : handlers_) n += static_cast<bool>(h);
+    for (auto& e : handlers_) n += static_cast<bool>(e.handler);
     return n;
   }
   void Clear() {
     if (depth_ > 0) {
-      for (auto& h : handlers_) h = Handler();
+      for (auto& e : handlers_) e = Entry{};
       dirty_ = true;
     } else {
       handlers_.clear();
@@ -149,11 +170,35 @@ class Event {
   }
 
  private:
+  struct Entry {
+    Handler handler;
+    uint32_t id;  // of its connection, 0 for +=
+  };
+  // While the event runs the entry is only emptied, so the walk's positions stay put.
+  void RemoveAt(size_t i) {
+    if (depth_ > 0) {
+      handlers_[i].handler = Handler();
+      handlers_[i].id = 0;
+      dirty_ = true;
+    } else {
+      handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  void RemoveId(uint32_t id) {
+    for (size_t i = 0; i < handlers_.size(); ++i) {
+      if (handlers_[i].id == id) {
+        RemoveAt(i);
+        return;
+      }
+    }
+  }
   void Compact() {
-    std::erase_if(handlers_, [](const Handler& h) { return !h; });
+    std::erase_if(handlers_, [](const Entry& e) { return !e.handler; });
     dirty_ = false;
   }
-  std::vector<Handler> handlers_;
+  std::vector<Entry> handlers_;
+  std::shared_ptr<EventLink> link_;
+  uint32_t lastId_ = 0;
   int depth_ = 0;
   bool dirty_ = false;
 };

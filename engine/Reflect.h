@@ -1,6 +1,9 @@
 // Field declaration: each component lists its fields once, in `void Fields(FieldVisitor&)`, and
 // that one list serves loading from JSON, cloning with reference remapping, validation and the
 // state dump. Records (plain structs with their own Fields) and lists of anything nest freely.
+// A reference the component cannot work without is declared so in the same list
+// (`v("btn_Back", btn_Back, engine::Required)`); the content loader refuses a file that leaves
+// one unset.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,12 @@ namespace engine {
 
 class GameObject;
 
+// The mark of a required reference field; see FieldVisitor::operator().
+struct RequiredField {
+  explicit constexpr RequiredField() = default;
+};
+inline constexpr RequiredField Required{};
+
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -24,6 +33,10 @@ class FieldVisitor {
   // visitor works on the current element.
   template <class T>
   void operator()(const char* name, T& value);
+  // v("btn_Back", btn_Back, engine::Required): a reference that must be set once the component
+  // is loaded; loading and cloning treat it like any other reference.
+  template <class T>
+  void operator()(const char* name, Ref<T>& ref, RequiredField);
 
   virtual void Bool(const char* name, bool& v) = 0;
   virtual void Int(const char* name, int32_t& v) = 0;
@@ -34,8 +47,9 @@ class FieldVisitor {
   virtual void Vector2(const char* name, Vec2& v) = 0;
   virtual void Vector3(const char* name, Vec3& v) = 0;
   virtual void ColorValue(const char* name, Color& v) = 0;
-  // `type` is the component type the reference must have, or null for a scene object.
-  virtual void Reference(const char* name, RefBase& ref, const TypeInfo* type) = 0;
+  // `type` is the component type the reference must have, or null for a scene object;
+  // `required`: the field was declared Required.
+  virtual void Reference(const char* name, RefBase& ref, const TypeInfo* type, bool required) = 0;
   virtual void AssetRef(const char* name, const Asset*& asset, AssetKind kind) = 0;
   // Returns false when the record is absent and should be skipped.
   virtual bool BeginRecord(const char* name) = 0;
@@ -79,6 +93,11 @@ const TypeInfo* RefTargetType() {
 }
 
 template <class T>
+void FieldVisitor::operator()(const char* name, Ref<T>& ref, RequiredField) {
+  Reference(name, ref, RefTargetType<T>(), true);
+}
+
+template <class T>
 void FieldVisitor::operator()(const char* name, T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     Bool(name, value);
@@ -103,7 +122,7 @@ void FieldVisitor::operator()(const char* name, T& value) {
   } else if constexpr (std::is_same_v<T, Color>) {
     ColorValue(name, value);
   } else if constexpr (IsRef<T>::value) {
-    Reference(name, value, RefTargetType<typename IsRef<T>::Target>());
+    Reference(name, value, RefTargetType<typename IsRef<T>::Target>(), false);
   } else if constexpr (std::is_same_v<T, const Sprite*>) {
     const Asset* a = value;
     AssetRef(name, a, AssetKind::Sprite);

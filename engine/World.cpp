@@ -562,6 +562,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
     if (c->awoken_ && !dynamic_cast<Transform*>(c)) Call(c, "OnDestroy", [&] { c->OnDestroy(); });
     routines_.StopAll(c);  // OnDestroy may have started one
     ReleaseInstances(c);
+    c->connections_.DisconnectAll();
     c->destroyed_ = true;
     c->Kill();
   }
@@ -600,6 +601,7 @@ void World::DestroyComponentNow(Component* c) {
   if (c->awoken_) Call(c, "OnDestroy", [&] { c->OnDestroy(); });
   routines_.StopAll(c);
   ReleaseInstances(c);
+  c->connections_.DisconnectAll();
   c->destroyed_ = true;
   c->Kill();
   auto& list = c->gameObject_->components_;

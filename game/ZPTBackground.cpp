@@ -9,11 +9,7 @@
 
 void ZPTBackground::Start() {
   if (auto* c = game::RequireInstance<ZPTGameController>(this, "the background never swaps"))
-    c->callback_XClaim += engine::Bind(this, &ZPTBackground::OnXClaim);
-}
-
-void ZPTBackground::OnDestroy() {
-  if (ZPTGameController* c = ZPTGameController::Instance(world())) c->callback_XClaim -= engine::Bind(this, &ZPTBackground::OnXClaim);
+    Listen(c->callback_XClaim, engine::Bind(this, &ZPTBackground::OnXClaim));
 }
 
 void ZPTBackground::OnXClaim(int index) {

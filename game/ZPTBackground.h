@@ -14,8 +14,8 @@ class ZPTBackground : public engine::Component {
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
   std::vector<const engine::Sprite*> sprites;  // 0: normal, 1: at the top multiplier
 
+  // Follows the controller's multiplier until this component is destroyed.
   void Start() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override {
     v("spriteRenderer", spriteRenderer);
     v("sprites", sprites);

@@ -9,14 +9,14 @@
 
 void ZPTClickPowerView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("contentParent", contentParent);
-  v("powerButtonPrefab", powerButtonPrefab);
-  v("btn_Back", btn_Back);
+  v("contentParent", contentParent, engine::Required);
+  v("powerButtonPrefab", powerButtonPrefab, engine::Required);
+  v("btn_Back", btn_Back, engine::Required);
 }
 
 void ZPTClickPowerView::Init() {
   SetContent();
-  btn_Back->Callback_OnClick += engine::Bind(this, &ZPTClickPowerView::BindingBack);
+  Listen(btn_Back->Callback_OnClick, engine::Bind(this, &ZPTClickPowerView::BindingBack));
 }
 
 void ZPTClickPowerView::SetContent() {
@@ -48,7 +48,6 @@ void ZPTClickPowerView::Hide() {
 }
 
 void ZPTClickPowerView::OnDestroy() {
-  if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTClickPowerView::BindingBack);
   idleHold.Release();
   KAVView::OnDestroy();
 }

@@ -29,11 +29,6 @@ class ZPTClickPowerView : public KAVView {
   void Back() override { KAVView::Back(); }
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
-  // Every control the code uses is set.
-  void Validate(engine::Validator& v) override {
-    KAVView::RequireSet(
-        v, {{"contentParent", &contentParent}, {"powerButtonPrefab", &powerButtonPrefab}, {"btn_Back", &btn_Back}});
-  }
 
  protected:
   using KAVView::Hide;

@@ -83,9 +83,9 @@ void ZPTGameController::Awake() {
 void ZPTGameController::Start() {
   currentSpeed = MinSpeed;
   if (auto* input = game::RequireInstance<ZPTInputManagement>(this, "taps are not detected"))
-    input->callback_Click += engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
+    Listen(input->callback_Click, engine::Bind(this, &ZPTGameController::SetSpeedOnClick));
   if (game::RequireInstance<FirebaseInit>(this, "the idle interval stays at its default"))
-    remote_->OnFirebaseReady += engine::Bind(this, &ZPTGameController::FirebaseInitCallback);
+    Listen(remote_->OnFirebaseReady, engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the score is counted but neither loaded nor saved")) {
     data->ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore));
     data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
@@ -102,9 +102,6 @@ void ZPTGameController::FirebaseInitCallback() {
 }
 
 void ZPTGameController::OnDestroy() {
-  if (ZPTInputManagement* input = ZPTInputManagement::Instance(world()))
-    input->callback_Click -= engine::Bind(this, &ZPTGameController::SetSpeedOnClick);
-  if (remote_) remote_->OnFirebaseReady -= engine::Bind(this, &ZPTGameController::FirebaseInitCallback);
   if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) {
     data->ZPTScore.UnBinding(engine::Bind(this, &ZPTGameController::BindingScore));
     data->ZPTSPC.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPC));

@@ -26,32 +26,32 @@ void SetLabel(engine::Text* label, std::string_view prefix, T value) {
 
 void ZPTInGameView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("txt_XClaim", txt_XClaim);
-  v("img_XClaim", img_XClaim);
-  v("txt_Score", txt_Score);
-  v("txt_SPC", txt_SPC);
-  v("txt_SPS", txt_SPS);
-  v("txt_AutoClickTime", txt_AutoClickTime);
-  v("btn_ClickPower", btn_ClickPower);
-  v("btn_AutoClick", btn_AutoClick);
-  v("btn_Skin", btn_Skin);
-  v("btn_Setting", btn_Setting);
+  v("txt_XClaim", txt_XClaim, engine::Required);
+  v("img_XClaim", img_XClaim, engine::Required);
+  v("txt_Score", txt_Score, engine::Required);
+  v("txt_SPC", txt_SPC, engine::Required);
+  v("txt_SPS", txt_SPS, engine::Required);
+  v("txt_AutoClickTime", txt_AutoClickTime, engine::Required);
+  v("btn_ClickPower", btn_ClickPower, engine::Required);
+  v("btn_AutoClick", btn_AutoClick, engine::Required);
+  v("btn_Skin", btn_Skin, engine::Required);
+  v("btn_Setting", btn_Setting, engine::Required);
 }
 
 void ZPTInGameView::Init() {
   if (auto* controller = game::RequireInstance<ZPTGameController>(this, "the HUD shows neither the multiplier nor the free boost")) {
-    controller->callback_XClaim += engine::Bind(this, &ZPTInGameView::BindingXClaim);
-    controller->callback_AutoClick10Seconds += engine::Bind(this, &ZPTInGameView::StartAutoClick);
+    Listen(controller->callback_XClaim, engine::Bind(this, &ZPTInGameView::BindingXClaim));
+    Listen(controller->callback_AutoClick10Seconds, engine::Bind(this, &ZPTInGameView::StartAutoClick));
   }
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the HUD shows neither score nor rates")) {
     data->ZPTSPC.Binding(engine::Bind(this, &ZPTInGameView::BindingSPC));
     data->ZPTSPS.Binding(engine::Bind(this, &ZPTInGameView::BindingSPS));
     data->ZPTScore.Binding(engine::Bind(this, &ZPTInGameView::BindingScore));
   }
-  btn_ClickPower->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonClickPower);
-  btn_AutoClick->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonAutoClick);
-  btn_Skin->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonSkin);
-  btn_Setting->Callback_OnClick += engine::Bind(this, &ZPTInGameView::ButtonSetting);
+  Listen(btn_ClickPower->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonClickPower));
+  Listen(btn_AutoClick->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonAutoClick));
+  Listen(btn_Skin->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonSkin));
+  Listen(btn_Setting->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonSetting));
   txt_AutoClickTime->gameObject()->SetActive(false);
 }
 

@@ -30,27 +30,15 @@ class ZPTInGameView : public KAVView {
   engine::Delegate<void()> callback_Skin;
   engine::Delegate<void()> callback_Setting;
 
-  // Binds the labels to the game's values and the buttons to their handlers; nothing is ever
-  // unbound, since the HUD lives as long as the game.
+  // Binds the labels to the game's values and the buttons to their handlers. The event
+  // subscriptions end with the view; the value bindings are never undone, since the HUD lives
+  // as long as the game.
   void Init() override;
   using KAVView::Back;
   void Back() override { KAVView::Back(); }
   // The meter follows the controller's speed every frame.
   void Update() override;
   void Fields(engine::FieldVisitor& v) override;
-  // Every control the code uses is set.
-  void Validate(engine::Validator& v) override {
-    KAVView::RequireSet(v, {{"txt_XClaim", &txt_XClaim},
-                            {"img_XClaim", &img_XClaim},
-                            {"txt_Score", &txt_Score},
-                            {"txt_SPC", &txt_SPC},
-                            {"txt_SPS", &txt_SPS},
-                            {"txt_AutoClickTime", &txt_AutoClickTime},
-                            {"btn_ClickPower", &btn_ClickPower},
-                            {"btn_AutoClick", &btn_AutoClick},
-                            {"btn_Skin", &btn_Skin},
-                            {"btn_Setting", &btn_Setting}});
-  }
 
   void BindingXClaim(int xClaim);
   void BindingScore(double score);

@@ -8,8 +8,8 @@ void ZPTLoadingView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
   v("img_BG", img_BG);
   v("img_Logo", img_Logo);
-  v("loadingText", loadingText);
-  v("loadingBar", loadingBar);
+  v("loadingText", loadingText, engine::Required);
+  v("loadingBar", loadingBar, engine::Required);
 }
 
 void ZPTLoadingView::Show() {

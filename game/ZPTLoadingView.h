@@ -24,10 +24,6 @@ class ZPTLoadingView : public KAVView {
   void Back() override { KAVView::Back(); }
   void Update() override;
   void Fields(engine::FieldVisitor& v) override;
-  // Every control the code uses is set.
-  void Validate(engine::Validator& v) override {
-    KAVView::RequireSet(v, {{"loadingText", &loadingText}, {"loadingBar", &loadingBar}});
-  }
 
   bool IsLoadingComplete() const { return isLoadingComplete; }
 

@@ -7,10 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
-void ZPTNativeAdsView::Init() { btn_Close->Callback_OnClick += engine::Bind(this, &ZPTNativeAdsView::BindingClose); }
+void ZPTNativeAdsView::Init() { Listen(btn_Close->Callback_OnClick, engine::Bind(this, &ZPTNativeAdsView::BindingClose)); }
 
 void ZPTNativeAdsView::OnDestroy() {
-  if (btn_Close) btn_Close->Callback_OnClick -= engine::Bind(this, &ZPTNativeAdsView::BindingClose);
   idleHold.Release();
   KAVView::OnDestroy();
 }

@@ -23,12 +23,8 @@ class ZPTNativeAdsView : public KAVView {
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override {
     KAVView::Fields(v);
-    v("text_CountDown", text_CountDown);
-    v("btn_Close", btn_Close);
-  }
-  // Every control the code uses is set.
-  void Validate(engine::Validator& v) override {
-    KAVView::RequireSet(v, {{"text_CountDown", &text_CountDown}, {"btn_Close", &btn_Close}});
+    v("text_CountDown", text_CountDown, engine::Required);
+    v("btn_Close", btn_Close, engine::Required);
   }
 
  protected:

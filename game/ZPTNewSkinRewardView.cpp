@@ -4,13 +4,11 @@
 #include "engine/World.h"
 
 void ZPTNewSkinRewardView::Init() {
-  btn_Back->Callback_OnClick += engine::Bind(this, &ZPTNewSkinRewardView::BindingBack);
-  btn_Claim->Callback_OnClick += engine::Bind(this, &ZPTNewSkinRewardView::ButtonClaim);
+  Listen(btn_Back->Callback_OnClick, engine::Bind(this, &ZPTNewSkinRewardView::BindingBack));
+  Listen(btn_Claim->Callback_OnClick, engine::Bind(this, &ZPTNewSkinRewardView::ButtonClaim));
 }
 
 void ZPTNewSkinRewardView::OnDestroy() {
-  if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTNewSkinRewardView::BindingBack);
-  if (btn_Claim) btn_Claim->Callback_OnClick -= engine::Bind(this, &ZPTNewSkinRewardView::ButtonClaim);
   idleHold.Release();
   KAVView::OnDestroy();
 }

@@ -23,12 +23,8 @@ class ZPTNewSkinRewardView : public KAVView {
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override {
     KAVView::Fields(v);
-    v("btn_Back", btn_Back);
-    v("btn_Claim", btn_Claim);
-  }
-  // Every control the code uses is set.
-  void Validate(engine::Validator& v) override {
-    KAVView::RequireSet(v, {{"btn_Back", &btn_Back}, {"btn_Claim", &btn_Claim}});
+    v("btn_Back", btn_Back, engine::Required);
+    v("btn_Claim", btn_Claim, engine::Required);
   }
 
  protected:

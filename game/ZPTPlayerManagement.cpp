@@ -13,23 +13,16 @@ void ZPTPlayerManagement::Start() {
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the selected skin is not followed"))
     data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin));
   if (auto* input = game::RequireInstance<ZPTInputManagement>(this, "taps do not bounce the player"))
-    input->callback_Click += engine::Bind(this, &ZPTPlayerManagement::OnClick);
+    Listen(input->callback_Click, engine::Bind(this, &ZPTPlayerManagement::OnClick));
   if (auto* controller = game::RequireInstance<ZPTGameController>(this, "the player ignores the multiplier and automatic taps")) {
-    controller->callback_XClaim += engine::Bind(this, &ZPTPlayerManagement::OnXClaim);
-    controller->callback_AutoClick += engine::Bind(this, &ZPTPlayerManagement::OnClick);
+    Listen(controller->callback_XClaim, engine::Bind(this, &ZPTPlayerManagement::OnXClaim));
+    Listen(controller->callback_AutoClick, engine::Bind(this, &ZPTPlayerManagement::OnClick));
   }
 }
 
 void ZPTPlayerManagement::OnDestroy() {
   if (ZPTDataConfig* data = ZPTDataConfig::Instance(world()))
     data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin));
-  if (ZPTInputManagement* input = ZPTInputManagement::Instance(world()))
-    input->callback_Click -= engine::Bind(this, &ZPTPlayerManagement::OnClick);
-  if (ZPTGameController* controller = ZPTGameController::Instance(world())) {
-    controller->callback_XClaim -= engine::Bind(this, &ZPTPlayerManagement::OnXClaim);
-    // Also leave the automatic taps: a controller outliving this component must not call it.
-    controller->callback_AutoClick -= engine::Bind(this, &ZPTPlayerManagement::OnClick);
-  }
 }
 
 void ZPTPlayerManagement::OnClick() {

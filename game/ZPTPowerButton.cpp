@@ -7,12 +7,12 @@
 #include "kav/KAVSoundManagement.h"
 
 void ZPTPowerButton::Fields(engine::FieldVisitor& v) {
-  v("iconPower", iconPower);
-  v("txt_PowerName", txt_PowerName);
-  v("tex_PowerDes", tex_PowerDes);
-  v("txt_NumberBuy", txt_NumberBuy);
-  v("txt_PowerPrice", txt_PowerPrice);
-  v("btn_Power", btn_Power);
+  v("iconPower", iconPower, engine::Required);
+  v("txt_PowerName", txt_PowerName, engine::Required);
+  v("tex_PowerDes", tex_PowerDes, engine::Required);
+  v("txt_NumberBuy", txt_NumberBuy, engine::Required);
+  v("txt_PowerPrice", txt_PowerPrice, engine::Required);
+  v("btn_Power", btn_Power, engine::Required);
 }
 
 void ZPTPowerButton::Init(const ZPTPower& power) {

@@ -9,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ZPTPowerManagement.h"
-#include "kav/KAVView.h"
 
 class ZPTPowerButton : public engine::Component {
   ENGINE_COMPONENT(ZPTPowerButton, engine::Component)
@@ -37,15 +36,6 @@ class ZPTPowerButton : public engine::Component {
   // Lets go of the count and score observers.
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
-  // Every control the code uses is set.
-  void Validate(engine::Validator& v) override {
-    KAVView::RequireSet(v, {{"iconPower", &iconPower},
-                            {"txt_PowerName", &txt_PowerName},
-                            {"tex_PowerDes", &tex_PowerDes},
-                            {"txt_NumberBuy", &txt_NumberBuy},
-                            {"txt_PowerPrice", &txt_PowerPrice},
-                            {"btn_Power", &btn_Power}});
-  }
 
  private:
   double score = 0;

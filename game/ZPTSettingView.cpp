@@ -8,15 +8,15 @@
 
 void ZPTSettingView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("btn_Back", btn_Back);
-  v("slider_Music", slider_Music);
-  v("slider_Sound", slider_Sound);
-  v("img_Music", img_Music);
-  v("img_Sound", img_Sound);
+  v("btn_Back", btn_Back, engine::Required);
+  v("slider_Music", slider_Music, engine::Required);
+  v("slider_Sound", slider_Sound, engine::Required);
+  v("img_Music", img_Music, engine::Required);
+  v("img_Sound", img_Sound, engine::Required);
 }
 
 void ZPTSettingView::Init() {
-  btn_Back->Callback_OnClick += engine::Bind(this, &ZPTSettingView::BindingBack);
+  Listen(btn_Back->Callback_OnClick, engine::Bind(this, &ZPTSettingView::BindingBack));
   if (auto* sound = game::RequireInstance<KAVSoundManagement>(this, "the sliders neither show nor set the volumes")) {
     sound->KAVMusicVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
     sound->KAVSoundVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
@@ -31,7 +31,6 @@ void ZPTSettingView::OnDestroy() {
     sound->KAVMusicVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
     sound->KAVSoundVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
   }
-  if (btn_Back) btn_Back->Callback_OnClick -= engine::Bind(this, &ZPTSettingView::BindingBack);
   idleHold.Release();
   KAVView::OnDestroy();
 }

@@ -30,14 +30,6 @@ class ZPTSettingView : public KAVView {
   void Back() override { KAVView::Back(); }
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
-  // Every control the code uses is set.
-  void Validate(engine::Validator& v) override {
-    KAVView::RequireSet(v, {{"btn_Back", &btn_Back},
-                            {"slider_Music", &slider_Music},
-                            {"slider_Sound", &slider_Sound},
-                            {"img_Music", &img_Music},
-                            {"img_Sound", &img_Sound}});
-  }
 
  protected:
   using KAVView::Hide;

@@ -9,20 +9,20 @@
 
 void ZPTSkinView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("btn_Back", btn_Back);
-  v("btn_Next", btn_Next);
-  v("btn_Previous", btn_Previous);
-  v("btn_Select", btn_Select);
-  v("icon_Skin", icon_Skin);
-  v("txt_SkinLevel", txt_SkinLevel);
-  v("txt_Select", txt_Select);
+  v("btn_Back", btn_Back, engine::Required);
+  v("btn_Next", btn_Next, engine::Required);
+  v("btn_Previous", btn_Previous, engine::Required);
+  v("btn_Select", btn_Select, engine::Required);
+  v("icon_Skin", icon_Skin, engine::Required);
+  v("txt_SkinLevel", txt_SkinLevel, engine::Required);
+  v("txt_Select", txt_Select, engine::Required);
 }
 
 void ZPTSkinView::Init() {
-  btn_Back->Callback_OnClick += engine::Bind(this, &ZPTSkinView::BindingBack);
-  btn_Next->Callback_OnClick += engine::Bind(this, &ZPTSkinView::ButtonNext);
-  btn_Previous->Callback_OnClick += engine::Bind(this, &ZPTSkinView::ButtonPrevious);
-  btn_Select->Callback_OnClick += engine::Bind(this, &ZPTSkinView::ButtonSelect);
+  Listen(btn_Back->Callback_OnClick, engine::Bind(this, &ZPTSkinView::BindingBack));
+  Listen(btn_Next->Callback_OnClick, engine::Bind(this, &ZPTSkinView::ButtonNext));
+  Listen(btn_Previous->Callback_OnClick, engine::Bind(this, &ZPTSkinView::ButtonPrevious));
+  Listen(btn_Select->Callback_OnClick, engine::Bind(this, &ZPTSkinView::ButtonSelect));
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the skin screen shows no score and unlocks nothing");
   if (data) {
     data->ZPTScore.Binding(engine::Bind(this, &ZPTSkinView::BindingScore));

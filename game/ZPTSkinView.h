@@ -38,16 +38,6 @@ class ZPTSkinView : public KAVView {
   void Back() override { KAVView::Back(); }
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
-  // Every control the code uses is set.
-  void Validate(engine::Validator& v) override {
-    KAVView::RequireSet(v, {{"btn_Back", &btn_Back},
-                            {"btn_Next", &btn_Next},
-                            {"btn_Previous", &btn_Previous},
-                            {"btn_Select", &btn_Select},
-                            {"icon_Skin", &icon_Skin},
-                            {"txt_SkinLevel", &txt_SkinLevel},
-                            {"txt_Select", &txt_Select}});
-  }
 
   int IndexSkin() const { return indexSkin; }
 

@@ -9,7 +9,7 @@
 
 void DemoViewBase::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("btn_Next", btn_Next);
+  v("btn_Next", btn_Next, engine::Required);
 }
 
 void DemoViewBase::Init() {

@@ -18,7 +18,6 @@ class DemoViewBase : public KAVView {
   void Init() override;
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
-  void Validate(engine::Validator& v) override { RequireSet(v, {{"btn_Next", &btn_Next}}); }
 
  private:
   void ButtonNext() { Next(); }

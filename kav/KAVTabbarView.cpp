@@ -7,13 +7,12 @@
 
 void KAVTabbarView::Fields(engine::FieldVisitor& v) {
   KAVView::Fields(v);
-  v("tabContent", tabContent);
+  v("tabContent", tabContent, engine::Required);
   v("selectedIndex", selectedIndex);
   v("tabbarItems", tabbarItems);
 }
 
 void KAVTabbarView::Validate(engine::Validator& v) {
-  KAVView::RequireSet(v, {{"tabContent", &tabContent}});
   for (size_t i = 0; i < tabbarItems.size(); ++i)
     if (!tabbarItems[i].content)
       v.Error(".tabbarItems[" + std::to_string(i) + "].content",
@@ -67,8 +66,6 @@ void KAVTabbarView::Show() {
   if (selectedIndex == -1) selectedIndex = 0;
   SelectTabIndex(selectedIndex);
 }
-
-void KAVTabbarButton::Validate(engine::Validator& v) { KAVView::RequireSet(v, {{"tabbar", &tabbar}}); }
 
 void KAVTabbarButton::Start() {
   button_ = GetComponent<KAVButton>();

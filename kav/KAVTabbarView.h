@@ -75,10 +75,9 @@ class KAVTabbarButton : public KAVMono {
   // SelectTabIndex(index) on the tab bar.
   void BindingClick();
   void Fields(engine::FieldVisitor& v) override {
-    v("tabbar", tabbar);
+    v("tabbar", tabbar, engine::Required);
     v("index", index);
   }
-  void Validate(engine::Validator& v) override;
 
  private:
   engine::Ref<KAVButton> button_;

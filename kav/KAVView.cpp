@@ -14,13 +14,6 @@ void KAVView::Fields(engine::FieldVisitor& v) {
   v("objectsAnimation", objectsAnimation);
 }
 
-void KAVView::RequireSet(engine::Validator& v,
-                         std::initializer_list<std::pair<const char*, const engine::RefBase*>> refs) {
-  for (const auto& [name, ref] : refs)
-    if (!*ref)
-      v.Error(std::string(".") + name, "not set; the screen needs it (the path of an object of this template)");
-}
-
 void KAVView::OnDestroy() {
   KAVMono::OnDestroy();
   parentView = nullptr;

@@ -3,8 +3,6 @@
 // further views on a history stack, so that Back() closes the most recent one.
 #pragma once
 
-#include <initializer_list>
-#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -80,12 +78,6 @@ class KAVView : public KAVMono {
   static T* AsView(KAVView* view) {
     return view ? engine::GameObject::As<T>(view) : nullptr;
   }
-
-  // Reports each reference of `refs` (field name, reference) that is not set as an error on its
-  // field: a view's controls are part of its template, and a missing one would only fail when
-  // the screen opens.
-  static void RequireSet(engine::Validator& v,
-                         std::initializer_list<std::pair<const char*, const engine::RefBase*>> refs);
 
   void InitIfNeed() {
     if (!isInit) Initialize();

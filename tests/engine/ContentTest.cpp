@@ -44,10 +44,38 @@ class Mover : public Component {
   }
 };
 
+// References declared required, at the top and inside a list of records, beside optional ones.
+class Holder : public Component {
+  ENGINE_COMPONENT(Holder, Component)
+ public:
+  Ref<Transform> anchor;
+  Ref<Transform> spare;
+  int count = 0;
+  struct Slot {
+    Ref<GameObject> icon;
+    Ref<GameObject> badge;
+    void Fields(FieldVisitor& v) {
+      v("icon", icon, Required);
+      v("badge", badge);
+    }
+  };
+  std::vector<Slot> slots;
+  void Fields(FieldVisitor& v) override {
+    v("anchor", anchor, Required);
+    v("spare", spare);
+    v("count", count);
+    v("slots", slots);
+  }
+  void Validate(Validator& v) override {
+    if (count < 0) v.Error(".count", "negative");
+  }
+};
+
 class ContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterComponent<Mover>();
+    RegisterComponent<Holder>();
     dir = fs::temp_directory_path() / ("tapfield-content-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir / "Scenes");
@@ -140,6 +168,36 @@ TEST_F(ContentTest, EveryProblemOfAFileIsReported) {
   EXPECT_EQ(errors.size(), 3u);  // an unknown type does not hide the other components' field errors
   errors = LoadWith(R"({"type": "Mover", "speed": "x", "lives": "y", "extra": 1})");
   EXPECT_EQ(errors.size(), 3u);
+}
+
+// A required reference left unset (absent or null) is an error on its own path, in a scene or a
+// template, reported before the component's own checks; a component whose fields failed to read
+// reports only that, as its own checks do. Loading and cloning treat the field like any other.
+TEST_F(ContentTest, UnsetRequiredReferencesAreErrorsOnTheirPaths) {
+  const std::string at = "content/Scenes/S.json: $.objects[0].components[";
+  const std::string unset = ": not set; the scene needs it (the path of an object of this file)";
+  EXPECT_EQ(LoadWith(R"({"type": "Holder", "anchor": null, "count": -1, "slots": [{"icon": "A/B"}, {"badge": "A"}, {}]})"),
+            (std::vector<std::string>{at + "0].anchor" + unset, at + "0].slots[1].icon" + unset,
+                                      at + "0].slots[2].icon" + unset, at + "0].count: negative"}));
+  EXPECT_EQ(LoadWith(R"({"type": "Holder", "count": "x"}, {"type": "Holder", "anchor": "A", "count": -1})"),
+            (std::vector<std::string>{at + "0].count: expected an integer, got \"x\"", at + "1].count: negative"}));
+
+  Write("Templates/Row.json", R"({"object": {"name": "Row", "children": [{"name": "Icon"}],
+      "components": [{"type": "Holder", "slots": [{"icon": "Row/Icon"}]}]}})");
+  std::vector<std::string> errors;
+  EXPECT_EQ(world->resources().LoadTemplate("Templates/Row", &errors), nullptr);
+  EXPECT_EQ(errors, (std::vector<std::string>{"content/Templates/Row.json: $.object.components[0].anchor: not set; the "
+                                              "screen needs it (the path of an object of this template)"}));
+
+  Write("Templates/Full.json", R"({"object": {"name": "Full", "children": [{"name": "Icon"}],
+      "components": [{"type": "Holder", "anchor": "Full/Icon", "slots": [{"icon": "Full/Icon"}]}]}})");
+  GameObject* full = world->resources().LoadTemplate("Templates/Full");
+  ASSERT_NE(full, nullptr);
+  GameObject* clone = world->Instantiate(full);
+  auto* h = clone->GetComponent<Holder>();
+  EXPECT_EQ(h->anchor.get(), clone->transform()->Find("Icon"));
+  ASSERT_EQ(h->slots.size(), 1u);
+  EXPECT_EQ(h->slots[0].icon.get(), clone->transform()->Find("Icon")->gameObject());
 }
 
 // A damaged file can hold megabytes in one text: the error quotes its start and its length,
