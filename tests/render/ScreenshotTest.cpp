@@ -329,6 +329,25 @@ TEST_F(ScreenshotTest, ALockedSkinLooksLockedAndTheActionButtonLooksPressableOnl
   EXPECT_GT(pressable(), 0.5) << "\"Select\" looks pressable";
 }
 
+TEST_F(ScreenshotTest, TheNoConnectionToastLeavesTheMultiplierAndTheMeterInSight) {
+  ToPlayArea();
+  if (!Shown("txt_XClaim")) GTEST_SKIP() << "the scene has no HUD";
+  TapImage(270, 700);
+  Seconds(0.1);
+  std::vector<uint32_t> online = Shot("online");
+  net.reachable = false;
+  Seconds(0.1);
+  std::vector<uint32_t> offline = Shot("offline");
+  engine::GameObject* toast = Shown("InternetErrorPanel");
+  ASSERT_TRUE(toast) << "the toast shows";
+  const Box t = BoxOf(toast);
+  EXPECT_GT(Changed(online, offline, t.x0, t.y0, t.x1, t.y1), 0.3) << "where the toast is";
+  for (const char* name : {"txt_XClaim", "Meter", "txt_Score"}) {
+    const Box b = BoxOf(Shown(name));
+    EXPECT_LT(Changed(online, offline, b.x0, b.y0, b.x1, b.y1), 0.01) << name << " is not covered";
+  }
+}
+
 TEST_F(ScreenshotTest, ScreenshotsAreWrittenAsPngFilesOfTheAskedSize) {
   Frames(2);
   std::string error;
