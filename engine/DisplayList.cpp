@@ -48,8 +48,8 @@ void DisplayList::DrawTriangles(const Sprite* texture, std::span<const RenderVer
 }
 
 void DisplayList::DrawText(std::string_view text, float pixelSize, const Rect& box, TextAnchor anchor, Color color,
-                           bool wrap) {
-  commands_.push_back({nullptr, kText, static_cast<int32_t>(anchor) * 2 + (wrap ? 1 : 0), box, {}, color, pixelSize,
+                           TextFit fit) {
+  commands_.push_back({nullptr, kText, static_cast<int32_t>(anchor) * 2 + static_cast<int32_t>(fit), box, {}, color, pixelSize,
                        static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size()), 0, 0, 0});
   text_.insert(text_.end(), text.begin(), text.end());
 }
@@ -71,7 +71,7 @@ void DisplayList::Replay(Renderer& r) const {
         break;
       case kText:
         r.DrawText(std::string_view(text_.data() + c.begin, c.count), c.number, c.rect,
-                   static_cast<TextAnchor>(c.flags / 2), c.color, (c.flags & 1) != 0);
+                   static_cast<TextAnchor>(c.flags / 2), c.color, static_cast<TextFit>(c.flags % 2));
         break;
       case kClip:
         r.SetClip(&c.rect);

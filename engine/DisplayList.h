@@ -21,7 +21,7 @@ class DisplayList : public Renderer {
   void DrawTriangles(const Sprite* texture, std::span<const RenderVertex> vertices,
                      std::span<const int32_t> indices) override;
   void DrawText(std::string_view text, float pixelSize, const Rect& box, TextAnchor anchor, Color color,
-                bool wrap) override;
+                TextFit fit) override;
   void SetClip(const Rect* clip) override;
 
   // Makes the recorded calls on `r`, BeginFrame to EndFrame.
@@ -38,7 +38,7 @@ class DisplayList : public Renderer {
   struct Command {
     const Sprite* sprite;
     int32_t kind;
-    int32_t flags;  // flipX, or the text's anchor and wrap
+    int32_t flags;  // flipX, or the text's anchor and fit
     Rect rect;      // dest, text box, clip
     Rect uv;
     Color color;

@@ -25,6 +25,10 @@ enum class TextAnchor : int32_t {
   UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
 
+// How a text meets its box's width: broken between words onto more lines, or kept to its lines
+// and set smaller until the widest of them fits.
+enum class TextFit : int32_t { Wrap, Shrink };
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -42,11 +46,12 @@ class Renderer {
   // Exactly the given triangles (three indices each), textured by `texture` (null: untextured).
   virtual void DrawTriangles(const Sprite* texture, std::span<const RenderVertex> vertices,
                              std::span<const int32_t> indices) = 0;
-  // A UTF-8 text laid out inside `box`: lines break at '\n' and, where `wrap` is set, between
-  // words that would cross the box's width; the block is placed by `anchor`. `pixelSize` is the
-  // font's size on the screen.
+  // A UTF-8 text laid out inside `box`: lines break at '\n' and, with TextFit::Wrap, between
+  // words that would cross the box's width; with TextFit::Shrink the font is made smaller than
+  // `pixelSize` (never larger) as far as the widest line needs to fit the width. The block is
+  // placed by `anchor`. `pixelSize` is the font's size on the screen.
   virtual void DrawText(std::string_view text, float pixelSize, const Rect& box, TextAnchor anchor, Color color,
-                        bool wrap) = 0;
+                        TextFit fit) = 0;
   // Limits later drawing to `clip` (screen pixels); null lifts the limit.
   virtual void SetClip(const Rect* clip) = 0;
 

@@ -28,8 +28,9 @@ Color Faded(Color c, float alpha) {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// A control that cannot be pressed shows it: its own image is drawn greyed and half transparent,
-// the usual disabled tint of a colour-tint transition.
+// A control that cannot be pressed shows it: its images and labels, its own and those of the
+// objects below it (a button's caption, a price), are drawn greyed and half transparent, the
+// usual disabled tint of a colour-tint transition.
 constexpr Color kDisabledTint{0.784f, 0.784f, 0.784f, 0.502f};
 
 bool ShowsDisabled(const GameObject* go) {
@@ -103,7 +104,7 @@ bool SceneRenderer::Render(World& world, Renderer& target, Color clear) {
       canvasPixelsPerUnit_ = 1;
     }
     ++stats_.canvases;
-    DrawCanvasTree(canvas_->transform(), 1, r);
+    DrawCanvasTree(canvas_->transform(), 1, false, r);
   }
   canvas_ = nullptr;
   r.EndFrame();
@@ -187,9 +188,10 @@ Rect SceneRenderer::ToScreen(const Rect& w) const {
   return {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
 }
 
-void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, Renderer& r) {
+void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, bool disabled, Renderer& r) {
   GameObject* go = t->gameObject();
   if (!go->activeSelf()) return;
+  disabled = disabled || ShowsDisabled(go);
   for (const auto& c : go->components())
     if (auto* group = GameObject::As<CanvasGroup>(c.get()); group && group->enabled()) alpha *= group->alpha;
   if (alpha <= 0) return;  // nothing below can show
@@ -205,7 +207,7 @@ void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, Renderer& r) {
     if (!c->enabled() || !c->IsAlive()) continue;
     Component* comp = c.get();
     if (auto* img = GameObject::As<Image>(comp)) {
-      Color color = Faded(ShowsDisabled(go) ? Multiply(img->color, kDisabledTint) : img->color, alpha);
+      Color color = Faded(disabled ? Multiply(img->color, kDisabledTint) : img->color, alpha);
       if (color.a <= 0) continue;
       Rect dest = ToScreen(img->drawRect());
       Rect uv{0, 0, 1, 1};
@@ -220,7 +222,7 @@ void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, Renderer& r) {
       r.DrawSprite(raw->texture, ToScreen(rt->worldRect()), {0, 0, 1, 1}, color, 0, false);
       ++stats_.images;
     } else if (auto* text = GameObject::As<Text>(comp)) {
-      Color color = Faded(text->color, alpha);
+      Color color = Faded(disabled ? Multiply(text->color, kDisabledTint) : text->color, alpha);
       RectTransform* rt = text->rectTransform();
       if (color.a <= 0 || !rt || text->text.empty()) continue;
       const float pixelSize =
@@ -228,6 +230,7 @@ void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, Renderer& r) {
       if (pixelSize < 1) continue;
       const Rect box = ToScreen(rt->worldRect());
       const auto anchor = static_cast<TextAnchor>(text->alignment);
+      const TextFit fit = text->shrinkToFit ? TextFit::Shrink : TextFit::Wrap;
       if (const Outline* outline = OutlineOf(go)) {
         Color ink = outline->effectColor;
         ink.a *= color.a;
@@ -237,13 +240,13 @@ void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, Renderer& r) {
         if (ink.a > 0)
           for (const auto& d : kAround)
             r.DrawText(text->text, pixelSize, {box.x + d[0] * dx, box.y + d[1] * dy, box.width, box.height}, anchor,
-                       ink, true);
+                       ink, fit);
       }
-      r.DrawText(text->text, pixelSize, box, anchor, color, true);
+      r.DrawText(text->text, pixelSize, box, anchor, color, fit);
       ++stats_.texts;
     }
   }
-  for (Transform* child : t->children()) DrawCanvasTree(child, alpha, r);
+  for (Transform* child : t->children()) DrawCanvasTree(child, alpha, disabled, r);
 
   if (clip) {
     clips_.pop_back();

@@ -4,8 +4,8 @@
 //      order;
 //   2. the root canvases over it, by sorting order (equal orders in hierarchy order), each drawn
 //      depth first in hierarchy order: images (fill fraction), raw images and text labels (each over
-//      its outline, when it has one), faded by the canvas groups above them and clipped by the
-//      masks above them.
+//      its outline, when it has one), faded by the canvas groups above them, greyed below a
+//      control that cannot be pressed, and clipped by the masks above them.
 // Inactive objects, disabled components and subtrees faded to nothing are skipped. The walk
 // records the frame as a display list; a frame whose list is the last one's, bit for bit, on a
 // target that still shows that one, is not drawn again. Whatever changes what is drawn
@@ -57,7 +57,7 @@ class SceneRenderer {
   };
   void Collect(Transform* t);
   void DrawWorldItem(const WorldItem& item, Camera& camera, Renderer& r);
-  void DrawCanvasTree(Transform* t, float alpha, Renderer& r);
+  void DrawCanvasTree(Transform* t, float alpha, bool disabled, Renderer& r);
   Rect ToScreen(const Rect& world) const;
 
   DisplayList recording_, shown_;  // this frame's, and the one the target shows

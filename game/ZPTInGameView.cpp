@@ -36,6 +36,8 @@ void ZPTInGameView::Fields(engine::FieldVisitor& v) {
   v("btn_AutoClick", btn_AutoClick, engine::Required);
   v("btn_Skin", btn_Skin, engine::Required);
   v("btn_Setting", btn_Setting, engine::Required);
+  v("group_AutoClick", group_AutoClick);
+  v("autoClickBusyAlpha", autoClickBusyAlpha);
 }
 
 void ZPTInGameView::Init() {
@@ -97,8 +99,13 @@ void ZPTInGameView::ShowAutoClickTime() {
   SetLabel(txt_AutoClickTime.get(), "Auto Click: ", static_cast<int>(autoClickTime));
 }
 
+void ZPTInGameView::SetAutoClick(bool busy) {
+  isAutoClick = busy;
+  if (group_AutoClick) group_AutoClick->alpha = busy ? autoClickBusyAlpha : 1;
+}
+
 engine::Routine ZPTInGameView::AutoClick30Seconds(float seconds) {
-  isAutoClick = true;
+  SetAutoClick(true);
   autoClickTime = seconds;
   ShowAutoClickTime();
   txt_AutoClickTime->gameObject()->SetActive(true);
@@ -109,7 +116,7 @@ engine::Routine ZPTInGameView::AutoClick30Seconds(float seconds) {
     if (autoClickTime <= 0) {
       txt_AutoClickTime->gameObject()->SetActive(false);
       autoClickTime = 0;
-      isAutoClick = false;
+      SetAutoClick(false);
       co_return;
     }
   }

@@ -24,6 +24,10 @@ class ZPTInGameView : public KAVView {
   engine::Ref<KAVButton> btn_AutoClick;
   engine::Ref<KAVButton> btn_Skin;
   engine::Ref<KAVButton> btn_Setting;
+  // Optional: the auto-click button's group, faded to autoClickBusyAlpha while a countdown
+  // runs, when pressing the button does nothing.
+  engine::Ref<engine::CanvasGroup> group_AutoClick;
+  float autoClickBusyAlpha = 0.4f;
   // Set by the canvas window; callback_AutoClick runs when the rewarded video completes.
   engine::Delegate<void()> callback_ClickPower;
   engine::Delegate<void()> callback_AutoClick;
@@ -63,6 +67,8 @@ class ZPTInGameView : public KAVView {
 
  private:
   void ShowAutoClickTime();
+  // isAutoClick = busy, and the button shows whether it can be used.
+  void SetAutoClick(bool busy);
   bool isAutoClick = false;
   float autoClickTime = 0;
   const float timeInterval = 0.15f;

@@ -4,6 +4,7 @@
 #include "engine/World.h"
 #include "game/ZPTAds.h"
 #include "game/ZPTRequire.h"
+#include "kav/KAVNumber.h"
 #include "kav/KAVSoundManagement.h"
 
 void ZPTSettingView::Fields(engine::FieldVisitor& v) {
@@ -13,6 +14,8 @@ void ZPTSettingView::Fields(engine::FieldVisitor& v) {
   v("slider_Sound", slider_Sound, engine::Required);
   v("img_Music", img_Music, engine::Required);
   v("img_Sound", img_Sound, engine::Required);
+  v("txt_Music", txt_Music);
+  v("txt_Sound", txt_Sound);
 }
 
 void ZPTSettingView::Init() {
@@ -43,12 +46,14 @@ void ZPTSettingView::BindingMusicVolume(float value) {
   musicVolume = value;
   slider_Music->SetValue(value);
   img_Music->fillAmount = value;
+  if (txt_Music) txt_Music->SetText(KAVNumber::FormatPercent(value, 1));
 }
 
 void ZPTSettingView::BindingSoundVolume(float value) {
   soundVolume = value;
   slider_Sound->SetValue(value);
   img_Sound->fillAmount = value;
+  if (txt_Sound) txt_Sound->SetText(KAVNumber::FormatPercent(value, 1));
 }
 
 void ZPTSettingView::MusicVolume(float value) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "kav/KAVButton.h"
+#include "engine/ui/Text.h"
 #include "kav/KAVView.h"
 
 class ZPTSettingView : public KAVView {
@@ -18,6 +19,9 @@ class ZPTSettingView : public KAVView {
   engine::Ref<engine::Slider> slider_Sound;
   engine::Ref<engine::Image> img_Music;  // gauges drawn by fill fraction
   engine::Ref<engine::Image> img_Sound;
+  // Optional: the volumes as percentages beside the sliders.
+  engine::Ref<engine::Text> txt_Music;
+  engine::Ref<engine::Text> txt_Sound;
   engine::Delegate<void()> callback_Back;  // set by the canvas window
 
   // Binds the back button, observes both volumes (filling the sliders before they have

@@ -1,6 +1,7 @@
 // Skin browsing, unlocking at the threshold and selection.
 #include "game/ZPTSkinView.h"
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/ZPTAds.h"
 #include "game/ZPTDataConfig.h"
@@ -16,6 +17,15 @@ void ZPTSkinView::Fields(engine::FieldVisitor& v) {
   v("icon_Skin", icon_Skin, engine::Required);
   v("txt_SkinLevel", txt_SkinLevel, engine::Required);
   v("txt_Select", txt_Select, engine::Required);
+  v("obj_Lock", obj_Lock);
+  v("color_SkinUnlocked", color_SkinUnlocked);
+  v("color_SkinLocked", color_SkinLocked);
+  v("color_ButtonAction", color_ButtonAction);
+  v("color_ButtonSelected", color_ButtonSelected);
+  v("color_ButtonLocked", color_ButtonLocked);
+  v("color_TextAction", color_TextAction);
+  v("color_TextSelected", color_TextSelected);
+  v("color_TextLocked", color_TextLocked);
 }
 
 void ZPTSkinView::Init() {
@@ -85,22 +95,32 @@ void ZPTSkinView::SetContent() {
 
 void ZPTSkinView::ViewContent() {
   indexSkin = SafeCurrentIndex();
-  icon_Skin->sprite = currentSkin->sprites.empty() ? nullptr : currentSkin->sprites[0];
-  txt_SkinLevel->SetText("Level " + std::to_string(currentSkin->skinIndex + 1));
   if (!currentSkin->isUnlocked)
-    txt_Select->SetText("Unlock");
+    ShowSkin(*currentSkin, "Unlock");
   else
-    txt_Select->SetText(currentSkinIndex == currentSkin->skinIndex ? "Selected" : "Select");
+    ShowSkin(*currentSkin, currentSkinIndex == currentSkin->skinIndex ? "Selected" : "Select");
 }
 
 void ZPTSkinView::ShowBrowsed() {
   const ZPTPlayerSkin& b = (*skins)[static_cast<size_t>(indexSkin)];
-  icon_Skin->sprite = b.sprites.empty() ? nullptr : b.sprites[0];
-  txt_SkinLevel->SetText("Level " + std::to_string(b.skinIndex + 1));
   if (b.isUnlocked)
-    txt_Select->SetText(b.skinIndex == currentSkinIndex ? "Selected" : "Select");
+    ShowSkin(b, b.skinIndex == currentSkinIndex ? "Selected" : "Select");
   else
-    txt_Select->SetText(score >= b.scoreUnlock ? "Unlock" : "Locked");
+    ShowSkin(b, score >= b.scoreUnlock ? "Unlock" : "Locked");
+}
+
+void ZPTSkinView::ShowSkin(const ZPTPlayerSkin& skin, std::string_view label) {
+  icon_Skin->sprite = skin.sprites.empty() ? nullptr : skin.sprites[0];
+  icon_Skin->color = skin.isUnlocked ? color_SkinUnlocked : color_SkinLocked;
+  if (obj_Lock) obj_Lock->SetActive(!skin.isUnlocked);
+  txt_SkinLevel->SetText("Level " + std::to_string(skin.skinIndex + 1));
+  txt_Select->SetText(label);
+  // The button looks pressable exactly when pressing it unlocks or selects.
+  const bool acts = label == "Unlock" || label == "Select";
+  const bool selected = label == "Selected";
+  if (auto* face = btn_Select->GetComponent<engine::Image>())
+    face->color = acts ? color_ButtonAction : selected ? color_ButtonSelected : color_ButtonLocked;
+  txt_Select->color = acts ? color_TextAction : selected ? color_TextSelected : color_TextLocked;
 }
 
 void ZPTSkinView::ButtonNext() {

@@ -96,6 +96,9 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 40;  // UI units (reference pixels)
   Alignment alignment = Alignment::MiddleCenter;
+  // Set: lines are not broken between words; a line wider than the box is drawn smaller, so
+  // text of any length stays on its one line inside the box.
+  bool shrinkToFit = false;
 
   // Replaces the text; no heap allocation when it fits the current capacity. `t` may view
   // this label's own text.
@@ -105,6 +108,7 @@ class Text : public Graphic {
     v("text", text);
     v("fontSize", fontSize);
     v("alignment", alignment);
+    v("shrinkToFit", shrinkToFit);
   }
 };
 

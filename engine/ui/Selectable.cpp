@@ -27,6 +27,10 @@ void Slider::Set(float v, bool notify) {
 
 void Slider::UpdateVisuals() {
   if (RectTransform* f = fillRect.get()) f->SetAnchorMax({normalizedValue(), f->anchorMax().y});
+  if (RectTransform* h = handleRect.get()) {
+    h->SetAnchorMin({normalizedValue(), h->anchorMin().y});
+    h->SetAnchorMax({normalizedValue(), h->anchorMax().y});
+  }
 }
 
 void Slider::SetFromPointer(Vec2 p) {
@@ -64,6 +68,7 @@ void Slider::Fields(FieldVisitor& v) {
   v("maxValue", maxValue);
   v("wholeNumbers", wholeNumbers);
   v("fillRect", fillRect);
+  v("handleRect", handleRect);
   float read = value_;
   v("value", read);
   if (read != value_) Set(read, false);

@@ -36,7 +36,8 @@ class Slider : public Selectable, public IPointerDownHandler, public IPointerUpH
  public:
   float minValue = 0, maxValue = 1;
   bool wholeNumbers = false;
-  Ref<RectTransform> fillRect;  // its anchorMax.x follows the normalized value
+  Ref<RectTransform> fillRect;    // its anchorMax.x follows the normalized value
+  Ref<RectTransform> handleRect;  // the knob: both anchors' x follow the normalized value
   // Runs with the new value, only when the value actually changes.
   UIEvent<float> onValueChanged;
 

@@ -439,14 +439,29 @@ size_t SdlRenderer::LineEnd(Face& face, std::string_view text, size_t begin, flo
 }
 
 void SdlRenderer::DrawText(std::string_view text, float pixelSize, const engine::Rect& box, engine::TextAnchor anchor,
-                           engine::Color color, bool wrap) {
+                           engine::Color color, engine::TextFit fit) {
   if (text.empty()) return;
   // Layout happens in output pixels, so glyphs are drawn at the size they show.
   float k = 1;
   Face* face = FaceFor(pixelSize * scale_, &k);
   if (!face) return;
   const SDL_FRect out = Map(box);
+  const bool wrap = fit == engine::TextFit::Wrap;
   const float maxWidth = wrap ? out.w : 0;
+  if (fit == engine::TextFit::Shrink && out.w > 0) {
+    // Widths scale with the size but hinting rounds them, so a size found by proportion is
+    // checked and stepped down until the widest line fits.
+    float size = pixelSize * scale_;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      float widest = 0;
+      for (size_t begin = 0, next = 0; begin < text.size(); begin = next)
+        widest = std::max(widest, Advance(*face, text, begin, LineEnd(*face, text, begin, 0, k, &next), k));
+      if (widest <= out.w + 0.5f || size <= 1) break;
+      size = std::max(1.0f, std::min(size * out.w / widest, size - 0.5f));
+      face = FaceFor(size, &k);
+      if (!face) return;
+    }
+  }
   int lines = 0;
   for (size_t begin = 0, next = 0; begin < text.size(); begin = next) {
     LineEnd(*face, text, begin, maxWidth, k, &next);

@@ -44,7 +44,7 @@ class SdlRenderer : public engine::Renderer {
   void DrawTriangles(const engine::Sprite* texture, std::span<const engine::RenderVertex> vertices,
                      std::span<const int32_t> indices) override;
   void DrawText(std::string_view text, float pixelSize, const engine::Rect& box, engine::TextAnchor anchor,
-                engine::Color color, bool wrap) override;
+                engine::Color color, engine::TextFit fit) override;
   void SetClip(const engine::Rect* clip) override;
   // New at every BeginFrame and Invalidate; 0 while the output's size differs from the frame's.
   uint64_t shownVersion() const override;

@@ -47,7 +47,7 @@ class RecordingRenderer : public Renderer {
     Rect box{v[0].position.x, v[0].position.y, 0, 0};
     drawn.push_back({t ? "mesh:" + t->address : "mesh", box, {}, v[0].color, 0, static_cast<int>(idx.size())});
   }
-  void DrawText(std::string_view text, float px, const Rect& box, TextAnchor, Color c, bool) override {
+  void DrawText(std::string_view text, float px, const Rect& box, TextAnchor, Color c, TextFit) override {
     drawn.push_back({"text:" + std::string(text), box, {}, c, px});
   }
   void SetClip(const Rect* clip) override {
@@ -255,7 +255,7 @@ TEST_F(SceneRendererTest, MasksClipTheirSubtreeToTheirRectAndNestedMasksToTheOve
 
 }  // namespace
 
-TEST_F(SceneRendererTest, AButtonThatCannotBePressedIsDrawnGreyedItsLabelUnchanged) {
+TEST_F(SceneRendererTest, AButtonThatCannotBePressedIsDrawnGreyedWithItsLabel) {
   Image* on = ImageBox("on", "a", {0, 0, 200, 100});
   on->gameObject()->AddComponent<Button>();
   Image* off = ImageBox("off", "b", {300, 0, 200, 100});
@@ -272,6 +272,7 @@ TEST_F(SceneRendererTest, AButtonThatCannotBePressedIsDrawnGreyedItsLabelUnchang
   EXPECT_NEAR(rec.drawn[1].color.r, 0.2f * 0.784f, 1e-4);
   EXPECT_NEAR(rec.drawn[1].color.g, 0.784f, 1e-4);
   EXPECT_NEAR(rec.drawn[1].color.a, 0.502f, 1e-4);
-  EXPECT_EQ(rec.drawn[2].color.a, 1);  // the label keeps its colour
+  EXPECT_NEAR(rec.drawn[2].color.a, 0.502f, 1e-4);  // the price on it greys with it
+  EXPECT_NEAR(rec.drawn[2].color.r, 0.784f, 1e-4);
   EXPECT_NEAR(rec.drawn[3].color.a, 0.502f, 1e-4);  // under a group that takes no input
 }

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "game/GameFixture.h"
+#include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
 #include <SDL_image.h>
 #include <unistd.h>
@@ -257,6 +258,94 @@ TEST_F(ScreenshotTest, TheInterludesCloseButtonAppearsAfterSixSeconds) {
   Seconds(0.4);
   Shot("interlude 6.2s");
   EXPECT_GT(Share(b.x0, b.y0, b.x1, b.y1, button), 0.4) << "the close button shows";
+}
+
+TEST_F(ScreenshotTest, ALockedSkinLooksLockedAndTheActionButtonLooksPressableOnlyWhenItActs) {
+  ToPlayArea();
+  auto press = [&](const char* name) {
+    engine::GameObject* b = Shown(name);
+    ASSERT_TRUE(b) << name;
+    engine::Rect r = b->rectTransform()->worldRect();
+    TapAt(r.x + r.width / 2, r.y + r.height / 2);
+    Seconds(0.6);  // the pop-in and the press feedback are over
+  };
+  press("btn_Skin");
+  if (!Shown("ZPTSkinView")) GTEST_SKIP() << "the scene has no skin screen";
+  const Box icon = BoxOf(Shown("icon_Skin")), button = BoxOf(Shown("btn_Select"));
+  auto label = [&] { return Shown("txt_Select")->GetComponent<engine::Text>()->text; };
+  auto bright = [](uint32_t p) {
+    Rgb c = Split(p);
+    return std::max({c.r, c.g, c.b}) > 170;
+  };
+  const engine::Color green{0.184f, 0.682f, 0.353f, 1};
+  auto pressable = [&] { return Share(button.x0, button.y0, button.x1, button.y1, [&](uint32_t p) { return Near(p, green, 30); }); };
+  auto picture = [&] { return Share(icon.x0, icon.y0, icon.x1, icon.y1, bright); };
+
+  std::vector<uint32_t> selected = Shot("skin selected");
+  ASSERT_EQ(label(), "Selected");
+  const double selectedPicture = picture();
+  EXPECT_GT(selectedPicture, 0.15) << "the selected skin shows in its colours";
+  EXPECT_LT(pressable(), 0.05) << "\"Selected\" does not look like a button to press";
+  EXPECT_FALSE(Shown("obj_Lock")) << "no lock on an unlocked skin";
+
+  press("btn_Next");  // level 2, locked, out of reach at score 0
+  std::vector<uint32_t> locked = Shot("skin locked");
+  ASSERT_EQ(label(), "Locked");
+  EXPECT_LT(picture(), selectedPicture / 3) << "a locked skin shows darkened";
+  ASSERT_TRUE(Shown("obj_Lock"));
+  const Box lock = BoxOf(Shown("obj_Lock"));
+  EXPECT_GT(Share(lock.x0, lock.y0, lock.x1, lock.y1, [](uint32_t p) { return Near(p, {1, 0.8f, 0.25f, 1}, 40); }), 0.1)
+      << "under a padlock";
+  EXPECT_LT(pressable(), 0.05) << "\"Locked\" does not look like a button to press";
+  auto mean = [&](const std::vector<uint32_t>& px) {
+    long r = 0, g = 0, b = 0, n = 0;
+    for (int y = button.y0; y < button.y1; ++y)
+      for (int x = button.x0; x < button.x1; ++x, ++n) {
+        Rgb c = Split(px[static_cast<size_t>(y * 540 + x)]);
+        r += c.r, g += c.g, b += c.b;
+      }
+    return Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+  };
+  const Rgb a = mean(selected), b = mean(locked);
+  EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 30)
+      << "\"Locked\" and \"Selected\" look different";
+
+  ZPTDataConfig::Instance(world())->ZPTScore.Set(100, true);  // the threshold of level 2
+  press("btn_Previous");
+  press("btn_Next");
+  Shot("skin unlock");
+  ASSERT_EQ(label(), "Unlock");
+  EXPECT_GT(pressable(), 0.5) << "\"Unlock\" looks pressable";
+  EXPECT_LT(picture(), selectedPicture / 3) << "still locked until pressed";
+
+  press("btn_Select");
+  Shot("skin unlocked and selected");
+  ASSERT_EQ(label(), "Selected");
+  EXPECT_FALSE(Shown("obj_Lock"));
+  EXPECT_GT(picture(), 0.15) << "now in its colours";
+  press("btn_Previous");
+  Shot("skin select");
+  ASSERT_EQ(label(), "Select");
+  EXPECT_GT(pressable(), 0.5) << "\"Select\" looks pressable";
+}
+
+TEST_F(ScreenshotTest, TheNoConnectionToastLeavesTheMultiplierAndTheMeterInSight) {
+  ToPlayArea();
+  if (!Shown("txt_XClaim")) GTEST_SKIP() << "the scene has no HUD";
+  TapImage(270, 700);
+  Seconds(0.1);
+  std::vector<uint32_t> online = Shot("online");
+  net.reachable = false;
+  Seconds(0.1);
+  std::vector<uint32_t> offline = Shot("offline");
+  engine::GameObject* toast = Shown("InternetErrorPanel");
+  ASSERT_TRUE(toast) << "the toast shows";
+  const Box t = BoxOf(toast);
+  EXPECT_GT(Changed(online, offline, t.x0, t.y0, t.x1, t.y1), 0.3) << "where the toast is";
+  for (const char* name : {"txt_XClaim", "Meter", "txt_Score"}) {
+    const Box b = BoxOf(Shown(name));
+    EXPECT_LT(Changed(online, offline, b.x0, b.y0, b.x1, b.y1), 0.01) << name << " is not covered";
+  }
 }
 
 TEST_F(ScreenshotTest, ScreenshotsAreWrittenAsPngFilesOfTheAskedSize) {

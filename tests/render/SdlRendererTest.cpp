@@ -168,7 +168,7 @@ TEST_F(SdlRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   };
   for (const Case& c : cases) {
     r.BeginFrame(400, 200, {0, 0, 0, 1});
-    r.DrawText("WWW", 40, {0, 0, 400, 200}, c.anchor, {1, 1, 1, 1}, true);
+    r.DrawText("WWW", 40, {0, 0, 400, 200}, c.anchor, {1, 1, 1, 1}, TextFit::Wrap);
     r.EndFrame();
     img->Flush();
     const double inside = Share(*img, c.x0, c.y0, c.x1, c.y1, ink);
@@ -178,11 +178,31 @@ TEST_F(SdlRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   }
   // Two words that do not fit the width go on two lines; the second line starts at the left.
   r.BeginFrame(400, 200, {0, 0, 0, 1});
-  r.DrawText("WWWW WWWW", 40, {0, 0, 150, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, true);
+  r.DrawText("WWWW WWWW", 40, {0, 0, 150, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Wrap);
   r.EndFrame();
   img->Flush();
   EXPECT_GT(Share(*img, 0, 45, 150, 90, ink), 0.05) << "a second line";
   EXPECT_LT(Share(*img, 200, 0, 400, 200, ink), 0.001) << "nothing past the box";
+
+  // Shrunk to fit, the same words stay on one line, inside the box's width.
+  r.BeginFrame(400, 200, {0, 0, 0, 1});
+  r.DrawText("WWWW WWWW", 40, {0, 0, 150, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Shrink);
+  r.EndFrame();
+  img->Flush();
+  EXPECT_GT(Share(*img, 0, 0, 150, 45, ink), 0.02) << "one line";
+  EXPECT_LT(Share(*img, 0, 45, 400, 200, ink), 0.001) << "no second line";
+  EXPECT_LT(Share(*img, 152, 0, 400, 200, ink), 0.001) << "nothing past the box";
+  // A text that fits keeps its size.
+  r.BeginFrame(400, 200, {0, 0, 0, 1});
+  r.DrawText("WW", 40, {0, 0, 400, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Shrink);
+  r.EndFrame();
+  img->Flush();
+  const double shrunkWay = Share(*img, 0, 0, 400, 200, ink);
+  r.BeginFrame(400, 200, {0, 0, 0, 1});
+  r.DrawText("WW", 40, {0, 0, 400, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Wrap);
+  r.EndFrame();
+  img->Flush();
+  EXPECT_DOUBLE_EQ(shrunkWay, Share(*img, 0, 0, 400, 200, ink));
 }
 
 }  // namespace

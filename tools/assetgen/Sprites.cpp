@@ -427,6 +427,50 @@ void PaintPanel(Canvas& c) {
   c.Fill([=](Vec2 p) { return Ring(panel(p) + 2.5f, 1.5f); }, Rgb(255, 255, 255, 0.22f));
 }
 
+// A bar along a screen edge: square on that edge so nothing shows past it, rounded on the side
+// that faces the play area, with the panel's thin light rim there.
+void PaintEdgeBar(Canvas& c, bool top) {
+  const auto w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  constexpr float kRound = 24;
+  // A box that runs well past the screen edge: only its inner corners show as round.
+  const Vec2 m{w / 2, top ? h / 2 - kRound : h / 2 + kRound};
+  auto bar = [=](Vec2 p) { return Box(p, m, {w / 2, h / 2 + kRound}, kRound); };
+  c.Fill(bar, Rgb(16, 20, 32, 0.9f));
+  c.Fill([=](Vec2 p) { return Intersect(Ring(bar(p) + 2.5f, 1.5f), top ? kRound - p.y : p.y - (h - kRound)); },
+         Rgb(255, 255, 255, 0.22f));
+}
+
+// A slider's track and fill: a pill, white so the game tints it.
+void PaintPill(Canvas& c, Color fill) {
+  const auto w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  c.Fill([=](Vec2 p) { return Box(p, {w / 2, h / 2}, {w / 2 - 1, h / 2 - 1}, h / 2 - 1); }, fill);
+}
+
+// The slider's knob: a light disc with a soft rim.
+void PaintKnob(Canvas& c) {
+  const Vec2 m{48, 48};
+  c.Fill([=](Vec2 p) { return Circle(p, m + Vec2{0, 3}, 42); }, Rgb(0, 0, 0, 0.35f));
+  c.FillOutlined([=](Vec2 p) { return Circle(p, m, 38); }, kWhite, Rgb(120, 128, 150), 4);
+  c.Fill([=](Vec2 p) { return Circle(p, m, 14); }, Rgb(255, 204, 64));
+}
+
+// A chevron pointing right; the left one is its mirror image.
+void PaintArrow(Canvas& c, bool right) {
+  auto chevron = [=](Vec2 p) {
+    if (!right) p.x = 96 - p.x;
+    return Union(Capsule(p, {34, 20}, {64, 48}, 9), Capsule(p, {64, 48}, {34, 76}, 9));
+  };
+  c.FillOutlined(chevron, kWhite, Rgb(30, 40, 80, 0.6f), 2);
+}
+
+// A padlock: shackle over a body with a keyhole.
+void PaintLock(Canvas& c) {
+  const Color metal = Rgb(236, 238, 246), line = Rgb(40, 44, 62);
+  c.FillOutlined([](Vec2 p) { return Intersect(Ring(Circle(p, {48, 40}, 20), 6), p.y - 52); }, metal, line, 3);
+  c.FillOutlined([](Vec2 p) { return Box(p, {48, 62}, {32, 24}, 8); }, Rgb(255, 204, 64), line, 3);
+  c.Fill([](Vec2 p) { return Union(Circle(p, {48, 58}, 6), Box(p, {48, 68}, {3, 8}, 2)); }, line);
+}
+
 Canvas Solid(int width, int height, Color color) {
   Canvas c(width, height);
   c.Paint([=](Vec2) { return color; });
@@ -472,6 +516,13 @@ void GenerateSprites(const std::filesystem::path& contentDir) {
   Make(ui / "icon_settings.png", 96, 96, PaintSettingsGlyph);
   Make(ui / "icon_video.png", 96, 96, PaintVideoGlyph);
   WritePng(ui / "white.png", Solid(4, 4, kWhite));
+  Make(ui / "bar_top.png", 540, 165, [](Canvas& c) { PaintEdgeBar(c, true); });
+  Make(ui / "bar_bottom.png", 540, 110, [](Canvas& c) { PaintEdgeBar(c, false); });
+  Make(ui / "pill.png", 400, 44, [](Canvas& c) { PaintPill(c, kWhite); });
+  Make(ui / "knob.png", 96, 96, PaintKnob);
+  Make(ui / "icon_next.png", 96, 96, [](Canvas& c) { PaintArrow(c, true); });
+  Make(ui / "icon_previous.png", 96, 96, [](Canvas& c) { PaintArrow(c, false); });
+  Make(ui / "icon_lock.png", 96, 96, PaintLock);
 }
 
 }  // namespace assetgen

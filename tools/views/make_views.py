@@ -52,16 +52,19 @@ def image(sprite="Sprites/UI/white", color=WHITE, raycast=True, **extra):
     return c
 
 
-def text(t, size=48, color=WHITE, align=MIDDLE_CENTER):
-    return {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+def text(t, size=48, color=WHITE, align=MIDDLE_CENTER, shrink=False):
+    c = {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+    if shrink:
+        c["shrinkToFit"] = True  # one line whatever the number in it
+    return c
 
 
-def label(name, r, t, size=48, color=WHITE, align=MIDDLE_CENTER, active=True):
-    return obj(name, r, [text(t, size, color, align)], active=active)
+def label(name, r, t, size=48, color=WHITE, align=MIDDLE_CENTER, active=True, shrink=False, children=()):
+    return obj(name, r, [text(t, size, color, align, shrink)], children, active=active)
 
 
 def button(path, name, r, caption=None, icon=None, color=BUTTON, size=52, kind="KAVButton", children=(),
-           icon_size=120, icon_y=24):
+           icon_size=120, icon_y=24, group=False):
     """A button: a tinted panel that takes the pointer, an optional icon and caption."""
     kids = []
     if icon:
@@ -71,6 +74,8 @@ def button(path, name, r, caption=None, icon=None, color=BUTTON, size=52, kind="
         kids.append(obj("caption", stretch(8, 8, 8, 8) if not icon else rect((0, 0), (1, 0), (0, 60), (0, 36)),
                         [text(caption, size if not icon else 34)]))
     comps = [image("Sprites/UI/button", color)]
+    if group:
+        comps.append({"type": "CanvasGroup"})  # lets the code fade the whole button
     if kind == "KAVButton":
         comps.append({"type": "KAVButton", "scaleObject": path + "/" + name})
     else:
@@ -128,9 +133,11 @@ def in_game_view():
             "txt_AutoClickTime": n + "/txt_AutoClickTime"}
     for b, *_ in buttons:
         comp[b] = bottom + "/" + b
+    comp["group_AutoClick"] = bottom + "/btn_AutoClick"
     return {"object": obj(n, stretch(), [comp, {"type": "CanvasGroup"}], [
-        # The score at the top, multiplier and meter right under it.
-        obj("TopPanel", rect((0, 1), (1, 1), (0, 330), (0, 0), (0.5, 1)), [image("Sprites/UI/panel", PANEL)], [
+        # The score at the top, multiplier and meter right under it; the bar's sprite is square
+        # along the screen's top edge, so no sky shows in its corners.
+        obj("TopPanel", rect((0, 1), (1, 1), (0, 330), (0, 0), (0.5, 1)), [image("Sprites/UI/bar_top", PANEL)], [
             label("txt_Score", rect((0, 1), (1, 1), (-80, 130), (0, -20), (0.5, 1)), "0", 110, GOLD),
             label("txt_SPC", rect((0, 1), (0.5, 1), (-60, 70), (0, -160), (0.5, 1)), "SPC:+ 1", 44, SOFT, MIDDLE_LEFT),
             label("txt_SPS", rect((0.5, 1), (1, 1), (-60, 70), (0, -160), (0.5, 1)), "SPS:+ 0", 44, SOFT, MIDDLE_RIGHT),
@@ -143,7 +150,7 @@ def in_game_view():
         # Buttons within thumb reach along the bottom edge, above the anchored banner's 162 px strip.
         obj("BottomBar", rect((0, 0), (1, 0), (0, 220), (0, 162), (0.5, 0)), [image("Sprites/UI/panel", PANEL)], [
             button(bottom, b, rect((0.5, 0.5), (0.5, 0.5), (200, 200), (-390 + 260 * i, 0)), caption, icon, color,
-                   icon_size=104, icon_y=28)
+                   icon_size=104, icon_y=28, group=b == "btn_AutoClick")
             for i, (b, caption, icon, color) in enumerate(buttons)], tag="UI"),
     ])}
 
@@ -159,12 +166,14 @@ def power_row():
                                                                                preserveAspect=True)]),
         # Name and description take what the icon, the count and the price leave (160 px from the
         # left, 350 from the right), so the longest of them never runs under the count.
-        label("txt_PowerName", rect((0, 1), (1, 1), (-510, 70), (-95, -30), (0.5, 1)), "Power", 44, WHITE, MIDDLE_LEFT),
-        label("tex_PowerDes", rect((0, 1), (1, 1), (-510, 60), (-95, -100), (0.5, 1)), "+1 scores/click", 30, SOFT,
-              MIDDLE_LEFT),
-        label("txt_NumberBuy", rect((1, 0.5), (1, 0.5), (90, 100), (-295, 0)), "0", 52, GOLD),
+        label("txt_PowerName", rect((0, 1), (1, 1), (-510, 70), (-95, -30), (0.5, 1)), "Power", 44, WHITE, MIDDLE_LEFT,
+              shrink=True),
+        label("tex_PowerDes", rect((0, 1), (1, 1), (-510, 60), (-95, -100), (0.5, 1)), "+1 scores/click", 34, SOFT,
+              MIDDLE_LEFT, shrink=True),
+        label("txt_NumberBuy", rect((1, 0.5), (1, 0.5), (90, 100), (-295, 0)), "0", 52, GOLD, shrink=True),
+        # Greyed, price and all, while the score does not cover the price.
         button(n, "btn_Power", rect((1, 0.5), (1, 0.5), (220, 140), (-130, 0)), None, kind="Button", color=GREEN,
-               children=[label("txt_PowerPrice", stretch(8, 8, 8, 8), "15", 48)]),
+               children=[label("txt_PowerPrice", stretch(14, 8, 14, 8), "15", 48, shrink=True)]),
     ], tag="UI")}
 
 
@@ -190,14 +199,24 @@ def skin_view():
     p = n + "/Panel"
     return view(n, [{"type": n, "btn_Back": p + "/btn_Back", "btn_Next": p + "/btn_Next", "btn_Previous": p + "/btn_Previous",
                      "btn_Select": p + "/btn_Select", "icon_Skin": p + "/icon_Skin", "txt_SkinLevel": p + "/txt_SkinLevel",
-                     "txt_Select": p + "/btn_Select/txt_Select", "objectsAnimation": [p]}], [
+                     "txt_Select": p + "/btn_Select/txt_Select", "obj_Lock": p + "/obj_Lock", "objectsAnimation": [p],
+                     # A locked skin shows darkened under a padlock; the action button is green
+                     # only when it unlocks or selects, slate with gold on the selected skin,
+                     # grey on one still out of reach.
+                     "color_SkinUnlocked": WHITE, "color_SkinLocked": "#404866FF",
+                     "color_ButtonAction": GREEN, "color_ButtonSelected": "#263F66FF", "color_ButtonLocked": "#36383FFF",
+                     "color_TextAction": WHITE, "color_TextSelected": GOLD, "color_TextLocked": "#9AA2B8FF"}], [
         panel([
             title("Skins"),
             label("txt_SkinLevel", rect((0.5, 1), (0.5, 1), (700, 100), (0, -230)), "Level 1", 64, WHITE),
             obj("icon_Skin", rect((0.5, 0.5), (0.5, 0.5), (620, 620), (0, 90)),
                 [image("Sprites/Skins/level_1_0", raycast=False, preserveAspect=True)]),
-            button(p, "btn_Previous", rect((0, 0.5), (0, 0.5), (170, 170), (120, 90)), "<", size=80),
-            button(p, "btn_Next", rect((1, 0.5), (1, 0.5), (170, 170), (-120, 90)), ">", size=80),
+            obj("obj_Lock", rect((0.5, 0.5), (0.5, 0.5), (220, 220), (0, 90)),
+                [image("Sprites/UI/icon_lock", raycast=False, preserveAspect=True)], active=False),
+            button(p, "btn_Previous", rect((0, 0.5), (0, 0.5), (150, 170), (110, 90)), icon="Sprites/UI/icon_previous",
+                   icon_size=110),
+            button(p, "btn_Next", rect((1, 0.5), (1, 0.5), (150, 170), (-110, 90)), icon="Sprites/UI/icon_next",
+                   icon_size=110),
             button(p, "btn_Select", rect((0.5, 0), (0.5, 0), (560, 160), (0, 340)), None, color=GREEN,
                    children=[label("txt_Select", stretch(8, 8, 8, 8), "Selected", 60)]),
             back_button(p),
@@ -223,22 +242,36 @@ def setting_view():
     p = n + "/Panel"
 
     def slider(name, gauge, y):
-        return obj(name, rect((0.5, 0.5), (0.5, 0.5), (800, 90), (0, y)), [
-            image("Sprites/UI/meter_back"), {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1}], [
-            obj(gauge, stretch(), [image("Sprites/UI/meter_fill", GOLD, raycast=False, imageType=1, fillAmount=1)])],
+        # A pill track, the gold fill up to the value and a knob on its end; the slider takes the
+        # pointer over the whole row, taller than the track, as a finger needs.
+        path = p + "/" + name
+        return obj(name, rect((0.5, 0.5), (0.5, 0.5), (800, 110), (0, y)), [
+            image(color="#00000000"),
+            {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1, "handleRect": path + "/Handle"}], [
+            obj("Track", rect((0, 0.5), (1, 0.5), (0, 44)), [image("Sprites/UI/pill", "#2A3048FF", raycast=False)]),
+            obj(gauge, rect((0, 0.5), (1, 0.5), (0, 44)),
+                [image("Sprites/UI/pill", GOLD, raycast=False, imageType=1, fillAmount=1)]),
+            obj("Handle", rect((1, 0.5), (1, 0.5), (96, 96)), [image("Sprites/UI/knob", raycast=False)])],
             tag="UI")
+
+    def row(name, caption, y):
+        # The caption on the left, the value as a percentage on the right, the slider below.
+        gauge = "img_" + name
+        return [label(name + "Label", rect((0.5, 0.5), (0.5, 0.5), (800, 80), (0, y)), caption, 52, SOFT, MIDDLE_LEFT),
+                label("txt_" + name, rect((0.5, 0.5), (0.5, 0.5), (800, 80), (0, y)), "100%", 52, GOLD, MIDDLE_RIGHT),
+                slider("slider_" + name, gauge, y - 100)]
 
     return view(n, [{"type": n, "btn_Back": p + "/btn_Back", "slider_Music": p + "/slider_Music",
                      "slider_Sound": p + "/slider_Sound", "img_Music": p + "/slider_Music/img_Music",
-                     "img_Sound": p + "/slider_Sound/img_Sound", "objectsAnimation": [p]}], [
+                     "img_Sound": p + "/slider_Sound/img_Sound", "txt_Music": p + "/txt_Music",
+                     "txt_Sound": p + "/txt_Sound", "objectsAnimation": [p]}], [
+        # The panel holds the title, the two rows and the back button, and no more.
         panel([
             title("Settings"),
-            label("MusicLabel", rect((0.5, 0.5), (0.5, 0.5), (800, 80), (0, 330)), "Music", 52, SOFT, MIDDLE_LEFT),
-            slider("slider_Music", "img_Music", 240),
-            label("SoundLabel", rect((0.5, 0.5), (0.5, 0.5), (800, 80), (0, 20)), "Sound", 52, SOFT, MIDDLE_LEFT),
-            slider("slider_Sound", "img_Sound", -70),
+            *row("Music", "Music", 250),
+            *row("Sound", "Sound", -20),
             back_button(p),
-        ], 90, 350, 90, 350)])
+        ], 90, 470, 90, 470)])
 
 
 def ad_badge(r):
@@ -283,8 +316,11 @@ def native_ads_view():
                 native_ad_layout(slot, "NativeAdLarge", rect((0, 1), (1, 1), (0, 560), (0, 0), (0.5, 1)), 260, 52),
                 native_ad_layout(slot, "NativeAdSmall", rect((0, 0), (1, 0), (0, 380), (0, 0), (0.5, 0)), 180, 46),
             ]),
-            # The countdown runs where the close button appears.
-            label("text_CountDown", rect((0.5, 0), (0.5, 0), (420, 150), (0, 130)), "5", 80, GOLD),
+            # The countdown runs where the close button appears: "Close in" and the digit, the
+            # caption a child of the digit's label, so it goes when the countdown goes.
+            label("text_CountDown", rect((0.5, 0), (0.5, 0), (120, 150), (110, 130)), "5", 80, GOLD, MIDDLE_LEFT,
+                  children=[label("Caption", rect((0, 0.5), (0, 0.5), (360, 150), (-204, 0)), "Close in", 56, SOFT,
+                                  MIDDLE_RIGHT)]),
             button(p, "btn_Close", rect((0.5, 0), (0.5, 0), (420, 150), (0, 130)), "Close"),
         ])])
 
