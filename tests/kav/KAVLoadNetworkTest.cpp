@@ -9,7 +9,10 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -282,6 +285,110 @@ TEST_F(KAVLoadNetworkTest, WithoutANetworkBackendFileUrlsAreRead) {
   EXPECT_NE(web.error->find("only file:// URLs"), std::string::npos) << *web.error;
   EXPECT_NE(world.services().Get<engine::HttpClient>(), nullptr) << "the world's one client, for every later user";
   std::filesystem::remove(file);
+}
+
+// A WAV download becomes a clip the world keeps, with the server's samples, that a source plays.
+TEST_F(KAVLoadNetworkTest, AWavDownloadBecomesAPlayableClip) {
+  engine::World world(Config(&http));
+  const engine::AudioClip* clip = nullptr;
+  std::optional<std::string> error;
+  int calls = 0;
+  KAVLoadNetwork::Instance(world)->StartDownloadAudioClip(server.Url("/tone.wav?v=1"), engine::AudioType::Wav,
+                                                          [&](const engine::AudioClip* c, const std::string* e) {
+                                                            ++calls;
+                                                            clip = c;
+                                                            if (e) error = *e;
+                                                          });
+  FramesUntil(world, [&] { return calls > 0; });
+  ASSERT_EQ(calls, 1);
+  ASSERT_NE(clip, nullptr) << error.value_or("");
+  EXPECT_EQ(clip->name, "tone.wav");
+  EXPECT_EQ(clip->channels, 2);
+  EXPECT_EQ(clip->sampleRate, 8000);
+  EXPECT_DOUBLE_EQ(clip->length, 100.0 / 8000);
+  ASSERT_EQ(clip->samples.size(), 200u);
+  EXPECT_EQ(clip->samples[2 * 99 + 1], 99 * 7 + 1);
+  std::string why;
+  EXPECT_TRUE(clip->LoadSamples(&why)) << why;
+  auto* source = world.CreateGameObject("player")->AddComponent<engine::AudioSource>();
+  source->SetClip(clip);
+  source->Play();
+  EXPECT_TRUE(source->isPlaying());
+}
+
+// Every way a body fails to be audio is one callback with no clip and a reason; an Ogg Vorbis
+// file made by oggenc decodes (by its type and by its first bytes).
+TEST_F(KAVLoadNetworkTest, AudioBodiesAreDecodedOrRefusedWithAReason) {
+  auto dir = std::filesystem::temp_directory_path() / ("kav_load_audio_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    // One second of a 440 Hz tone at 22050 Hz, mono.
+    std::string wav = MakeWav(22050, 1, 22050);
+    for (int i = 0; i < 22050; ++i) {
+      auto v = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265 * 440 * i / 22050.0));
+      std::memcpy(&wav[44 + 2 * i], &v, 2);
+    }
+    std::ofstream(dir / "tone.wav", std::ios::binary) << wav;
+    std::string wavBody = wav;
+    wavBody.resize(wavBody.size() - 100);
+    std::ofstream(dir / "cut.wav", std::ios::binary) << wavBody;
+    std::ofstream(dir / "text.txt") << "not audio at all";
+  }
+  std::string encode = "oggenc -Q -o '" + (dir / "tone.ogg").string() + "' '" + (dir / "tone.wav").string() + "'";
+  ASSERT_EQ(std::system(encode.c_str()), 0) << "oggenc (Debian's vorbis-tools, installed by scripts/setup) is needed";
+  {
+    std::ifstream in(dir / "tone.ogg", std::ios::binary);
+    std::string ogg((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir / "damaged.ogg", std::ios::binary) << ogg.substr(0, 4) + std::string(200, '\x55');
+  }
+  engine::World world(Config(&http));
+  KAVLoadNetwork* loader = KAVLoadNetwork::Instance(world);
+  using engine::AudioType;
+  struct Case {
+    const char* file;
+    AudioType type;
+    int channels;          // 0: refused
+    std::string reason;    // when refused: a part of the error
+  } cases[] = {
+      {"tone.ogg", AudioType::OggVorbis, 1, ""},
+      {"tone.ogg", AudioType::Unknown, 1, ""},
+      {"tone.wav", AudioType::Unknown, 1, ""},
+      {"tone.wav", AudioType::OggVorbis, 0, "not an Ogg Vorbis stream"},
+      {"damaged.ogg", AudioType::OggVorbis, 0, "not an Ogg Vorbis stream"},
+      {"cut.wav", AudioType::Wav, 0, "the WAV data is cut short"},
+      {"text.txt", AudioType::Unknown, 0, "neither a WAV nor an Ogg Vorbis file"},
+      {"text.txt", AudioType::Wav, 0, "not a WAV file"},
+      {"absent.wav", AudioType::Wav, 0, "absent.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as type " + std::to_string(static_cast<int>(c.type)));
+    std::string url = "file://" + (dir / c.file).string();
+    int calls = 0;
+    const engine::AudioClip* clip = nullptr;
+    std::string error;
+    loader->StartDownloadAudioClip(url, c.type, [&](const engine::AudioClip* got, const std::string* e) {
+      ++calls;
+      clip = got;
+      if (e) error = *e;
+    });
+    FramesUntil(world, [&] { return calls > 0; });
+    world.RunFrame(1.0 / 60);
+    EXPECT_EQ(calls, 1);
+    if (c.channels) {
+      ASSERT_NE(clip, nullptr) << error;
+      EXPECT_EQ(clip->channels, c.channels);
+      EXPECT_EQ(clip->sampleRate, 22050);
+      EXPECT_NEAR(clip->length, 1.0, 0.01);
+      // The tone is there, not silence: its loudest sample is near the encoded peak.
+      int16_t peak = 0;
+      for (int16_t s : clip->samples) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
+      EXPECT_GT(peak, 6000);
+    } else {
+      EXPECT_EQ(clip, nullptr);
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
