@@ -98,7 +98,10 @@ engine::RoutineHandle KAVLoadNetwork::StartDownloadAudioClip(std::string url, en
 engine::Routine KAVLoadNetwork::DownloadText(std::string url, TextComplete complete) {
   engine::Log::Info("Downloading: " + url);
   std::shared_ptr<Request> request = Send(url);
-  co_await engine::WaitUntil([request] { return request->done; });
+  // The frame holds the request; the wait sees it through a plain pointer, so that the awaited
+  // temporary owns nothing.
+  Request* pending = request.get();
+  co_await engine::WaitUntil([pending] { return pending->done; });
   const engine::HttpResponse& r = request->response;
   if (!r.completed) {
     if (complete) complete(nullptr, &r.error);
@@ -116,7 +119,10 @@ engine::Routine KAVLoadNetwork::DownloadText(std::string url, TextComplete compl
 engine::Routine KAVLoadNetwork::DownloadAudioClip(std::string url, engine::AudioType type, AudioComplete complete) {
   engine::Log::Info("Downloading: " + url);
   std::shared_ptr<Request> request = Send(url);
-  co_await engine::WaitUntil([request] { return request->done; });
+  // The frame holds the request; the wait sees it through a plain pointer, so that the awaited
+  // temporary owns nothing.
+  Request* pending = request.get();
+  co_await engine::WaitUntil([pending] { return pending->done; });
   const engine::HttpResponse& r = request->response;
   if (!r.completed) {
     if (complete) complete(nullptr, &r.error);

@@ -287,6 +287,24 @@ TEST_F(KAVLoadNetworkTest, WithoutANetworkBackendFileUrlsAreRead) {
   std::filesystem::remove(file);
 }
 
+// A loader destroyed mid-download drops its transfer: its callback never runs, and the next read
+// of Instance makes a fresh loader that downloads as before.
+TEST_F(KAVLoadNetworkTest, ADestroyedLoaderDropsItsDownloads) {
+  engine::World world(Config(&http));
+  KAVLoadNetwork* loader = KAVLoadNetwork::Instance(world);
+  Outcome o;
+  loader->StartDownloadText(server.Url("/slow"), Record(o));
+  world.RunFrame(1.0 / 60);
+  world.Destroy(loader->gameObject());
+  world.RunFrame(1.0 / 60);
+  for (int i = 0; i < 10; ++i) http.Poll(0.01);
+  EXPECT_EQ(o.calls, 0);
+  KAVLoadNetwork* fresh = KAVLoadNetwork::Instance(world);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(CountLoaderObjects(world), 1);
+  EXPECT_EQ(Text(world, server.Url("/text"), fresh).text, "hello, world");
+}
+
 // A WAV download becomes a clip the world keeps, with the server's samples, that a source plays.
 TEST_F(KAVLoadNetworkTest, AWavDownloadBecomesAPlayableClip) {
   engine::World world(Config(&http));
