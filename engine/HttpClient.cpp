@@ -53,7 +53,7 @@ void FileHttpClient::Poll(double) {
           r.error = "the body of " + t.request.url + " is larger than " + std::to_string(t.request.maxBodyBytes) + " bytes";
           r.body.clear();
         } else {
-          r.ok = true;
+          r.ok = r.completed = true;
         }
       }
     }

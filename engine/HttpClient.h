@@ -18,13 +18,15 @@ struct HttpRequest {
   double connectTimeoutSeconds = 5;    // real seconds to set up the connection
   double totalTimeoutSeconds = 10;     // real seconds for the whole transfer
   size_t maxBodyBytes = 64 * 1024;     // a longer body fails the request
+  int maxRedirects = 5;                // more redirects than this fail the request
 };
 
 struct HttpResponse {
-  bool ok = false;    // the transfer completed with a 2xx status (always for file://)
-  long status = 0;    // the HTTP status; 0 when none was received
-  std::string body;   // the body, when ok
-  std::string error;  // when not ok: what went wrong, naming the URL
+  bool ok = false;         // the transfer completed with a 2xx status (always for file://)
+  bool completed = false;  // the whole answer arrived, whatever its status (ok, or an HTTP error)
+  long status = 0;         // the HTTP status; 0 when none was received
+  std::string body;        // the body, when completed (an error status keeps the server's text)
+  std::string error;       // when not ok: what went wrong, naming the URL
 };
 
 class HttpClient {

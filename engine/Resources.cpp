@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/AudioDecode.h"
 #include "engine/Content.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -14,8 +15,6 @@ namespace engine {
 namespace {
 
 uint32_t Be32(const unsigned char* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
-uint32_t Le32(const unsigned char* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 bool ReadPngSize(const std::filesystem::path& file, int* w, int* h, std::string* why) {
   std::ifstream in(file, std::ios::binary);
@@ -30,49 +29,9 @@ bool ReadPngSize(const std::filesystem::path& file, int* w, int* h, std::string*
   return true;
 }
 
-// Walks the RIFF chunks of a PCM WAV file; fills the format, and the samples when asked.
 bool ReadWav(const std::filesystem::path& file, AudioClip* clip, bool samples, std::string* why) {
   std::ifstream in(file, std::ios::binary);
-  unsigned char riff[12];
-  if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
-    *why = "not a WAV file";
-    return false;
-  }
-  int bits = 0;
-  bool haveFormat = false;
-  unsigned char chunk[8];
-  while (in.read(reinterpret_cast<char*>(chunk), 8)) {
-    uint32_t size = Le32(chunk + 4);
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      unsigned char fmt[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) break;
-      if (Le16(fmt) != 1) {
-        *why = "only PCM WAV files are supported";
-        return false;
-      }
-      clip->channels = Le16(fmt + 2);
-      clip->sampleRate = static_cast<int>(Le32(fmt + 4));
-      bits = Le16(fmt + 14);
-      haveFormat = true;
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (!haveFormat || bits != 16 || clip->channels < 1 || clip->sampleRate < 1) {
-        *why = "expected 16-bit PCM with a format chunk before the data";
-        return false;
-      }
-      size_t frames = size / (2u * static_cast<unsigned>(clip->channels));
-      clip->length = static_cast<double>(frames) / clip->sampleRate;
-      if (samples) {
-        clip->samples.resize(frames * static_cast<size_t>(clip->channels));
-        in.read(reinterpret_cast<char*>(clip->samples.data()), static_cast<std::streamsize>(clip->samples.size() * 2));
-      }
-      return true;
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
-    }
-  }
-  *why = "the WAV file has no data chunk";
-  return false;
+  return ReadWav(in, clip, samples, why);
 }
 
 }  // namespace
@@ -105,6 +64,11 @@ static bool ValidAddress(std::string_view a) {
     start = end + 1;
   }
   return true;
+}
+
+const AudioClip* Resources::Keep(std::unique_ptr<AudioClip> clip) {
+  kept_.push_back(std::move(clip));
+  return kept_.back().get();
 }
 
 const Asset* Resources::LoadAsset(std::string_view address, AssetKind kind, std::string* error) {

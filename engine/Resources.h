@@ -35,6 +35,9 @@ class Resources {
     return static_cast<const AudioClip*>(LoadAsset(address, AssetKind::AudioClip, error));
   }
 
+  // Keeps a clip made at run time (a download) for the life of the world; returns it.
+  const AudioClip* Keep(std::unique_ptr<AudioClip> clip);
+
   // The template at content/<address>.json, loaded once. On content errors: null, and the
   // errors (file, JSON path, what is wrong) are appended to `errors`.
   GameObject* LoadTemplate(std::string_view address, std::vector<std::string>* errors = nullptr);
@@ -50,6 +53,7 @@ class Resources {
   World& world_;
   std::filesystem::path contentDir_;
   std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets_;
+  std::vector<std::unique_ptr<AudioClip>> kept_;
   std::map<std::string, GameObject*, std::less<>> templates_;
   std::set<std::string, std::less<>> loading_;
 };

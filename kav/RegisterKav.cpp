@@ -13,11 +13,12 @@
 #include "kav/KAVGameDataManager.h"
 #include "kav/KAVHapticManagement.h"
 #include "kav/KAVInitView.h"
+#include "kav/KAVInnerScrollRect.h"
+#include "kav/KAVLoadNetwork.h"
 #include "kav/KAVLuckyWheelManager.h"
 #include "kav/KAVNotification.h"
 #include "kav/KAVPickerWheelItem.h"
 #include "kav/KAVPickerWheelPopUp.h"
-#include "kav/KAVInnerScrollRect.h"
 #include "kav/KAVPoolingGameItem.h"
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSelfAnimation.h"
@@ -36,6 +37,7 @@ void RegisterKavComponents() {
   RegisterComponent<KAVSoundManagement>();
   RegisterComponent<KAVHapticManagement>();
   RegisterComponent<KAVButton>();
+  RegisterComponent<KAVLoadNetwork>();
   RegisterComponent<KAVTextParticles>();
   RegisterComponent<KAVFloatingText>();
   RegisterComponent<KAVBurstEffect>();

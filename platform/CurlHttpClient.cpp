@@ -3,7 +3,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -13,6 +16,13 @@ namespace {
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// "10 s", "0.3 s": a time-out as an error line names it.
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", seconds);
+  return text;
 }
 
 long Milliseconds(double seconds) { return seconds <= 0 ? 1 : static_cast<long>(seconds * 1000 + 0.5); }
@@ -64,7 +74,7 @@ engine::HttpClient::Id CurlHttpClient::Get(const engine::HttpRequest& request, D
   // A server may redirect to another http(s) URL, never to a local file.
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeoutSeconds));
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(request.totalTimeoutSeconds));
@@ -114,15 +124,27 @@ void CurlHttpClient::Poll(double waitSeconds) {
     if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       r.error = "the answer of " + url + " is larger than " + std::to_string(t->request.maxBodyBytes) + " bytes";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-      r.error = "no answer from " + url + " in time (timed out: " + detail + ")";
+      // No connect time means the connection itself was never set up.
+      curl_off_t connected = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_CONNECT_TIME_T, &connected);
+      r.error = connected > 0 ? "no answer from " + url + " within the transfer time-out of " + Seconds(t->request.totalTimeoutSeconds) +
+                                    " (timed out: " + detail + ")"
+                              : "no connection to " + url + " within the connect time-out of " +
+                                    Seconds(std::min(t->request.connectTimeoutSeconds, t->request.totalTimeoutSeconds)) +
+                                    " (timed out: " + detail + ")";
+    } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+      r.error = "too many redirects from " + url + " (more than " + std::to_string(t->request.maxRedirects) + ")";
     } else if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
       r.error = "cannot reach " + url + ": " + detail;
     } else if (code != CURLE_OK) {
       r.error = "the request for " + url + " failed: " + detail;
     } else if (!isFile && (status < 200 || status > 299)) {
+      // The server answered in full: its body often says why, so it is kept.
       r.error = "HTTP status " + std::to_string(status) + " from " + url;
+      r.completed = true;
+      r.body = std::move(t->body);
     } else {
-      r.ok = true;
+      r.ok = r.completed = true;
       r.body = std::move(t->body);
     }
     finished.emplace_back(std::move(t->done), std::move(r));

@@ -55,6 +55,8 @@ TEST(CurlHttpClient, AnAnswerMayStartTheNextRequest) {
   http.Get(request, [&](const engine::HttpResponse& r) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "HTTP status 500 from " + server.Url("/status500"));
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.body, "{}") << "an error status keeps the server's body";
     engine::HttpRequest next;
     next.url = server.Url("/config");
     http.Get(next, [&](const engine::HttpResponse& r2) { second = r2.status; });
