@@ -38,11 +38,6 @@ void ObjectStore::DestroyAll() {
   }
 }
 
-void ObjectStore::ReleaseMemory() {
-  graveyard_.clear();
-  componentGraveyard_.clear();
-}
-
 template <class F>
 void ObjectStore::Call(Component* c, const char* step, F&& f) {
   KeepMemory keep(*this);
@@ -597,22 +592,6 @@ void ObjectStore::ReplaceLoadedScenes(std::string_view name, const std::vector<G
 
 // ---------------------------------------------------------------- the frame's walks
 
-void ObjectStore::EndFrame() {
-  inFrame_ = false;
-  ReleaseMemory();
-}
-
-void ObjectStore::RunPhase(Phase phase) {
-  switch (phase) {
-    case Phase::FixedUpdate:
-      return RunList(fixedList_, &Component::FixedUpdate, "FixedUpdate");
-    case Phase::Update:
-      return RunList(updateList_, &Component::Update, "Update");
-    case Phase::LateUpdate:
-      return RunList(lateList_, &Component::LateUpdate, "LateUpdate");
-  }
-}
-
 void ObjectStore::RunList(PhaseList& list, void (Component::*hook)(), const char* step) {
   scratch_.assign(list.items.begin(), list.items.end());
   for (size_t i = 0; i < scratch_.size(); ++i) {
@@ -622,7 +601,7 @@ void ObjectStore::RunList(PhaseList& list, void (Component::*hook)(), const char
   }
 }
 
-void ObjectStore::RunPendingStarts() {
+void ObjectStore::RunStarts() {
   while (!startQueue_.empty()) {
     startScratch_.swap(startQueue_);
     startQueue_.clear();
@@ -638,8 +617,7 @@ void ObjectStore::RunPendingStarts() {
   }
 }
 
-void ObjectStore::RunDueDestroys() {
-  if (pendingDestroys_.empty()) return;
+void ObjectStore::RunDue() {
   // Split in place into due (moved out, in request order) and later (kept, in order); both
   // lists keep their capacity, so a frame with a destroy pending allocates nothing.
   size_t kept = 0;

@@ -111,18 +111,38 @@ class ObjectStore {
   friend class Transform;
   friend class TreeBuilder;
 
-  // --- for the world's frame (see World.h for the order)
+  // --- for the world's frame (see World.h for the order). The checks for nothing to do are
+  // inline: a frame with nothing to start, run or destroy makes no call into the store.
   enum class Phase { FixedUpdate, Update, LateUpdate };
   // While a frame runs, destroyed objects keep their memory; EndFrame lets it go.
   void BeginFrame() { inFrame_ = true; }
-  void EndFrame();
+  void EndFrame() {
+    inFrame_ = false;
+    ReleaseMemory();
+  }
   // Start for every component enabled since the last call, in the order they were enabled
   // (repeated until none is left).
-  void RunPendingStarts();
+  void RunPendingStarts() {
+    if (!startQueue_.empty()) RunStarts();
+  }
   // The phase's hook on every enabled, started component, in the order they were enabled.
-  void RunPhase(Phase phase);
+  void RunPhase(Phase phase) {
+    switch (phase) {
+      case Phase::FixedUpdate:
+        if (!fixedList_.items.empty()) RunList(fixedList_, &Component::FixedUpdate, "FixedUpdate");
+        return;
+      case Phase::Update:
+        if (!updateList_.items.empty()) RunList(updateList_, &Component::Update, "Update");
+        return;
+      case Phase::LateUpdate:
+        if (!lateList_.items.empty()) RunList(lateList_, &Component::LateUpdate, "LateUpdate");
+        return;
+    }
+  }
   // The destroys requested for a game time up to now, in request order.
-  void RunDueDestroys();
+  void RunDueDestroys() {
+    if (!pendingDestroys_.empty()) RunDue();
+  }
   // The application's focus or pause, told to every enabled component.
   void BroadcastApplication(const char* step, void (Component::*hook)(bool), bool value);
   // A loaded scene named `name` with `roots` (built trees) replaces the loaded scenes; the
@@ -131,7 +151,10 @@ class ObjectStore {
   // The world's end: every object goes (OnDestroy runs), then, after the world has stopped the
   // routines, ReleaseMemory frees what a step kept.
   void DestroyAll();
-  void ReleaseMemory();
+  void ReleaseMemory() {
+    graveyard_.clear();
+    componentGraveyard_.clear();
+  }
 
   // --- for Transform, GameObject and Component
   void Reparent(GameObject* object, GameObject* parent, bool worldPositionStays);
@@ -199,6 +222,8 @@ class ObjectStore {
   void AddToPhase(PhaseList& list, int which, Component* c);
   void RemoveFromPhase(PhaseList& list, int which, Component* c);
   void RunList(PhaseList& list, void (Component::*hook)(), const char* step);
+  void RunStarts();
+  void RunDue();
 
   World& world_;
   Routines& routines_;
