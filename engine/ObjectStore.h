@@ -57,7 +57,7 @@ class ObjectStore {
 
   // A new active object in the active scene (or under `parent`); see "Pointers" above.
   GameObject* CreateGameObject(std::string name, Transform* parent = nullptr, bool rect = false);
-  // Destroys at the end of the frame (or once the game time has moved on by `delay` seconds).
+  // Destroys at the end of the frame (or after `delay` seconds of game time).
   void Destroy(Object* object, float delay = 0);
   void DestroyImmediate(Object* object);
   void DontDestroyOnLoad(GameObject* object);
