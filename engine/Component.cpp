@@ -20,7 +20,7 @@ RectTransform* Component::rectTransform() const { return gameObject_->rectTransf
 World& Component::world() const { return gameObject_->world(); }
 const std::string& Component::name() const { return gameObject_->name; }
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
-void Component::SetEnabled(bool e) { world().EnableComponent(this, e); }
+void Component::SetEnabled(bool e) { world().objects().EnableComponent(this, e); }
 RoutineHandle Component::StartRoutine(Routine r) { return world().routines().Start(this, std::move(r)); }
 void Component::StopRoutine(RoutineHandle h) { world().routines().Stop(this, h); }
 void Component::StopAllRoutines() { world().routines().StopAll(this); }

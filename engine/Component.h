@@ -28,6 +28,7 @@ class GameObject;
 class Transform;
 class RectTransform;
 class World;
+class ObjectStore;
 
 class Component : public Object {
  public:
@@ -89,7 +90,7 @@ class Component : public Object {
   Component() = default;
 
  private:
-  friend class World;
+  friend class ObjectStore;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-void GameObject::SetActive(bool active) { world_->SetActive(this, active); }
+void GameObject::SetActive(bool active) { world_->objects().SetActive(this, active); }
 
 void GameObject::OwnFields(FieldVisitor& v) {
   v("name", name);
@@ -18,7 +18,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
-  world_->ComponentAdded(raw);
+  world_->objects().ComponentAdded(raw);
   return raw;
 }
 

@@ -1,6 +1,6 @@
 // Scene objects: a name, a tag, activation, a transform (always the first component) and an
-// ordered list of further components. Objects are owned by their world (see World.h for how
-// long a raw pointer to one stays valid).
+// ordered list of further components. Objects are owned by their world's object store (see
+// ObjectStore.h for how long a raw pointer to one stays valid).
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 namespace engine {
 
 class World;
+class ObjectStore;
 struct Scene;
 
 class GameObject : public Object {
@@ -79,7 +80,7 @@ class GameObject : public Object {
   bool CompareTag(std::string_view t) const { return tag == t; }
 
  private:
-  friend class World;
+  friend class ObjectStore;
   explicit GameObject(World* world) : world_(world) {}
   World* world_;
   Scene* scene_ = nullptr;
@@ -89,7 +90,7 @@ class GameObject : public Object {
   bool isTemplate_ = false;
   bool building_ = false;  // being loaded or cloned: no lifecycle until it is placed
   bool pendingDestroy_ = false;
-  size_t index_ = 0;  // position in the world's object list
+  size_t index_ = 0;  // position in the store's object list
 };
 
 template <class T>

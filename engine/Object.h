@@ -29,7 +29,7 @@ class Object {
 
   // Unique for the whole run of the process, never reused.
   uint64_t InstanceId() const { return id_; }
-  // False once destroyed (the memory may live a little longer; see World).
+  // False once destroyed (the memory may live a little longer; see ObjectStore).
   bool IsAlive() const { return slot_->object != nullptr; }
   const std::shared_ptr<ObjectSlot>& Slot() const { return slot_; }
 
@@ -39,7 +39,7 @@ class Object {
   void Kill() { slot_->object = nullptr; }
 
  private:
-  friend class World;
+  friend class ObjectStore;
   friend class GameObject;
   uint64_t id_;
   std::shared_ptr<ObjectSlot> slot_;

@@ -161,21 +161,8 @@ bool World::LoadScene(std::string_view name, std::vector<std::string>* errors) {
     for (auto& e : local) Log::Error(e);
     return false;
   }
-  UnloadAllScenes(false);
-  std::erase_if(scenes_, [](const std::unique_ptr<Scene>& s) { return !s->persistent; });
-  auto scene = std::make_unique<Scene>();
-  scene->name = std::string(name);
-  activeScene_ = scene.get();
-  scenes_.insert(scenes_.begin(), std::move(scene));
-  // Every root is in the scene before the first Awake runs, so Awake may find any object.
-  for (GameObject* r : roots) {
-    Settle(r, activeScene_, false);
-    activeScene_->roots.PushBack(r->transform());
-  }
-  LayoutChanged();
-  for (GameObject* r : roots)
-    if (r->IsAlive() && r->activeSelf_) Activate(r);
-  sceneLoaded.Invoke(activeScene_);
+  store_.ReplaceLoadedScenes(name, roots);
+  sceneLoaded.Invoke(store_.activeScene());
   return true;
 }
 
@@ -185,7 +172,7 @@ GameObject* World::Instantiate(GameObject* original, Transform* parent) {
     return nullptr;
   }
   GameObject* clone = CloneTree(*this, original);
-  Place(clone, parent, nullptr);
+  store_.Place(clone, parent, nullptr);
   return clone;
 }
 

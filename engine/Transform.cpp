@@ -88,19 +88,19 @@ size_t ChildList::OrderKey(const Transform* t) { return t->siblingSlot_; }
 // ---------------------------------------------------------------- hierarchy
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-  gameObject()->world().Reparent(gameObject(), parent ? parent->gameObject() : nullptr, worldPositionStays);
+  gameObject()->world().objects().Reparent(gameObject(), parent ? parent->gameObject() : nullptr, worldPositionStays);
 }
 
 int Transform::GetSiblingIndex() const {
-  const ChildList& list = parent_ ? parent_->children_ : gameObject()->world().RootTransformsOf(gameObject());
+  const ChildList& list = parent_ ? parent_->children_ : gameObject()->world().objects().RootTransformsOf(gameObject());
   return std::max(0, list.IndexOf(this));
 }
 
 void Transform::SetSiblingIndex(int index) {
-  ChildList& list = parent_ ? parent_->children_ : gameObject()->world().RootTransformsOf(gameObject());
+  ChildList& list = parent_ ? parent_->children_ : gameObject()->world().objects().RootTransformsOf(gameObject());
   if (!list.Contains(this)) return;
   list.Move(this, index);
-  gameObject()->world().SiblingOrderChanged();
+  gameObject()->world().objects().SiblingOrderChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -132,7 +132,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 // ---------------------------------------------------------------- kept world values
 
 void Transform::Changed() {
-  if (GameObject* go = gameObject()) go->world().LayoutChanged();
+  if (GameObject* go = gameObject()) go->world().objects().LayoutChanged();
   MarkStale();
 }
 

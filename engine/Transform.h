@@ -127,7 +127,7 @@ class Transform : public Component {
   void Fields(FieldVisitor& v) override;
 
  protected:
-  friend class World;
+  friend class ObjectStore;
   friend class GameObject;
   friend class ChildList;
   friend class RectTransform;

@@ -6,13 +6,13 @@
 namespace engine {
 
 GameObject* TreeBuilder::NewObject(std::string name, bool rect, GameObject* parent) {
-  GameObject* go = world_.NewUnplaced(std::move(name), rect);
-  if (parent) world_.SetParentUnplaced(go, parent);
+  GameObject* go = world_.objects().NewUnplaced(std::move(name), rect);
+  if (parent) world_.objects().SetParentUnplaced(go, parent);
   return go;
 }
 
-void TreeBuilder::Place(GameObject* root, Transform* parent, Scene* scene) { world_.Place(root, parent, scene); }
-void TreeBuilder::MarkTemplate(GameObject* root) { world_.Settle(root, nullptr, true); }
-void TreeBuilder::Discard(GameObject* root) { world_.DiscardUnplaced(root); }
+void TreeBuilder::Place(GameObject* root, Transform* parent, Scene* scene) { world_.objects().Place(root, parent, scene); }
+void TreeBuilder::MarkTemplate(GameObject* root) { world_.objects().Settle(root, nullptr, true); }
+void TreeBuilder::Discard(GameObject* root) { world_.objects().DiscardUnplaced(root); }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class TreeBuilder {
   explicit TreeBuilder(World& world) : world_(world) {}
 
   // A new object with a plain or a rect transform, as a root of its own or as the last child
-  // of `parent` (an object of a tree being built). Owned by the world.
+  // of `parent` (an object of a tree being built). Owned by the world's object store.
   GameObject* NewObject(std::string name, bool rect, GameObject* parent = nullptr);
   // Puts a built tree under `parent`, or as a root of `scene` (null: the active scene); if it
   // is then active in the hierarchy its Awake and OnEnable steps run before this returns.
