@@ -11,8 +11,7 @@
 namespace ads {
 
 AdServices& AdServices::Of(engine::World& world) {
-  if (AdServices* s = world.services().Get<AdServices>()) return *s;
-  return *world.services().Own(std::make_shared<AdServices>(world));
+  return world.services().GetOrOwn<AdServices>([&] { return std::make_shared<AdServices>(world); });
 }
 
 AdServices::AdServices(engine::World& world) : world_(world) {

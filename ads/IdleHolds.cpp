@@ -31,9 +31,7 @@ void IdleHold::Release() {
 }
 
 IdleHolds& IdleHolds::Of(engine::World& world) {
-  engine::Services& services = world.services();
-  if (IdleHolds* holds = services.Get<IdleHolds>()) return *holds;
-  return *services.Own(std::make_shared<IdleHolds>());
+  return world.services().GetOrOwn<IdleHolds>([] { return std::make_shared<IdleHolds>(); });
 }
 
 IdleHold IdleHolds::Take(const char* reason) {

@@ -8,8 +8,7 @@
 namespace ads {
 
 RemoteSettings& RemoteSettings::Of(engine::World& world) {
-  if (RemoteSettings* s = world.services().Get<RemoteSettings>()) return *s;
-  return *world.services().Own(std::make_shared<RemoteSettings>());
+  return world.services().GetOrOwn<RemoteSettings>([] { return std::make_shared<RemoteSettings>(); });
 }
 
 ConfigDefaults RemoteSettings::Defaults() {

@@ -43,8 +43,6 @@ class SimulatedClock : public Clock {
   // kLatestYear-12-31T23:59:59, as UTC time points (the form of NowLocal()).
   static TimePoint Earliest();
   static TimePoint Latest();
-  // Whether a local reading lies within Earliest() to Latest().
-  static bool Holds(TimePoint local) { return local >= Earliest() && local <= Latest(); }
 
   explicit SimulatedClock(TimePoint startUtc = TimePoint{}, int64_t localOffsetSeconds = 0)
       : now_(startUtc), offset_(localOffsetSeconds) {}

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -21,6 +22,13 @@ class Services {
     T* raw = service.get();
     entries_[Key<T>()] = Entry{raw, std::move(service)};
     return raw;
+  }
+  // The service of type T; when there is none, the one that `make()` returns (a shared_ptr to a
+  // T or to a subclass), kept by this set.
+  template <class T, class Make>
+  T& GetOrOwn(Make&& make) {
+    if (T* t = Get<T>()) return *t;
+    return *Own<T>(std::forward<Make>(make)());
   }
   // The service of type T, or null when none was given.
   template <class T>

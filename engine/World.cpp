@@ -70,7 +70,6 @@ PreferenceStore& World::prefs() {
 class World::FrameScope {
  public:
   FrameScope(World& world, double dt) : world_(world), dt_(dt) {
-    world_.inFrame_ = true;
     world_.store_.BeginFrame();
   }
   ~FrameScope() { world_.EndFrame(dt_); }
@@ -83,7 +82,7 @@ class World::FrameScope {
 };
 
 void World::RunFrame(double dt) {
-  if (inFrame_) {
+  if (InFrame()) {
     Log::Error("RunFrame was called from inside a frame; the call is ignored");
     return;
   }
@@ -130,7 +129,6 @@ void World::RunFixedSteps() {
 }
 
 void World::EndFrame(double dt) {
-  inFrame_ = false;
   store_.EndFrame();
   RunGuarded([&] { audio_->Advance(dt); }, [] { return std::string("Audio playback"); });
   input_.EndFrame();

@@ -151,7 +151,7 @@ class World {
   // One frame of `unscaledDeltaTime` real seconds, in the order at the top of this file.
   void RunFrame(double unscaledDeltaTime);
   // True while RunFrame runs.
-  bool InFrame() const { return inFrame_; }
+  bool InFrame() const { return store_.inFrame_; }
   // The application gained or lost the focus, went to the background (paused) or came back, as
   // the OS reports it: every enabled component hears OnApplicationFocus / OnApplicationPause,
   // then the event below does (for services that are no components, such as the ad SDK); losing
@@ -203,7 +203,6 @@ class World {
 
   Event<> inputProcessors_;
   uint64_t serial_;
-  bool inFrame_ = false;
 };
 
 }  // namespace engine

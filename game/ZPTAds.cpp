@@ -45,8 +45,7 @@ class AdLayer : public Backend {
 }  // namespace
 
 Backend& Get(engine::World& world) {
-  if (Backend* b = world.services().Get<Backend>()) return *b;
-  return *world.services().Own<Backend>(std::make_shared<AdLayer>(world));
+  return world.services().GetOrOwn<Backend>([&] { return std::make_shared<AdLayer>(world); });
 }
 
 }  // namespace ZPTAds

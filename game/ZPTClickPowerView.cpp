@@ -36,18 +36,11 @@ void ZPTClickPowerView::BindingBack() {
   if (callback_Back) callback_Back();
 }
 
-void ZPTClickPowerView::Show() {
-  KAVView::Show();
-  idleHold = ads::IdleHolds::Of(world()).Take("ZPTClickPowerView");
-}
-
 void ZPTClickPowerView::Hide() {
   ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
-  idleHold.Release();
-  KAVView::Hide();
+  ZPTCoveringView::Hide();
 }
 
 void ZPTClickPowerView::OnDestroy() {
-  idleHold.Release();
-  KAVView::OnDestroy();
+  ZPTCoveringView::OnDestroy();
 }

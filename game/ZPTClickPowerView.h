@@ -4,15 +4,14 @@
 
 #include <vector>
 
-#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/Transform.h"
 #include "game/ZPTPowerButton.h"
 #include "kav/KAVButton.h"
-#include "kav/KAVView.h"
+#include "game/ZPTCoveringView.h"
 
-class ZPTClickPowerView : public KAVView {
-  ENGINE_COMPONENT(ZPTClickPowerView, KAVView)
+class ZPTClickPowerView : public ZPTCoveringView {
+  ENGINE_COMPONENT(ZPTClickPowerView, ZPTCoveringView)
 
  public:
   std::vector<engine::Ref<ZPTPowerButton>> clickPowers;  // the rows made by SetContent
@@ -32,12 +31,9 @@ class ZPTClickPowerView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  // The view's show, then the idle countdown is held off.
-  void Show() override;
   // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
   // the hide.
   void Hide() override;
 
  private:
-  ads::IdleHold idleHold;  // while shown
 };

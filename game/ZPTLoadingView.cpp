@@ -13,16 +13,10 @@ void ZPTLoadingView::Fields(engine::FieldVisitor& v) {
 }
 
 void ZPTLoadingView::Show() {
-  KAVView::Show();
+  ZPTCoveringView::Show();
   isLoadingComplete = false;
   loadingTime = 0;
   if (loadingText) loadingText->SetText("Loading 0%");
-  idleHold = ads::IdleHolds::Of(world()).Take("ZPTLoadingView");
-}
-
-void ZPTLoadingView::Hide() {
-  idleHold.Release();
-  KAVView::Hide();
 }
 
 void ZPTLoadingView::Update() {

@@ -2,14 +2,13 @@
 // frame time, then one completion callback.
 #pragma once
 
-#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "kav/KAVView.h"
+#include "game/ZPTCoveringView.h"
 
-class ZPTLoadingView : public KAVView {
-  ENGINE_COMPONENT(ZPTLoadingView, KAVView)
+class ZPTLoadingView : public ZPTCoveringView {
+  ENGINE_COMPONENT(ZPTLoadingView, ZPTCoveringView)
 
  public:
   // Set by the canvas window; runs once, inside the frame in which the bar fills.
@@ -31,13 +30,10 @@ class ZPTLoadingView : public KAVView {
   using KAVView::Hide;
   // Restarts the bar from 0 and holds the idle countdown off.
   void Show() override;
-  // Gives the idle countdown's hold back, then the view's hide.
-  void Hide() override;
 
  private:
   void ShowLoading();
   bool isLoadingComplete = false;
   float loadingTime = 0;
   const float loadingDuration = 5;
-  ads::IdleHold idleHold;  // while shown
 };

@@ -9,22 +9,11 @@
 
 void ZPTNativeAdsView::Init() { Listen(btn_Close->Callback_OnClick, engine::Bind(this, &ZPTNativeAdsView::BindingClose)); }
 
-void ZPTNativeAdsView::OnDestroy() {
-  idleHold.Release();
-  KAVView::OnDestroy();
-}
-
 void ZPTNativeAdsView::Show() {
-  KAVView::Show();
+  ZPTCoveringView::Show();
   text_CountDown->SetText("5");
   text_CountDown->gameObject()->SetActive(true);
-  idleHold = ads::IdleHolds::Of(world()).Take("ZPTNativeAdsView");
   StartRoutine(CountDown());
-}
-
-void ZPTNativeAdsView::Hide() {
-  idleHold.Release();
-  KAVView::Hide();
 }
 
 void ZPTNativeAdsView::ShowCount(int count) {

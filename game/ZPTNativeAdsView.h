@@ -2,15 +2,14 @@
 // close button that appears only after a countdown from 5 to 0 has run (6 seconds).
 #pragma once
 
-#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
 #include "engine/ui/Text.h"
 #include "kav/KAVButton.h"
-#include "kav/KAVView.h"
+#include "game/ZPTCoveringView.h"
 
-class ZPTNativeAdsView : public KAVView {
-  ENGINE_COMPONENT(ZPTNativeAdsView, KAVView)
+class ZPTNativeAdsView : public ZPTCoveringView {
+  ENGINE_COMPONENT(ZPTNativeAdsView, ZPTCoveringView)
 
  public:
   engine::Ref<engine::Text> text_CountDown;
@@ -20,7 +19,6 @@ class ZPTNativeAdsView : public KAVView {
   void Init() override;
   using KAVView::Back;
   void Back() override { KAVView::Back(); }
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override {
     KAVView::Fields(v);
     v("text_CountDown", text_CountDown, engine::Required);
@@ -29,10 +27,9 @@ class ZPTNativeAdsView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  // The view's show, "5" on the countdown, the idle countdown held off, the countdown starts.
+  // The view's show (which holds the idle countdown off), "5" on the countdown, the countdown
+  // starts.
   void Show() override;
-  // The idle countdown's hold given back, then the view's hide (which ends the countdown routine).
-  void Hide() override;
 
  private:
   void BindingClose() {
@@ -41,5 +38,4 @@ class ZPTNativeAdsView : public KAVView {
   engine::Routine CountDown();
   void ShowCount(int count);
   const engine::WaitSeconds waitSecond{1.0f};
-  ads::IdleHold idleHold;  // while shown
 };

@@ -3,13 +3,12 @@
 // countdown off while shown, so an idle player is not offered the skin again on top of it.
 #pragma once
 
-#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "kav/KAVButton.h"
-#include "kav/KAVView.h"
+#include "game/ZPTCoveringView.h"
 
-class ZPTNewSkinRewardView : public KAVView {
-  ENGINE_COMPONENT(ZPTNewSkinRewardView, KAVView)
+class ZPTNewSkinRewardView : public ZPTCoveringView {
+  ENGINE_COMPONENT(ZPTNewSkinRewardView, ZPTCoveringView)
 
  public:
   engine::Ref<KAVButton> btn_Back;
@@ -20,17 +19,11 @@ class ZPTNewSkinRewardView : public KAVView {
   void Init() override;
   using KAVView::Back;
   void Back() override { KAVView::Back(); }
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override {
     KAVView::Fields(v);
     v("btn_Back", btn_Back, engine::Required);
     v("btn_Claim", btn_Claim, engine::Required);
   }
-
- protected:
-  using KAVView::Hide;
-  void Show() override;
-  void Hide() override;
 
  private:
   void BindingBack() {
@@ -39,5 +32,4 @@ class ZPTNewSkinRewardView : public KAVView {
   void ButtonClaim() {
     if (callback_Claim) callback_Claim();
   }
-  ads::IdleHold idleHold;  // while shown
 };

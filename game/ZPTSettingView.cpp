@@ -34,8 +34,7 @@ void ZPTSettingView::OnDestroy() {
     sound->KAVMusicVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
     sound->KAVSoundVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
   }
-  idleHold.Release();
-  KAVView::OnDestroy();
+  ZPTCoveringView::OnDestroy();
 }
 
 void ZPTSettingView::BindingBack() {
@@ -65,13 +64,7 @@ void ZPTSettingView::SoundVolume(float value) {
     sound->KAVSoundVolume.Set(value, true);
 }
 
-void ZPTSettingView::Show() {
-  KAVView::Show();
-  idleHold = ads::IdleHolds::Of(world()).Take("ZPTSettingView");
-}
-
 void ZPTSettingView::Hide() {
   ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
-  idleHold.Release();
-  KAVView::Hide();
+  ZPTCoveringView::Hide();
 }

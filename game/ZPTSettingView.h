@@ -2,16 +2,15 @@
 // manager's stored channel volumes; moving a slider stores and applies the value at once.
 #pragma once
 
-#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "kav/KAVButton.h"
 #include "engine/ui/Text.h"
-#include "kav/KAVView.h"
+#include "game/ZPTCoveringView.h"
 
-class ZPTSettingView : public KAVView {
-  ENGINE_COMPONENT(ZPTSettingView, KAVView)
+class ZPTSettingView : public ZPTCoveringView {
+  ENGINE_COMPONENT(ZPTSettingView, ZPTCoveringView)
 
  public:
   engine::Ref<KAVButton> btn_Back;
@@ -37,8 +36,6 @@ class ZPTSettingView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  // The view's show, then the idle countdown is held off.
-  void Show() override;
   // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
   // the hide.
   void Hide() override;
@@ -52,5 +49,4 @@ class ZPTSettingView : public KAVView {
   float musicVolume = 1;
   float soundVolume = 1;
   bool bound = false;
-  ads::IdleHold idleHold;  // while shown
 };

@@ -54,8 +54,7 @@ void ZPTSkinView::OnDestroy() {
     data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTSkinView::BindingSelectedSkin));
     for (auto& [key, unlock] : data->skinUnlockData) unlock.UnBinding(engine::Bind(this, &ZPTSkinView::BindingSkinUnlock));
   }
-  idleHold.Release();
-  KAVView::OnDestroy();
+  ZPTCoveringView::OnDestroy();
 }
 
 void ZPTSkinView::BindingSkinUnlock(int) {
@@ -72,15 +71,13 @@ void ZPTSkinView::BindingBack() {
 }
 
 void ZPTSkinView::Show() {
-  KAVView::Show();
-  idleHold = ads::IdleHolds::Of(world()).Take("ZPTSkinView");
+  ZPTCoveringView::Show();
   SetContent();
 }
 
 void ZPTSkinView::Hide() {
   ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
-  idleHold.Release();
-  KAVView::Hide();
+  ZPTCoveringView::Hide();
 }
 
 int ZPTSkinView::SafeCurrentIndex() const {

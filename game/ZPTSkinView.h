@@ -5,16 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/IdleHolds.h"
 #include "engine/Delegate.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ZPTPlayerManagement.h"
 #include "kav/KAVButton.h"
-#include "kav/KAVView.h"
+#include "game/ZPTCoveringView.h"
 
-class ZPTSkinView : public KAVView {
-  ENGINE_COMPONENT(ZPTSkinView, KAVView)
+class ZPTSkinView : public ZPTCoveringView {
+  ENGINE_COMPONENT(ZPTSkinView, ZPTCoveringView)
 
  public:
   // The selected skin's record, refreshed by SetContent.
@@ -57,7 +56,7 @@ class ZPTSkinView : public KAVView {
 
  protected:
   using KAVView::Hide;
-  // The view's show, the idle countdown held off, then SetContent.
+  // The view's show (which holds the idle countdown off), then SetContent.
   void Show() override;
   // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
   // the hide.
@@ -83,6 +82,5 @@ class ZPTSkinView : public KAVView {
   int indexSkin = 0;
   double score = 0;
   bool bound = false;
-  ads::IdleHold idleHold;  // while shown
   std::vector<ZPTPlayerSkin> noSkins_;
 };

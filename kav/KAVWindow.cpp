@@ -25,9 +25,7 @@ KAVWindow* Extreme(engine::World& world, Better better) {
 }  // namespace
 
 std::vector<engine::Ref<KAVWindow>>& KAVWindow::windows(engine::World& world) {
-  WindowList* list = world.services().Get<WindowList>();
-  if (!list) list = world.services().Own(std::make_shared<WindowList>());
-  return list->items;
+  return world.services().GetOrOwn<WindowList>([] { return std::make_shared<WindowList>(); }).items;
 }
 
 void KAVWindow::Fields(engine::FieldVisitor& v) {

@@ -446,6 +446,13 @@ int StepPut(sqlite3_stmt* put, std::string_view key, PrefKind kind, int64_t i, d
   return rc;
 }
 
+// StepPut of a value as the store holds it, by its kind.
+int StepPutValue(sqlite3_stmt* put, std::string_view key, const PrefValue& value) {
+  if (auto* i = std::get_if<int64_t>(&value)) return StepPut(put, key, PrefKind::Int, *i, 0, {});
+  if (auto* d = std::get_if<double>(&value)) return StepPut(put, key, PrefKind::Float, 0, *d, {});
+  return StepPut(put, key, PrefKind::String, 0, 0, std::get<std::string>(value));
+}
+
 }  // namespace
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& dataDir, std::string* error) {
@@ -650,13 +657,7 @@ bool SqlitePreferenceStore::Rebuild(bool replaced) {
   int rc = r.outcome == Outcome::Ok ? Exec(db_, "BEGIN IMMEDIATE") : SQLITE_ERROR;
   for (size_t n = 0; rc == SQLITE_OK && n < held.size(); ++n) {
     const auto& [key, value] = held[n];
-    if (auto* i = std::get_if<int64_t>(&value)) {
-      rc = StepPut(st_.put, key, PrefKind::Int, *i, 0, {});
-    } else if (auto* d = std::get_if<double>(&value)) {
-      rc = StepPut(st_.put, key, PrefKind::Float, 0, *d, {});
-    } else {
-      rc = StepPut(st_.put, key, PrefKind::String, 0, 0, std::get<std::string>(value));
-    }
+    rc = StepPutValue(st_.put, key, value);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
@@ -856,13 +857,7 @@ bool SqlitePreferenceStore::ReplaceAll(std::span<const engine::PrefEntry> entrie
   }
   if (rc != SQLITE_DONE) return fail("clearing the old preferences");
   for (const engine::PrefEntry& e : entries) {
-    if (auto* i = std::get_if<int64_t>(&e.value)) {
-      rc = StepPut(st_.put, e.key, PrefKind::Int, *i, 0, {});
-    } else if (auto* d = std::get_if<double>(&e.value)) {
-      rc = StepPut(st_.put, e.key, PrefKind::Float, 0, *d, {});
-    } else {
-      rc = StepPut(st_.put, e.key, PrefKind::String, 0, 0, std::get<std::string>(e.value));
-    }
+    rc = StepPutValue(st_.put, e.key, e.value);
     if (rc != SQLITE_DONE) return fail("storing \"" + engine::ValidUtf8(e.key) + "\"");
   }
   if (Exec(db_, "COMMIT") != SQLITE_OK) return fail("committing the replacement");

@@ -16,9 +16,6 @@ class Simulator;
 
 namespace balance {
 
-// The most a finger does: presses a second.
-inline constexpr double kMostTapsPerSecond = 12;
-
 struct PlayerConfig {
   double hours = 8;           // game time played
   double tapsPerSecond = 5;   // presses a second: taps of the play area, buttons on screens

@@ -33,9 +33,6 @@ class SdlAudio {
   engine::Mixer& mixer() { return mixer_; }
   // Silence while the application is in the background.
   void SetPaused(bool paused) { mixer_.SetPaused(paused); }
-  // Whether the opening has finished, and whether it found a device.
-  bool settled() const { return settled_; }
-  bool playing() const { return device_ != 0; }
   // Once settled without a device, why; empty before and with a device.
   std::string problem() const;
   // The problem, the first time it is asked for after the opening failed; empty otherwise.

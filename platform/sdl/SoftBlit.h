@@ -42,7 +42,7 @@ class ScaledImageCache {
   void SetBudget(size_t budgetPixels);
   // Starts a frame: "recently drawn" counts in frames.
   void NextFrame() { ++frame_; }
-  // Forgets every entry (keeps the storage).
+  // Forgets every entry and frees its storage.
   void Clear();
 
   size_t pixels() const { return pixels_; }  // storage held now, never above the budget

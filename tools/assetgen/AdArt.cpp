@@ -15,8 +15,6 @@
 namespace assetgen {
 namespace {
 
-const Color kWhite = Rgb(255, 255, 255);
-
 Color LineOf(Color c) { return Mix({c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, c.a}, Rgb(24, 16, 40), 0.5f); }
 
 // The scene (upper) part: `scene` paints it; the plain part below `split` goes from `top` to
@@ -243,13 +241,6 @@ void AdChoices(Canvas& c) {
   c.FillOutlined([&](Vec2 p) { return Polygon(p, arrow) - 5; }, Rgb(0, 174, 226), kWhite, 3);
   c.Fill([](Vec2 p) { return Circle(p, {26, 22}, 4.5f); }, kWhite);
   c.Fill([](Vec2 p) { return Capsule(p, {26, 31}, {26, 43}, 4); }, kWhite);
-}
-
-template <class Painter>
-void Make(const std::filesystem::path& path, int width, int height, Painter&& paint) {
-  Canvas c(width, height);
-  paint(c);
-  WritePng(path, c);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ inline Color Rgb(int r, int g, int b, float a = 1.0f) {
   return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
 }
 
+inline const Color kWhite = Rgb(255, 255, 255);
+
 inline Color Hsv(float hueDegrees, float s, float v, float a = 1.0f) {
   const float h = std::fmod(hueDegrees, 360.0f) / 60.0f;
   const float c = v * s;

@@ -23,4 +23,12 @@ inline void WritePng(const std::filesystem::path& path, const Canvas& canvas) {
   WriteFile(path, EncodePng(canvas.width(), canvas.height(), canvas.ToRgba8()));
 }
 
+// A width x height image that `paint` draws, written to `path`.
+template <class Painter>
+void Make(const std::filesystem::path& path, int width, int height, Painter&& paint) {
+  Canvas c(width, height);
+  paint(c);
+  WritePng(path, c);
+}
+
 }  // namespace assetgen

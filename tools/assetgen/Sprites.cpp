@@ -13,7 +13,6 @@
 namespace assetgen {
 namespace {
 
-const Color kWhite = Rgb(255, 255, 255);
 const Color kGold = Rgb(255, 204, 64);
 
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -475,13 +474,6 @@ Canvas Solid(int width, int height, Color color) {
   Canvas c(width, height);
   c.Paint([=](Vec2) { return color; });
   return c;
-}
-
-template <class Painter>
-void Make(const std::filesystem::path& path, int width, int height, Painter&& paint) {
-  Canvas c(width, height);
-  paint(c);
-  WritePng(path, c);
 }
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
