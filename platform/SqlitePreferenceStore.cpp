@@ -323,11 +323,15 @@ std::string OtherProgramMessage(const fs::path& file) {
 }
 
 // Takes the directory's lock file, or says who holds it. On success the open descriptor holds
-// the lock until it is closed, and the file names this process.
-int TakeLock(const fs::path& lockFile, std::string& error, bool& heldByAnother) {
+// the lock until it is closed, and the file names this process. `readOnly` neither creates nor
+// writes the file; with no lock file it returns -1 with `missing` set.
+int TakeLock(const fs::path& lockFile, std::string& error, bool& heldByAnother, bool readOnly = false,
+             bool* missing = nullptr) {
   heldByAnother = false;
-  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = readOnly ? ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC)
+                    : ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
+    if (missing) *missing = errno == ENOENT;
     error = std::strerror(errno);
     return -1;
   }
@@ -347,6 +351,7 @@ int TakeLock(const fs::path& lockFile, std::string& error, bool& heldByAnother) 
     ::close(fd);
     return -1;
   }
+  if (readOnly) return fd;
   std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
   return fd;
@@ -400,8 +405,8 @@ const char* StorageName(int type) {
 // row written by hand or by another version with a kind that does not match its value still
 // reaches the typed reads, which convert it or report it. The kind column decides one thing:
 // a whole number marked as a float is a float. A blob or NULL is nothing the game can hold: it
-// is reported and read as missing.
-std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt, int first, std::string_view key, const fs::path& file) {
+// reads as missing, and `held` (when given) names what SQLite holds instead.
+std::optional<PrefValue> ValueAt(sqlite3_stmt* stmt, int first, const char** held = nullptr) {
   int64_t kind = sqlite3_column_int64(stmt, first);
   int type = sqlite3_column_type(stmt, first + 1);
   if (type == SQLITE_INTEGER) {
@@ -417,11 +422,24 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt, int first, std::string_vi
     int bytes = sqlite3_column_bytes(stmt, first + 1);
     return PrefValue{std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))};
   }
+  if (held) *held = StorageName(type);
+  return std::nullopt;
+}
+
+// ValueAt, with an error line for a value the game cannot hold.
+std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt, int first, std::string_view key, const fs::path& file) {
+  const char* held = "";
+  if (auto value = ValueAt(stmt, first, &held)) return value;
   std::string msg = "Preference \"";
   msg += key;
-  msg += "\" in " + Quoted(file) + " holds " + StorageName(type) + "; reading it as missing until it is next set";
+  msg += "\" in " + Quoted(file) + " holds " + held + "; reading it as missing until it is next set";
   Log::Error(msg);
   return std::nullopt;
+}
+
+std::string KeyAt(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
 // Binds and runs the upsert once; returns SQLite's result (SQLITE_DONE when stored).
@@ -465,6 +483,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     if (error) *error = std::move(message);
     return nullptr;
   };
+  if (options.readOnly) return OpenToRead(dataDir, error, options);
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec || !fs::is_directory(dataDir, ec)) {
@@ -493,6 +512,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
 
   sqlite3* db = nullptr;
   Statements st;
+  std::optional<MovedAside> movedAside;
   OpenResult r = OpenConnection(file, db, st);
   if (r.outcome == Outcome::Unreadable) {
     fs::path moved;
@@ -503,6 +523,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
                             " writable, or start the game with --data-dir <a writable directory>.");
     }
     LogMovedAside(file, moved, r.reason);
+    movedAside = MovedAside{moved, r.reason};
     r = OpenConnection(file, db, st);
   }
   switch (r.outcome) {
@@ -516,15 +537,105 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
       return reportUnlocked(CannotOpenMessage(dataDir, file, r.reason));
   }
   return std::unique_ptr<SqlitePreferenceStore>(
-      new SqlitePreferenceStore(dataDir, std::move(file), db, st, lockFd, options));
+      new SqlitePreferenceStore(dataDir, std::move(file), db, st, lockFd, options, std::move(movedAside)));
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenToRead(const fs::path& dataDir, std::string* error,
+                                                                         const Options& options) {
+  auto report = [&](std::string message) -> std::unique_ptr<SqlitePreferenceStore> {
+    if (error) *error = std::move(message);
+    return nullptr;
+  };
+  fs::path file = dataDir / kFileName;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    return report("There is no preference store " + Quoted(file) + " to read" +
+                  (fs::exists(file, ec) ? " (something other than a file has its name)" : "") +
+                  ". Start the game on that directory first, or name another with --data-dir.");
+  }
+  // Taken as a game takes it, so no game starts on the directory while the file is read. A
+  // directory without a lock file (a store copied in by hand) has had no game yet, and is read
+  // without one rather than given a file.
+  fs::path lockFile = dataDir / kLockFileName;
+  std::string lockError;
+  bool heldByAnother = false, missing = false;
+  int lockFd = TakeLock(lockFile, lockError, heldByAnother, true, &missing);
+  if (lockFd < 0 && heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError));
+  if (lockFd < 0 && !missing) {
+    return report("Cannot open the lock file " + Quoted(lockFile) + ": " + lockError + ". Make " + Quoted(dataDir) +
+                  " readable, or name another directory with --data-dir.");
+  }
+  auto reportUnlocked = [&](std::string message) {
+    if (lockFd >= 0) ::close(lockFd);
+    return report(std::move(message));
+  };
+  // SQLite cannot read a store in write-ahead-log mode without writing beside it (the log's
+  // index, the log itself), so the store is read from a copy in a directory of its own: the
+  // file with the log and journal a game killed mid-write may have left, which opening the copy
+  // folds in or rolls back exactly as it would the store itself. Under the lock no game writes
+  // meanwhile; SQLite ignores whatever another program has not committed.
+  std::string pattern = (fs::temp_directory_path(ec) / "tapfield-read-XXXXXX").string();
+  if (ec || !::mkdtemp(pattern.data())) {
+    return reportUnlocked("Cannot make a directory for reading the preference store " + Quoted(file) + " in " +
+                          Quoted(fs::temp_directory_path(ec)) + ": " + std::strerror(errno) +
+                          ". Point TMPDIR at a writable directory.");
+  }
+  const fs::path scratch = pattern, copy = scratch / kFileName;
+  auto reportCleared = [&](std::string message) {
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return reportUnlocked(std::move(message));
+  };
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    fs::path from = file.string() + suffix;
+    if (*suffix && !fs::exists(from, ec)) continue;
+    fs::copy_file(from, copy.string() + suffix, ec);
+    if (ec) {
+      return reportCleared("Cannot read the preference store " + Quoted(from) + " (copying it to " +
+                           Quoted(scratch) + " for reading failed: " + ec.message() +
+                           "). Make it readable and TMPDIR writable, or name another directory with --data-dir.");
+    }
+  }
+  sqlite3* db = nullptr;
+  Statements st;
+  OpenResult r = OpenConnection(copy, db, st);
+  // The copy is not the store: nothing written to it would reach the store, so nothing may be.
+  if (r.outcome == Outcome::Ok && Exec(db, "PRAGMA query_only = ON") != SQLITE_OK) {
+    r = {Outcome::Failed, sqlite3_errmsg(db)};
+    FinalizeAll(st);
+    CloseConnection(db);
+  }
+  switch (r.outcome) {
+    case Outcome::Ok:
+      break;
+    case Outcome::InUse:
+    case Outcome::Failed:
+      return reportCleared("Cannot read the preference store " + Quoted(file) + ": " + r.reason +
+                           ". Make it readable, or name another directory with --data-dir.");
+    case Outcome::Unreadable:
+      return reportCleared("The preference store " + Quoted(file) + " cannot be read as it is (" + r.reason +
+                           "); it was left as it is. Start the game on the directory once, which moves it aside "
+                           "(as prefs.sqlite3.corrupt-<date>-<time>) and starts fresh, or put back a copy of the "
+                           "store you kept (such as a prefs.sqlite3.before-import-<date>-<time>) as prefs.sqlite3.");
+  }
+  auto store = std::unique_ptr<SqlitePreferenceStore>(
+      new SqlitePreferenceStore(dataDir, std::move(file), db, st, lockFd, options, std::nullopt));
+  store->scratch_ = scratch;
+  return store;
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataDir, fs::path file, sqlite3* db, Statements statements,
-                                             int lockFd, const Options& options)
-    : dataDir_(std::move(dataDir)), file_(std::move(file)), db_(db), st_(statements), lockFd_(lockFd) {
-  RememberFileId();
+                                             int lockFd, const Options& options, std::optional<MovedAside> movedAside)
+    : dataDir_(std::move(dataDir)),
+      file_(std::move(file)),
+      db_(db),
+      st_(statements),
+      lockFd_(lockFd),
+      readOnly_(options.readOnly),
+      movedAsideAtOpen_(std::move(movedAside)) {
+  if (!readOnly_) RememberFileId();
   lastCheck_ = engine::Clock::Current().NowUtc();
-  if (options.syncInterval.count() > 0)
+  if (options.syncInterval.count() > 0 && !readOnly_)
     syncer_ = std::make_unique<WalSyncer>(file_.string() + "-wal", options.syncInterval);
 }
 
@@ -535,6 +646,10 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     ReportSyncNews();
   }
   Close();
+  if (!scratch_.empty()) {
+    std::error_code ec;
+    fs::remove_all(scratch_, ec);
+  }
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -599,7 +714,8 @@ bool SqlitePreferenceStore::CheckFileWhenDue() {
 }
 
 bool SqlitePreferenceStore::CheckFile() {
-  if (!db_) return false;
+  // A store opened to read leaves whatever it finds at the path as it is.
+  if (!db_ || readOnly_) return false;
   struct stat st {};
   if (::stat(file_.c_str(), &st) != 0) return Rebuild(false);
   if (FileId{st.st_dev, st.st_ino} != fileId_) return Rebuild(true);
@@ -712,7 +828,7 @@ bool SqlitePreferenceStore::HandleFailure(int rc, std::string_view what, std::st
                "that fail until then are lost.");
     return false;
   }
-  if (!IsCorruption(rc)) {
+  if (readOnly_ || !IsCorruption(rc)) {
     // A file deleted or replaced under us can make writes fail; if so, rebuilding is the cure.
     if (CheckFile()) return true;
     Log::Error(describe() + " failed: " + message);
@@ -839,6 +955,31 @@ std::vector<engine::PrefEntry> SqlitePreferenceStore::Entries() {
     if (!HandleFailure(rc, "listing preferences", {})) return out;
   }
   return {};
+}
+
+bool SqlitePreferenceStore::ReadAll(std::vector<engine::PrefEntry>& out, std::string* error) {
+  out.clear();
+  if (!db_) {
+    if (error) *error = "the store is closed";
+    return false;
+  }
+  StatementUse use(st_.all);
+  int rc;
+  while ((rc = sqlite3_step(st_.all)) == SQLITE_ROW) {
+    std::string key = KeyAt(st_.all, 0);
+    const char* held = "";
+    auto value = ValueAt(st_.all, 1, &held);
+    if (!value) {
+      if (error) *error = "the stored key \"" + engine::ValidUtf8(key) + "\" holds " + held + ", which is no value the game keeps";
+      out.clear();
+      return false;
+    }
+    out.push_back({std::move(key), std::move(*value)});
+  }
+  if (rc == SQLITE_DONE) return true;
+  if (error) *error = "reading " + Quoted(file_) + " failed: " + sqlite3_errmsg(db_);
+  out.clear();
+  return false;
 }
 
 bool SqlitePreferenceStore::ReplaceAll(std::span<const engine::PrefEntry> entries, std::string* error) {

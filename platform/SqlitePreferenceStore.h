@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -32,6 +33,17 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
     // cut loses the sets of about this long. Zero syncs only at checkpoints, as plain WAL with
     // synchronous NORMAL does (up to a thousand sets; for comparisons, not for the game).
     std::chrono::milliseconds syncInterval{1000};
+    // Opens the store only to read it as it is (a save export): nothing in the data directory is
+    // created, moved or written (the lock is taken without writing to its file; what is read is
+    // a copy in a temporary directory), a file that cannot be read is left where it is and Open
+    // fails saying so, and no syncer runs. Sets, deletes and replacements fail with an error line.
+    bool readOnly = false;
+  };
+
+  // Where Open moved a file it could not read, and why it could not.
+  struct MovedAside {
+    std::filesystem::path to;
+    std::string reason;
   };
 
   static constexpr const char* kFileName = "prefs.sqlite3";
@@ -42,9 +54,10 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
 
   // Opens, or creates, `dataDir`/prefs.sqlite3 and holds it for this process until destroyed.
   // An unreadable or foreign file is moved aside (logged) and a fresh store is opened in its
-  // place, so the game always starts. Returns nullptr with `*error` (when given) set only when
-  // the directory is held by another game process, the file is held open by another program,
-  // or the directory cannot be written.
+  // place, so the game always starts (MovedAsideAtOpen says where it went). Returns nullptr with
+  // `*error` (when given) set only when the directory is held by another game process, the file
+  // is held open by another program, or the directory cannot be written; with
+  // Options::readOnly also when there is no store or it cannot be read as it is.
   static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataDir, std::string* error);
   static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataDir, std::string* error,
                                                      const Options& options);
@@ -55,12 +68,18 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
   SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
 
   const std::filesystem::path& FilePath() const { return file_; }
+  // The unreadable file that Open found and moved aside before starting fresh, if it did.
+  const std::optional<MovedAside>& MovedAsideAtOpen() const { return movedAsideAtOpen_; }
 
   std::optional<engine::PrefValue> Lookup(std::string_view key) override;
   bool HasKey(std::string_view key) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   std::vector<engine::PrefEntry> Entries() override;
+  // Every entry, ordered by key, for a caller that needs all of them or none (an export): false
+  // with `*error` naming the key whose stored value the game cannot hold (a blob, NULL) or the
+  // failure that stopped the read. Logs nothing and never moves or rebuilds the file.
+  bool ReadAll(std::vector<engine::PrefEntry>& out, std::string* error);
   // Starts a sync of every set so far at once, without waiting for it.
   void SyncSoon() override;
 
@@ -91,7 +110,9 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
   };
 
   SqlitePreferenceStore(std::filesystem::path dataDir, std::filesystem::path file, sqlite3* db, Statements statements,
-                        int lockFd, const Options& options);
+                        int lockFd, const Options& options, std::optional<MovedAside> movedAside);
+  static std::unique_ptr<SqlitePreferenceStore> OpenToRead(const std::filesystem::path& dataDir, std::string* error,
+                                                           const Options& options);
   void Close();
   // After every write that committed: hands it to the syncer, and logs what the syncer has to say.
   void Written();
@@ -119,6 +140,9 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
   FileId fileId_;
   std::chrono::system_clock::time_point lastCheck_;
   bool closedReported_ = false;
+  bool readOnly_ = false;
+  std::filesystem::path scratch_;  // the directory of the copy a read-only store reads, removed at close
+  std::optional<MovedAside> movedAsideAtOpen_;
   std::unique_ptr<WalSyncer> syncer_;  // null when Options::syncInterval is zero
 };
 

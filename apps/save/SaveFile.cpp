@@ -311,29 +311,22 @@ int Export(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
                  engine::Quoted(dataDir.string()).c_str(), platform::SqlitePreferenceStore::kFileName);
     return 1;
   }
-  engine::CapturingLogSink lines;
+  // An export only reads: a store that cannot be read as it is stays where it is, and is refused
+  // rather than exported as the empty store a game would start in its place.
+  platform::SqlitePreferenceStore::Options options;
+  options.readOnly = true;
   std::string error;
   std::vector<PrefEntry> entries;
-  bool opened = false, damaged = false;
-  {
-    engine::ScopedLogSink scoped(&lines);
-    auto store = platform::SqlitePreferenceStore::Open(dataDir, &error);
-    opened = store != nullptr;
-    // An unreadable store is moved aside as it opens; exporting the empty one in its place
-    // would hand over nothing as if it were the save.
-    for (const auto& l : lines.Lines()) damaged = damaged || l.level == engine::LogLevel::Error;
-    if (store && !damaged) entries = store->Entries();
-  }
-  if (!opened) {
-    std::fprintf(err, "tapfield save export: %s\n", error.c_str());
+  auto store = platform::SqlitePreferenceStore::Open(dataDir, &error, options);
+  if (!store) {
+    std::fprintf(err, "tapfield save export: %s Nothing was exported.\n", error.c_str());
     return 1;
   }
-  for (const auto& l : lines.Lines())
-    std::fprintf(err, "tapfield save export: %s: %s\n", damaged ? "error" : "warning", l.message.c_str());
-  if (damaged) {
-    std::fprintf(err, "tapfield save export: the store could not be read as it was; nothing was exported\n");
+  if (!store->ReadAll(entries, &error)) {
+    std::fprintf(err, "tapfield save export: %s; nothing was exported\n", error.c_str());
     return 1;
   }
+  store.reset();
   for (const PrefEntry& e : entries) {
     auto* s = std::get_if<std::string>(&e.value);
     if (!engine::IsValidUtf8(e.key) || (s && !engine::IsValidUtf8(*s))) {
@@ -369,21 +362,33 @@ int Import(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
     std::fprintf(err, "tapfield save import: %s\n", error.c_str());
     return 1;
   }
-  const std::string base = store->FilePath().string() + ".before-import-" + LocalNow("%Y%m%d-%H%M%S");
-  fs::path backup = base;
+  // A store that could not be read was moved aside as the game moves it, and an empty one opened
+  // in its place: the file moved aside is the store as it was, and the empty one needs no copy.
+  const auto& movedAside = store->MovedAsideAtOpen();
+  fs::path backup;
   std::error_code ec;
-  for (int n = 2; fs::exists(backup, ec); ++n) backup = base + "-" + std::to_string(n);
-  if (!store->BackupTo(backup, &error)) {
-    std::fprintf(err, "tapfield save import: cannot keep the current store (%s); nothing was imported\n", error.c_str());
-    return 1;
+  if (!movedAside) {
+    const std::string base = store->FilePath().string() + ".before-import-" + LocalNow("%Y%m%d-%H%M%S");
+    backup = base;
+    for (int n = 2; fs::exists(backup, ec); ++n) backup = base + "-" + std::to_string(n);
+    if (!store->BackupTo(backup, &error)) {
+      std::fprintf(err, "tapfield save import: cannot keep the current store (%s); nothing was imported\n", error.c_str());
+      return 1;
+    }
   }
   if (!store->ReplaceAll(entries, &error)) {
-    fs::remove(backup, ec);
+    if (!backup.empty()) fs::remove(backup, ec);
     std::fprintf(err, "tapfield save import: %s; the store is as it was\n", error.c_str());
     return 1;
   }
-  std::fprintf(out, "imported %zu values from %s into %s; the store as it was is kept as %s\n", entries.size(),
-               file.c_str(), store->FilePath().c_str(), backup.c_str());
+  if (movedAside) {
+    std::fprintf(out, "imported %zu values from %s into %s; the store there could not be read (%s) and is kept as %s\n",
+                 entries.size(), file.c_str(), store->FilePath().c_str(), movedAside->reason.c_str(),
+                 movedAside->to.c_str());
+  } else {
+    std::fprintf(out, "imported %zu values from %s into %s; the store as it was is kept as %s\n", entries.size(),
+                 file.c_str(), store->FilePath().c_str(), backup.c_str());
+  }
   return 0;
 }
 

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <map>
 
 #include "apps/save/SaveFile.h"
 #include "apps/save/Sha256.h"
@@ -200,15 +202,117 @@ TEST(SaveFileTest, NeitherRunsWhileAGameHoldsTheDirectory) {
   ExpectEntries(Stored(dir.path()), {{"ZPTSPC", int64_t{4}}});
 }
 
-TEST(SaveFileTest, ExportRefusesAStoreThatCannotBeReadAndWritesNothing) {
+// Every file of a directory with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& f : fs::directory_iterator(dir)) files[f.path().filename().string()] = ReadFile(f.path());
+  return files;
+}
+
+TEST(SaveFileTest, ExportLeavesAStoreThatCannotBeReadAsItIsAndWritesNothing) {
   TempDir dir;
-  WriteFile(dir.path() / "prefs.sqlite3", std::string(4096, 'x'));
+  const fs::path data = dir.path() / "data", store = data / "prefs.sqlite3";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"not a database", [&] { WriteFile(store, std::string(4096, 'x')); }, "not an SQLite database"},
+      {"a database of another shape",
+       [&] { Query(store, "CREATE VIEW prefs AS SELECT 'ZPTSPC' AS key, 0 AS kind, 4 AS value"); },
+       "a view named prefs"},
+      {"a store cut short",
+       [&] {
+         std::vector<PrefEntry> many;
+         for (int i = 0; i < 100; ++i) many.push_back({"key" + std::to_string(1000 + i), std::string(900, 'v')});
+         Store(data, many);
+         fs::resize_file(store, 4 * 1024);
+       },
+       "malformed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data);
+    fs::create_directories(data);
+    c.make();
+    const auto before = Snapshot(data);
+    Captured out, err;
+    EXPECT_EQ(save::Export(data, dir.path() / "out.json", out.file, err.file), 1);
+    const std::string said = err.Text();
+    for (const char* part : {c.says, "cannot be read as it is", "left as it is", "Start the game on the directory once",
+                             "Nothing was exported"})
+      EXPECT_NE(said.find(part), std::string::npos) << part << " in: " << said;
+    EXPECT_EQ(Snapshot(data), before);
+    EXPECT_FALSE(fs::exists(dir.path() / "out.json"));
+  }
   Captured out, err;
-  EXPECT_EQ(save::Export(dir.path(), dir.path() / "out.json", out.file, err.file), 1);
-  EXPECT_NE(err.Text().find("nothing was exported"), std::string::npos) << err.Text();
-  EXPECT_FALSE(fs::exists(dir.path() / "out.json"));
   EXPECT_EQ(save::Export(dir.path() / "nowhere", dir.path() / "out.json", out.file, err.file), 1);
   EXPECT_NE(err.Text().find("holds no saved game"), std::string::npos) << err.Text();
+  EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+}
+
+TEST(SaveFileTest, ExportReadsWhatAKilledGameLeftWithoutChangingAByteAndRefusesAValueItCannotCarry) {
+  TempDir dir;
+  Store(dir.path(), {{"ZPTSPC", int64_t{4}}});
+  {
+    // The sets stay in the write-ahead log: the game dies before folding it into the file.
+    Child game([&] {
+      // Left open (released): the kill comes before any close.
+      SqlitePreferenceStore* store = SqlitePreferenceStore::Open(dir.path(), nullptr).release();
+      if (!store) return false;
+      store->SetInt("ZPTSPC", 9);
+      store->SetString("ZPTScore", "950");
+      return true;
+    });
+    ASSERT_TRUE(game.WaitReady());
+    game.Kill();
+  }
+  ASSERT_GT(fs::file_size(dir.path() / "prefs.sqlite3-wal"), 0u);
+  auto before = Snapshot(dir.path());
+  TempDir elsewhere;
+  Captured out, err;
+  ASSERT_EQ(save::Export(dir.path(), elsewhere.path() / "save.json", out.file, err.file), 0) << err.Text();
+  EXPECT_EQ(Snapshot(dir.path()), before);
+  std::vector<std::string> problems;
+  ExpectEntries(save::FromDocument(ReadFile(elsewhere.path() / "save.json"), problems),
+                {{"ZPTSPC", int64_t{9}}, {"ZPTScore", std::string("950")}});
+
+  // A blob is nothing a save file carries: the export names the key rather than leave it out.
+  Query(dir.path() / "prefs.sqlite3", "UPDATE prefs SET value = x'00ff' WHERE key = 'ZPTScore'");
+  before = Snapshot(dir.path());
+  EXPECT_EQ(save::Export(dir.path(), dir.path() / "out.json", out.file, err.file), 1);
+  EXPECT_NE(err.Text().find("\"ZPTScore\" holds a blob"), std::string::npos) << err.Text();
+  EXPECT_NE(err.Text().find("nothing was exported"), std::string::npos) << err.Text();
+  EXPECT_EQ(Snapshot(dir.path()), before);
+  EXPECT_FALSE(fs::exists(dir.path() / "out.json"));
+}
+
+TEST(SaveFileTest, ImportOverAStoreThatCannotBeReadKeepsItAsideAndSaysWhere) {
+  TempDir dir;
+  const std::string junk(4096, 'x');
+  WriteFile(dir.path() / "prefs.sqlite3", junk);
+  WriteFile(dir.path() / "save.json", save::ToDocument({{"ZPTSPC", int64_t{9}}}, "2026-03-01T09:00:00"));
+  Captured out, err;
+  engine::CapturingLogSink lines;
+  {
+    engine::ScopedLogSink scoped(&lines);
+    ASSERT_EQ(save::Import(dir.path(), dir.path() / "save.json", out.file, err.file), 0) << err.Text();
+  }
+  ExpectEntries(Stored(dir.path()), {{"ZPTSPC", int64_t{9}}});
+  std::vector<fs::path> aside, backups;
+  for (const auto& f : fs::directory_iterator(dir.path())) {
+    std::string name = f.path().filename().string();
+    if (name.rfind("prefs.sqlite3.corrupt-", 0) == 0) aside.push_back(f.path());
+    if (name.find("before-import") != std::string::npos) backups.push_back(f.path());
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadFile(aside[0]), junk);
+  // The store it replaced was the empty one made in the unreadable one's place: nothing to keep.
+  EXPECT_TRUE(backups.empty());
+  const std::string said = out.Text();
+  EXPECT_NE(said.find("could not be read"), std::string::npos) << said;
+  EXPECT_NE(said.find("is kept as " + aside[0].string()), std::string::npos) << said;
 }
 
 TEST(SaveFileTest, AReplacementThatFailsPartWayLeavesTheStoreAsItWas) {
