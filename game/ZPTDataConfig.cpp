@@ -59,7 +59,7 @@ int ZPTDataConfig::LoadInt(KAVLiveData<int>& v, int defaultValue) { return world
 
 int ZPTDataConfig::LoadCount(KAVLiveData<int>& v) {
   int count = world().prefs().GetInt(v.name, 0);
-  if (count >= 0) return count;
+  if (IsPowerCount(count)) return count;
   // Buying only ever adds one; a negative count would drain the score through a negative SPS.
   engine::Log::Error("Stored \"" + v.name + "\" holds " + std::to_string(count) +
                      ", but a power count is never negative; using 0");
@@ -73,18 +73,25 @@ void ZPTDataConfig::SaveScore(KAVLiveData<double>& v) {
   world().prefs().SetString(v.name, std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
+ZPTDataConfig::ScoreText ZPTDataConfig::ParseScore(std::string_view text, double& value) {
+  value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return ScoreText::NotANumber;
+  return value < 0 ? ScoreText::Negative : ScoreText::Number;
+}
+
 double ZPTDataConfig::LoadScore(KAVLiveData<double>& v) {
   std::string text = world().prefs().GetString(v.name, "0");
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+  ScoreText read = ParseScore(text, value);
+  if (read == ScoreText::NotANumber) {
     // A damaged store must not leave the score unreadable: start from 0, and keep the stored
     // text as it is until the score is next set, so nothing is lost by merely starting.
     engine::Log::Error("Stored \"" + v.name + "\" holds \"" + text +
                        "\", which is not a number; the score starts at 0 and the stored text is kept until the score changes");
     return 0;
   }
-  if (value < 0) {
+  if (read == ScoreText::Negative) {
     engine::Log::Error("Stored \"" + v.name + "\" holds \"" + text + "\", but the score is never negative; the score starts at 0");
     return 0;
   }

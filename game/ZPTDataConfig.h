@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -28,6 +30,14 @@ class ZPTDataConfig : public engine::Component {
 
   ZPTDataConfig();
   void Awake() override;
+
+  // The stored values the game reads as they are, which a save import accepts; a load that finds
+  // another reports it and falls back. A score is stored as the text of a number: the whole text
+  // in the general form of std::from_chars, finite, not negative.
+  enum class ScoreText { Number, NotANumber, Negative };
+  static ScoreText ParseScore(std::string_view text, double& value);
+  // A power count, within the 32-bit range of the stored integers.
+  static bool IsPowerCount(int64_t count) { return count >= 0 && count <= std::numeric_limits<int32_t>::max(); }
 
   // Count of a power by name, or null (with an error line) for a name outside the list.
   KAVLiveData<int>* PowerCount(std::string_view powerName);

@@ -15,7 +15,7 @@ KAVHapticManagement::KAVHapticManagement()
 
 bool KAVHapticManagement::Load(KAVLiveData<bool>& d) {
   int stored = world().prefs().GetInt(d.name, 1);
-  if (stored == 0 || stored == 1) return stored == 1;
+  if (IsStoredSetting(stored)) return stored == 1;
   // The setting is on exactly when 1 is stored: an unknown value must not start the motor.
   engine::Log::Error("Stored \"" + d.name + "\" holds " + std::to_string(stored) +
                      ", but the haptic setting is 1 (on) or 0 (off); reading it as off");

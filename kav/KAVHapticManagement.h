@@ -16,8 +16,10 @@ class KAVHapticManagement : public engine::Component {
 
 
   // Stored as the integer 1 (on) or 0 (off) under its name; any other stored value is reported
-  // and reads as the default, on.
+  // and reads as off (missing, it reads as on).
   KAVLiveData<bool> KAVHaptic;
+  // The stored values the setting is read from as they are; a save import accepts only these.
+  static bool IsStoredSetting(int64_t stored) { return stored == 0 || stored == 1; }
 
   // Reads the setting and binds to it (the binding runs at once).
   void Start() override;

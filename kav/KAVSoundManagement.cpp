@@ -19,7 +19,7 @@ void SaveFloat(engine::PreferenceStore& prefs, KAVLiveData<float>& data) { prefs
 float LoadFloat(engine::PreferenceStore& prefs, KAVLiveData<float>& data) {
   constexpr float kDefault = 1.0f;
   float stored = prefs.GetFloat(data.name, kDefault);
-  if (stored >= 0.0f && stored <= 1.0f) return stored;
+  if (KAVSoundManagement::IsVolume(stored)) return stored;
   float used = std::isnan(stored) ? kDefault : std::clamp(stored, 0.0f, 1.0f);
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, stored);

@@ -24,6 +24,9 @@ class KAVSoundManagement : public KAVMono {
   // Effect (non-looping rows) and music (looping rows) volume, 0..1, stored under their names.
   KAVLiveData<float> KAVSoundVolume;
   KAVLiveData<float> KAVMusicVolume;
+  // A volume the settings slider can produce, which a stored one must be to be used as it is (NaN
+  // is none); a save import accepts only these.
+  static bool IsVolume(double volume) { return volume >= 0.0 && volume <= 1.0; }
 
   // Makes the rows' sources and starts one looping row, chosen uniformly, as the music.
   void Awake() override;

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +22,8 @@
 #include "apps/save/Sha256.h"
 #include "engine/Log.h"
 #include "game/ZPTDataConfig.h"
+#include "kav/KAVHapticManagement.h"
+#include "kav/KAVSoundManagement.h"
 #include "platform/DataDirectory.h"
 #include "platform/SqlitePreferenceStore.h"
 
@@ -99,22 +100,27 @@ std::string CheckValue(const PrefEntry& e) {
     if (std::string_view(KindName(e.value)) == kind) return {};
     return Shown(key) + " has the kind " + KindName(e.value) + ", but the game keeps it as " + kind;
   };
-  auto intRange = [&](int64_t low, int64_t high, const char* what) -> std::string {
+  // Where the game reads a value as it is by a rule of its own, that rule decides here too.
+  auto intWhere = [&](auto accepts, int64_t low, int64_t high, const char* what) -> std::string {
     if (std::string k = wantKind("int"); !k.empty()) return k;
     int64_t v = std::get<int64_t>(e.value);
-    if (v >= low && v <= high) return {};
+    if (accepts(v)) return {};
     return Shown(key) + " holds " + std::to_string(v) + ", but the game accepts " + std::to_string(low) + " to " +
            std::to_string(high) + " (" + what + ")";
+  };
+  auto intRange = [&](int64_t low, int64_t high, const char* what) {
+    return intWhere([=](int64_t v) { return v >= low && v <= high; }, low, high, what);
   };
   constexpr int64_t kInt32 = std::numeric_limits<int32_t>::max();
   if (key == "ZPTScore") {
     if (std::string k = wantKind("string"); !k.empty()) return k;
     const std::string& s = std::get<std::string>(e.value);
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+    ZPTDataConfig::ScoreText read = ZPTDataConfig::ParseScore(s, v);
+    if (read == ZPTDataConfig::ScoreText::NotANumber)
       return Shown(key) + " holds " + engine::Quoted(s) + ", which is not a number (the score is stored as its digits)";
-    if (v < 0 || std::floor(v) != v)
+    // The game only ever stores whole scores, though it would read a fraction.
+    if (read == ZPTDataConfig::ScoreText::Negative || std::floor(v) != v)
       return Shown(key) + " holds " + s + ", but the score is a whole number of points, 0 or more";
     return {};
   }
@@ -122,13 +128,12 @@ std::string CheckValue(const PrefEntry& e) {
   if (key == "ZPTSPS") return intRange(0, kInt32, "points per second");
   if (key == "ZPTSelectedSkin")
     return intRange(0, static_cast<int64_t>(ZPTDataConfig::kSkinKeys.size()) - 1, "the position of a skin");
-  if (IsPowerName(key)) return intRange(0, kInt32, "how many were bought");
+  if (IsPowerName(key)) return intWhere(ZPTDataConfig::IsPowerCount, 0, kInt32, "how many were bought");
   if (SkinNumber(key)) return intRange(0, 1, "1 unlocked, 0 locked");
-  if (key == "KAVHaptic") return intRange(0, 1, "1 on, 0 off");
+  if (key == "KAVHaptic") return intWhere(KAVHapticManagement::IsStoredSetting, 0, 1, "1 on, 0 off");
   if (key == "KAVSoundVolume" || key == "KAVMusicVolume") {
     if (std::string k = wantKind("float"); !k.empty()) return k;
-    double v = std::get<double>(e.value);
-    if (v >= 0 && v <= 1) return {};
+    if (KAVSoundManagement::IsVolume(std::get<double>(e.value))) return {};
     return Shown(key) + " holds " + ValueJson(e.value).dump() + ", but a volume is 0 to 1";
   }
   if (key == AdAssignment::kLastTimeShowInterKey) {
