@@ -34,10 +34,12 @@ class SetupScriptTest : public ::testing::Test {
   }
 
   // apt-get that records its calls and answers `locked` first calls with apt's lock error
-  // (-1: every call), then succeeds; `other` makes every call fail another way.
-  void AptGet(int locked, bool other = false) {
+  // (-1: every call), then succeeds; `other` makes every call fail another way. `firstTakes`
+  // seconds pass before the first answer, as on a loaded machine.
+  void AptGet(int locked, bool other = false, const std::string& firstTakes = "0") {
     Tool("apt-get", "echo \"$*\" >> " + (dir / "calls").string() + "\n" +
                         "n=$(wc -l < " + (dir / "calls").string() + ")\n" +
+                        "if [ \"$n\" -eq 1 ]; then sleep " + firstTakes + "; fi\n" +
                         (other ? "echo 'E: Unable to locate package xdotool' >&2; exit 100\n" : "") +
                         "if [ " + std::to_string(locked) + " -lt 0 ] || [ \"$n\" -le " + std::to_string(locked) + " ]; then\n"
                         "  echo 'E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)' >&2\n"
@@ -78,10 +80,13 @@ TEST_F(SetupScriptTest, WaitsForAnotherInstallsLockThenInstalls) {
 }
 
 TEST_F(SetupScriptTest, GivesUpOnALockHeldPastTheBoundAndFailsAtOnceOtherwise) {
-  AptGet(-1);
+  // The lock is never let go, and the first answer alone takes longer than the bound: the wait
+  // is still announced and tried again before it is given up, however slow the machine.
+  AptGet(-1, false, "1.2");
   EXPECT_EQ(Run("1"), 1);
   EXPECT_NE(err.find("waiting for it, up to 1 s\n"), std::string::npos) << err;
   EXPECT_NE(err.find("setup: the package lock is still held after 1 s;"), std::string::npos) << err;
+  EXPECT_EQ(calls.rfind("update -qq\nupdate -qq\n", 0), 0u) << calls;
   EXPECT_EQ(calls.find("install"), std::string::npos);
 
   fs::remove(dir / "calls");
