@@ -236,8 +236,12 @@ TEST_F(ScreenshotTest, TheHudShowsItsLabelsWhereTheLayoutPutsThem) {
     // Where in its box: left-aligned labels on the left, right-aligned on the right.
     const int mid = (b.x0 + b.x1) / 2;
     const double left = Share(b.x0, b.y0, mid, b.y1, inked), right = Share(mid, b.y0, b.x1, b.y1, inked);
-    if (std::string(name) == "txt_SPC") EXPECT_GT(left, right * 4) << name;
-    if (std::string(name) == "txt_SPS") EXPECT_GT(right, left * 4) << name;
+    if (std::string(name) == "txt_SPC") {
+      EXPECT_GT(left, right * 4) << name;
+    }
+    if (std::string(name) == "txt_SPS") {
+      EXPECT_GT(right, left * 4) << name;
+    }
   }
   EXPECT_LT(Share(0, 250, 540, 420, [](uint32_t p) { return !Sky(p); }), 0.05) << "the middle is left to the play area";
 }
