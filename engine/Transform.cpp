@@ -244,9 +244,14 @@ void RectTransform::Recompute() const {
     y1 = i == 0 ? c.y : std::max(y1, c.y);
   }
   worldRect_ = {x0, y0, x1 - x0, y1 - y0};
-  const Vec3 centre = worldPosition_ + worldRotation_.Rotate(Scale(worldScale_, {rect_.x + rect_.width / 2, rect_.y + rect_.height / 2, 0}));
-  const float sw = std::abs(worldScale_.x) * rect_.width, sh = std::abs(worldScale_.y) * rect_.height;
-  unrotatedWorldRect_ = {centre.x - sw / 2, centre.y - sh / 2, sw, sh};
+  if (Same(worldRotation_, Quat::Identity())) {
+    unrotatedWorldRect_ = worldRect_;  // the same, to the last bit
+  } else {
+    const Vec3 centre =
+        worldPosition_ + worldRotation_.Rotate(Scale(worldScale_, {rect_.x + rect_.width / 2, rect_.y + rect_.height / 2, 0}));
+    const float sw = std::abs(worldScale_.x) * rect_.width, sh = std::abs(worldScale_.y) * rect_.height;
+    unrotatedWorldRect_ = {centre.x - sw / 2, centre.y - sh / 2, sw, sh};
+  }
   stale_ = false;
 }
 

@@ -214,7 +214,7 @@ def toast():
              "OkButton": box + "/OkButton", "messageText": box + "/messageText"}], [
             # Over the whole screen while shown: the toast takes every tap until it is closed.
             obj("Panel", stretch(), [image(color=DIM)], [
-                obj("Box", rect((0.5, 0.5), (0.5, 0.5), (900, 660)), [image("Sprites/UI/panel", "#2A3A62FF")], [
+                obj("Box", rect((0.5, 0.5), (0.5, 0.5), (900, 660)), [image(color="#1E2A4AFF")], [
                     stage("Loading", GOLD, "\u2026"), stage("Success", GREEN, "\u2713"), stage("Fail", "#E0505AFF", "\u2715"),
                     label("messageText", rect((0.5, 0.5), (0.5, 0.5), (820, 250), (0, 10)), "", 44, WHITE),
                     button(box, "CloseButton", rect((0.5, 0), (0.5, 0), (360, 130), (-200, 100)), "Close", color=SLATE,
