@@ -39,7 +39,10 @@ constexpr unsigned kBoth = kPlay | kSim;
 const Option kOptions[] = {
     {"--data-dir", "DIR", "a directory", kBoth | kSave,
      "where the preference store lives (default `$XDG_DATA_HOME/tapfield`, else `~/.local/share/tapfield`)", DataDir},
-    {"--scene", "NAME", "a name", kPlay, "the scene to play, `content/Scenes/NAME.json` (default `Game`)", Scene},
+    {"--scene", "NAME", "a name", kBoth,
+     "the scene to run, `content/Scenes/NAME.json`: `Game` (the game, the default) or `Gallery` (the toolkit's pieces "
+     "that the game does not use, one tab each)",
+     Scene},
     {"--window", "WxH", "a size", kPlay, "window size (default 540x960); the 9:16 screen is letterboxed in it", Window},
     {"--fullscreen", "", "", kPlay, "fill the desktop", Fullscreen},
     {"--fps", "N", "a number", kSim, "frames per second, 1 to 1000 (default 60)", Fps},

@@ -25,8 +25,8 @@ struct Arguments {
   std::filesystem::path logFile;      // empty: the command's default
   std::string remoteConfigUrl;        // empty: the URL of the ad settings
   std::filesystem::path deviceProps;  // empty: the build properties cannot be read
+  std::string scene = "Game";         // play and sim: content/Scenes/<scene>.json
   // tapfield play
-  std::string scene = "Game";
   int width = 540, height = 960;
   bool fullscreen = false;
   std::filesystem::path font;  // empty: TAPFIELD_FONT, else the default font

@@ -213,7 +213,7 @@ void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, bool disabled, Ren
       Rect uv{0, 0, 1, 1};
       if (img->type == Image::Type::Filled) uv.width = Clamp01(img->fillAmount);
       if (dest.width <= 0 || dest.height <= 0) continue;
-      r.DrawSprite(img->sprite, dest, uv, color, 0, false);
+      r.DrawSprite(img->sprite, dest, uv, color, img->transform()->rotation().EulerZ(), false);
       ++stats_.images;
     } else if (auto* raw = GameObject::As<RawImage>(comp)) {
       Color color = Faded(raw->color, alpha);

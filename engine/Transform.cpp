@@ -233,9 +233,25 @@ void RectTransform::Recompute() const {
   const float ay = anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y;
   derivedLocal_ = {pr.x + pr.width * ax + anchoredPosition_.x, pr.y + pr.height * ay + anchoredPosition_.y, z_};
   ComposeWorld(derivedLocal_);
-  const Vec3 a = worldPosition_ + worldRotation_.Rotate(Scale(worldScale_, {rect_.x, rect_.y, 0}));
-  const Vec3 b = worldPosition_ + worldRotation_.Rotate(Scale(worldScale_, {rect_.xMax(), rect_.yMax(), 0}));
-  worldRect_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  // All four corners: two opposite ones alone give a line for a rect turned by 45 degrees.
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  const float xs[2] = {rect_.x, rect_.xMax()}, ys[2] = {rect_.y, rect_.yMax()};
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 c = worldPosition_ + worldRotation_.Rotate(Scale(worldScale_, {xs[i & 1], ys[i >> 1], 0}));
+    x0 = i == 0 ? c.x : std::min(x0, c.x);
+    x1 = i == 0 ? c.x : std::max(x1, c.x);
+    y0 = i == 0 ? c.y : std::min(y0, c.y);
+    y1 = i == 0 ? c.y : std::max(y1, c.y);
+  }
+  worldRect_ = {x0, y0, x1 - x0, y1 - y0};
+  if (Same(worldRotation_, Quat::Identity())) {
+    unrotatedWorldRect_ = worldRect_;  // the same, to the last bit
+  } else {
+    const Vec3 centre =
+        worldPosition_ + worldRotation_.Rotate(Scale(worldScale_, {rect_.x + rect_.width / 2, rect_.y + rect_.height / 2, 0}));
+    const float sw = std::abs(worldScale_.x) * rect_.width, sh = std::abs(worldScale_.y) * rect_.height;
+    unrotatedWorldRect_ = {centre.x - sw / 2, centre.y - sh / 2, sw, sh};
+  }
   stale_ = false;
 }
 

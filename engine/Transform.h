@@ -184,10 +184,16 @@ class RectTransform : public Transform {
   Vec2 offsetMax() const;
   void SetOffsetMin(Vec2 v);
   void SetOffsetMax(Vec2 v);
-  // The rectangle in world space (axis aligned; rotation is ignored, scale is not).
+  // The rectangle in world space, axis aligned: the bounds of the rectangle as rotated and scaled.
   Rect worldRect() const {
     Refresh();
     return worldRect_;
+  }
+  // The rectangle in world space before the world rotation turns it about its centre: centred
+  // where the turned one is, with the scaled size. worldRect when nothing turns it.
+  Rect unrotatedWorldRect() const {
+    Refresh();
+    return unrotatedWorldRect_;
   }
 
   // Derived from the anchors, the anchored position and the parent's rectangle.
@@ -210,6 +216,7 @@ class RectTransform : public Transform {
   mutable Vec3 derivedLocal_{};
   mutable Rect rect_{};
   mutable Rect worldRect_{};
+  mutable Rect unrotatedWorldRect_{};
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "gallery/GalleryContentCheck.h"
 #include "game/RegisterGame.h"
 #include "game/ZPTCanvasWindow.h"
 #include "game/ZPTPlayerManagement.h"
@@ -172,6 +173,10 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
     checks.whole = CheckScene;
     std::vector<engine::GameObject*> roots;
     engine::LoadContentFile(world, contentDir / "Scenes" / "Game.json", false, &roots, &errors, &checks);
+    engine::LoadChecks gallery;
+    gallery.whole = gallery::CheckGalleryScene;
+    roots.clear();
+    engine::LoadContentFile(world, contentDir / "Scenes" / "Gallery.json", false, &roots, &errors, &gallery);
   }
   for (std::string& e : ads::CheckAdContent(contentDir)) errors.push_back(std::move(e));
   std::sort(errors.begin(), errors.end());

@@ -8,6 +8,7 @@
 
 #include "ads/IdleHolds.h"
 #include "apps/sim/AdCommands.h"
+#include "apps/sim/GalleryDump.h"
 #include "apps/sim/Simulator.h"
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
@@ -122,6 +123,18 @@ const DumpField kFields[] = {
     {"ads", "`mediationReady`, `adInterval`, `banner` and `collapse` (none, hidden or shown), `loadingOverlay`, "
             "`interOpen`, `nativePool`, `lastTimeShowInter`, and per format the counts of `requests` and `displays`",
      AdsField},
+    // The toolkit's pieces that only the gallery scene places; the game's dump has none of them.
+    {"diamonds", "the shared diamond balance; this field and the ones after it are there when the scene places their pieces, as the gallery does", DiamondsField, true},
+    {"hearts", "", HeartsField, true},
+    {"lucky", "the lucky counter", LuckyField, true},
+    {"wheel", "the lucky wheel: `status` (0 idle, 1 spinning, 2 done), `countDown` (seconds to the next free spin), "
+              "`rotation` (the wheel's degrees, 0 to 360; null before the wheel popup is made)",
+     WheelField, true},
+    {"daily", "the daily reward: `open` and `claimed` (the counters, -1 before the first), `cells` (each \"claimed\", "
+              "\"claimable\" or \"locked\" as it shows)",
+     DailyField, true},
+    {"toast", "`shown`, `stage` (0 in progress, 1 succeeded, 2 failed, -1 none) and `message`", ToastField, true},
+    {"tab", "the tab bar's selected index", TabField, true},
 };
 
 }  // namespace
@@ -130,7 +143,10 @@ std::span<const DumpField> DumpFields() { return kFields; }
 
 json Dump(Simulator& sim) {
   json d = json::object();
-  for (const DumpField& f : kFields) d[f.name] = f.value(sim);
+  for (const DumpField& f : kFields) {
+    json v = f.value(sim);
+    if (!v.is_null() || !f.whenPlaced) d[f.name] = std::move(v);
+  }
   return d;
 }
 

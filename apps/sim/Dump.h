@@ -14,6 +14,8 @@ struct DumpField {
   const char* name;
   const char* meaning;  // shown after the name in --help and the README; empty when the name says it
   nlohmann::json (*value)(Simulator& sim);
+  // Null values are left out of the dump: the field belongs to pieces a scene may not place.
+  bool whenPlaced = false;
 };
 
 std::span<const DumpField> DumpFields();

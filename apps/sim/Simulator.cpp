@@ -15,6 +15,7 @@
 #include "apps/Wiring.h"
 #include "apps/sim/Commands.h"
 #include "apps/sim/Dump.h"
+#include "apps/sim/SettledHttpClient.h"
 #include "engine/LineReader.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -223,6 +224,7 @@ ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::stri
   o.realtime = args.realtime;
   o.remoteConfigUrl = args.remoteConfigUrl;
   o.deviceProps = args.deviceProps;
+  o.scene = args.scene;
   return result;
 }
 
@@ -245,7 +247,8 @@ Simulator::Simulator(const Options& options, const Streams& streams, SimLogSink&
   adConfig_.deterministic = true;
   adConfig_.remoteConfigUrl = options.remoteConfigUrl;
   device_.readable = false;
-  http_ = std::make_unique<platform::CurlHttpClient>();
+  curl_ = std::make_unique<platform::CurlHttpClient>();
+  http_ = std::make_unique<SettledHttpClient>(*curl_);
 }
 
 Simulator::~Simulator() { Stop(); }
@@ -273,7 +276,7 @@ bool Simulator::Start(std::vector<std::string>* errors) {
   backends.device = &device_;
   backends.ads = adConfig_;
   backends.network = networkScript_;
-  game::GameHostConfig config = apps::Wire(backends, "Game", options_.seed);
+  game::GameHostConfig config = apps::Wire(backends, options_.scene, options_.seed);
   config.world.startTime = gameTime_;
   config.world.startRealTime = realTime_;
   host_ = game::GameHost::Start(config, errors);

@@ -25,6 +25,7 @@
 
 namespace engine {
 class GameObject;
+class HttpClient;
 class PreferenceStore;
 class World;
 }  // namespace engine
@@ -52,6 +53,7 @@ struct Options {
   bool realtime = false;
   std::string remoteConfigUrl;           // empty: the URL of the ad settings
   std::filesystem::path deviceProps;     // empty: the build properties cannot be read
+  std::string scene = "Game";            // content/Scenes/<scene>.json
 };
 
 // Where a run writes: dumps and the HUD to `out`; line errors, start-up failures and wait
@@ -175,7 +177,8 @@ class Simulator {
   ads::AdConfig adConfig_;
   ads::SimulatedAdNetwork::Script networkScript_;
   engine::ScriptedDeviceProperties device_;
-  std::unique_ptr<platform::CurlHttpClient> http_;
+  std::unique_ptr<platform::CurlHttpClient> curl_;
+  std::unique_ptr<engine::HttpClient> http_;  // curl_, each transfer settled in the poll that sees it
   double pausedRealTime_ = 0;
   bool deviceLoaded_ = false;
   std::unique_ptr<game::GameHost> host_;

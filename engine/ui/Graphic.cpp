@@ -43,7 +43,7 @@ float Graphic::EffectiveAlpha() const {
 Rect Image::drawRect() const {
   RectTransform* rt = rectTransform();
   if (!rt) return {};
-  Rect r = rt->worldRect();
+  Rect r = rt->unrotatedWorldRect();
   if (preserveAspect && sprite && sprite->width > 0 && sprite->height > 0 && r.width > 0 && r.height > 0) {
     const float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
     if (r.width / r.height > aspect) {

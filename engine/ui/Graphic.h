@@ -61,8 +61,9 @@ class Image : public Graphic {
   float fillAmount = 1;  // 0..1, for Filled images
   bool preserveAspect = false;
 
-  // The world rectangle the sprite covers: the object's world rect, fitted to the sprite's
-  // aspect (centred) when preserveAspect, then cut to fillAmount for Filled images.
+  // The world rectangle the sprite covers before the object's rotation turns it about its
+  // centre: the object's unrotated world rect, fitted to the sprite's aspect (centred) when
+  // preserveAspect, then cut to fillAmount for Filled images.
   Rect drawRect() const;
   void Fields(FieldVisitor& v) override {
     Graphic::Fields(v);

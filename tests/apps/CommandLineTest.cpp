@@ -44,7 +44,8 @@ TEST(CommandLineTest, EachCommandTakesItsOptionsAndRefusesTheRestClearly) {
       {kPlay, {"--window", "540x960x2"}, ParseResult::Error, "--window takes WIDTHxHEIGHT"},
       {kSim, {"--fps", "0"}, ParseResult::Error, "--fps takes a whole number from 1 to 1000, not \"0\""},
       {kPlay, {"--fps", "30"}, ParseResult::Error, "--fps is an option of tapfield sim, not of tapfield play"},
-      {kSim, {"--scene", "Game"}, ParseResult::Error, "--scene is an option of tapfield play, not of tapfield sim"},
+      {kSim, {"--window", "540x960"}, ParseResult::Error, "--window is an option of tapfield play, not of tapfield sim"},
+      {kSim, {"--scene", "../Game"}, ParseResult::Error, "--scene takes the name of a scene in content/Scenes"},
       {kPlay, {"--colour", "blue"}, ParseResult::Error, "unknown option --colour (tapfield play --help lists them)"},
       {kPlay, {"game.sim"}, ParseResult::Error, "unknown option game.sim"},
       {kSim, {"--frames", "3"}, ParseResult::Error, "--frames is an option of tapfield play"},
@@ -59,13 +60,14 @@ TEST(CommandLineTest, EachCommandTakesItsOptionsAndRefusesTheRestClearly) {
   // The options both commands have are one row and read the same in both.
   for (apps::Command command : {kPlay, kSim}) {
     Parsed ok = Parse(command, {"--data-dir", "/d", "--seed", "18446744073709551615", "--remote-config",
-                                "file:///r.json", "--device-props", "p.txt", "--log", "l.txt"});
+                                "file:///r.json", "--device-props", "p.txt", "--log", "l.txt", "--scene", "Gallery"});
     ASSERT_EQ(ok.result, ParseResult::Run) << ok.message;
     EXPECT_EQ(ok.args.dataDir, "/d");
     EXPECT_EQ(ok.args.seed, 18446744073709551615ull);
     EXPECT_EQ(ok.args.remoteConfigUrl, "file:///r.json");
     EXPECT_EQ(ok.args.deviceProps, "p.txt");
     EXPECT_EQ(ok.args.logFile, "l.txt");
+    EXPECT_EQ(ok.args.scene, "Gallery");
     for (const char* bad : {"-1", "18446744073709551616", "12x"}) {
       Parsed p = Parse(command, {"--seed", bad});
       EXPECT_EQ(p.message, "--seed takes a whole number from 0 to 18446744073709551615, not \"" + std::string(bad) + "\"");

@@ -110,7 +110,7 @@ TEST_F(SimLibraryTest, TheCommandAndOptionTablesDriveHelpAndTheReadme) {
     EXPECT_NE(readme.find(std::string("`") + e.name + "`"), std::string::npos) << e.name << " is not in README.md";
   }
   const std::regex read(R"re(getenv\("(TAPFIELD_[A-Z_]+)"\))re");
-  for (const char* layer : {"engine", "kav", "game", "ads", "platform", "apps"})
+  for (const char* layer : {"engine", "kav", "gallery", "game", "ads", "platform", "apps"})
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(TAPFIELD_SOURCE_DIR) / layer)) {
       const std::string source = Slurp(entry.path());
       for (std::sregex_iterator m(source.begin(), source.end(), read), end; m != end; ++m)
@@ -133,7 +133,8 @@ TEST_F(SimLibraryTest, RunsAScriptInProcess) {
   EXPECT_EQ(r.dumps[0]["score"], 3);
   EXPECT_EQ(r.dumps[0]["frame"], 307);
   EXPECT_EQ(r.dumps[1]["frame"], 367);
-  for (const sim::DumpField& f : sim::DumpFields()) EXPECT_TRUE(r.dumps[0].contains(f.name)) << f.name;
+  // The fields of pieces the game scene does not place are left out of its dump.
+  for (const sim::DumpField& f : sim::DumpFields()) EXPECT_EQ(r.dumps[0].contains(f.name), !f.whenPlaced) << f.name;
   EXPECT_NE(r.log.find("INFO UpdateScoreOnClick: 3 spc: 1 xClaim: 3"), std::string::npos) << r.log;
 
   // The table checks the number of words before the handler runs.

@@ -163,6 +163,16 @@ TEST_F(UiTest, NestedRectsFollowTheirParentsRectAndScale) {
   ExpectRect(badge->worldRect(), {860, 860, 40, 40}, "badge scales with it");
 }
 
+TEST_F(UiTest, TurnedRectsAreBoundedByAllFourCornersAndKeepTheirUnturnedRect) {
+  RectTransform* bar = MakeRect("Bar", {0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 20}, {500, 500});
+  bar->SetLocalRotation(Quat::FromEulerZ(45));
+  const float half = 60 * std::sqrt(0.5f);  // half of (100 + 20) / sqrt(2)
+  ExpectRect(bar->worldRect(), {500 - half, 500 - half, 2 * half, 2 * half}, "turned by 45 degrees");
+  ExpectRect(bar->unrotatedWorldRect(), {450, 490, 100, 20}, "unturned");
+  bar->SetLocalRotation(Quat::FromEulerZ(90));
+  ExpectRect(bar->worldRect(), {490, 450, 20, 100}, "turned by 90 degrees");
+}
+
 TEST_F(UiTest, ScreenSpaceCanvasCoversTheScreenAndFollowsItsSize) {
   struct Case {
     int w, h;

@@ -2,6 +2,8 @@
 // a steady frame allocates nothing. A recording renderer stands in for the SDL backend.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ struct Drawn {
   Color color;
   float size = 0;
   int indices = 0;
+  float degrees = 0;
 };
 
 class RecordingRenderer : public Renderer {
@@ -40,8 +43,8 @@ class RecordingRenderer : public Renderer {
     clips.clear();
   }
   void EndFrame() override { ++frames; }
-  void DrawSprite(const Sprite* s, const Rect& dest, const Rect& uv, Color c, float, bool) override {
-    drawn.push_back({s ? s->address : "fill", dest, uv, c});
+  void DrawSprite(const Sprite* s, const Rect& dest, const Rect& uv, Color c, float degrees, bool) override {
+    drawn.push_back({s ? s->address : "fill", dest, uv, c, 0, 0, degrees});
   }
   void DrawTriangles(const Sprite* t, std::span<const RenderVertex> v, std::span<const int32_t> idx) override {
     Rect box{v[0].position.x, v[0].position.y, 0, 0};
@@ -193,6 +196,32 @@ TEST_F(SceneRendererTest, ImagesShowTheirFillAndRawImagesAndTextsTheirRect) {
   EXPECT_NEAR(m->uv.width, 0.25f, 1e-6);
   EXPECT_NEAR(rec.Find("b")->dest.height, 40, 1e-3);
   EXPECT_NEAR(rec.Find("text:Score")->size, 30, 1e-3);  // the label's own scale shrinks its glyphs
+}
+
+// A wheel of a popup turns with its transform: its image is drawn at its own size, turned about
+// its centre, and so is an image on a child turned with it.
+TEST_F(SceneRendererTest, TurnedImagesAreDrawnTurnedAboutTheirCentre) {
+  Image* wheel = ImageBox("wheel", "c", {300, 500, 400, 400});
+  wheel->rectTransform()->SetPivot({0.5f, 0.5f});
+  wheel->rectTransform()->SetLocalRotation(Quat::FromEulerZ(30));
+  Image* bar = ImageBox("bar", "d", {-5, 0, 10, 200}, wheel->transform());
+  bar->rectTransform()->SetAnchorMin({0.5f, 0.5f});
+  bar->rectTransform()->SetAnchorMax({0.5f, 0.5f});
+  Draw();
+  const Drawn* w = rec.Find("c");
+  ASSERT_NE(w, nullptr);
+  EXPECT_NEAR(w->dest.x, 100, 1e-3);
+  EXPECT_NEAR(w->dest.y, 300, 1e-3);
+  EXPECT_NEAR(w->dest.width, 400, 1e-3);
+  EXPECT_NEAR(w->degrees, 30, 1e-3);
+  // The bar stands on the wheel's centre, pointing along the wheel's turned "up".
+  const Drawn* b = rec.Find("d");
+  ASSERT_NE(b, nullptr);
+  EXPECT_NEAR(b->dest.width, 10, 1e-3);
+  EXPECT_NEAR(b->dest.height, 200, 1e-3);
+  EXPECT_NEAR(b->degrees, 30, 1e-3);
+  EXPECT_NEAR(b->dest.x + 5, 300 - 100 * std::sin(30 * 3.14159265f / 180), 1e-2);
+  EXPECT_NEAR(b->dest.y + 100, 500 + 100 * std::cos(30 * 3.14159265f / 180), 1e-2);
 }
 
 TEST_F(SceneRendererTest, CanvasScaleFollowsTheScreenAndRootCanvasesDrawByTheirOrder) {

@@ -6,6 +6,7 @@
 
 #include "assetgen/AdArt.h"
 #include "assetgen/Audio.h"
+#include "assetgen/GalleryArt.h"
 #include "assetgen/Sprites.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path content = argv[1];
     assetgen::GenerateSprites(content);
     assetgen::GenerateAdArt(content);
+    assetgen::GenerateGalleryArt(content);
     assetgen::GenerateAudio(content);
   } catch (const std::exception& e) {
     std::cerr << "tapfield_assetgen: " << e.what() << "\n";

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the screen templates and the view registry (ViewInfoSystem.json) under content/Views.
+"""Writes the screen templates and the view registry (ViewInfoSystem.json) under content/Views, and
+the gallery scene (Scenes/Gallery.json) with its views, data and templates.
 
 The templates are authored content; this script is how they were laid out (portrait 1080x1920),
 kept so that a layout change is one edit here and a re-run, not fifteen hand edits of JSON."""
@@ -346,13 +347,18 @@ def write(path, doc):
         f.write("\n")
 
 
+def registry(name, views):
+    return {"object": {"name": name, "components": [
+        {"type": "KAVViewInfoSystem", "ViewInfos": [{"ViewName": v, "Address": "Views/" + v} for v in views]}]}}
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
     for name, make in VIEWS.items():
         write(os.path.join(root, "Views", name + ".json"), make())
-    write(os.path.join(root, "Views", "ViewInfoSystem.json"),
-          {"object": {"name": "ViewInfoSystem", "components": [
-              {"type": "KAVViewInfoSystem", "ViewInfos": [{"ViewName": v, "Address": "Views/" + v} for v in REGISTERED]}]}})
+    write(os.path.join(root, "Views", "ViewInfoSystem.json"), registry("ViewInfoSystem", REGISTERED))
+    import gallery
+    gallery.write_all(root, write, registry)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 # End to end: `tapfield play` in a real X window under Xvfb. Real mouse clicks (xdotool) raise
 # the score; when the game shows screens, a HUD button opens one and the back key closes it;
 # the window is closed the way a window manager closes it; the game ends with status 0 and the
-# store holds the score that was shown. Usage: play.sh [BUILD_DIR] (default build/release); a
+# store holds the score that was shown. Then the gallery scene: a click opens a tab. Usage: play.sh [BUILD_DIR] (default build/release); a
 # sanitizer build (build/asan) runs the same way, its leak check passing over what system
 # libraries keep at exit (tests/lsan.supp).
 set -euo pipefail
@@ -115,4 +115,31 @@ stored=$(echo "$dump" | grep -o '"ZPTScore":"[0-9]*"' | grep -o '[0-9]*')
 # The once-a-second tick may have added the score per second after the last click.
 [ "$stored" -ge "$shown" ] || fail "the store holds $stored, the game showed $shown"
 echo "play.sh: the window closed cleanly and the store holds the score ($stored)"
+
+# The gallery scene: a real click on the Network tab shows it, and a click on its Download
+# button (there only while the tab shows) starts the download of the bundled text.
+log=$tmp/gallery-log.txt
+SDL_AUDIODRIVER=dummy "$bin" play --scene Gallery --data-dir "$tmp/gallery" --log "$log" --window 540x960 --seed 1 \
+  2>"$tmp/gallery-err.txt" &
+pid=$!
+wait_log "first frame" 20 || fail "no first frame of the gallery within 20 s"
+win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tapfield$' | head -n 1 || true)
+[ -n "$win" ] || fail "no gallery window named Tapfield"
+sleep 0.5
+click 486 910   # tab_Network, the last of the five tabs along the bottom
+sleep 0.3
+click 270 780   # btn_Download, at the foot of the Network tab
+wait_log "Downloading: file://" 5 || fail "the Network tab did not open, or its Download did not start"
+echo "play.sh: the gallery's Network tab opened with a real click and its download started"
+"$close" "$win"
+deadline=$((SECONDS + 10))
+while kill -0 "$pid" 2>/dev/null; do
+  [ $SECONDS -lt $deadline ] || fail "the gallery did not end within 10 s of closing its window"
+  sleep 0.1
+done
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the gallery ended with status $status"
+if [ -s "$tmp/gallery-err.txt" ]; then fail "stderr: $(cat "$tmp/gallery-err.txt")"; fi
 echo "play.sh: PASS"
