@@ -16,6 +16,8 @@ WINDOW = "Canvas/GalleryWindow"
 TABBAR = WINDOW + "/Tabbar"
 TABS = [("Wheel", "WheelTab"), ("Daily", "DailyTab"), ("Lists", "ListsTab"), ("Backgrounds", "BackgroundsTab"),
         ("Network", "NetworkTab")]
+# A caption shorter than its tab's name where the name would have to shrink to fit the button.
+CAPTIONS = {"Backgrounds": "Scenery"}
 
 PRIZES = [("Pebble", 5), ("Shard", 10), ("Crystal", 15), ("Jewel", 20), ("Gem", 25), ("Treasure", 50),
           ("Hoard", 75), ("Jackpot", 100)]
@@ -181,7 +183,7 @@ def tab_buttons():
             image("Sprites/UI/button", TAB_NORMAL),
             {"type": "KAVButton", "scaleObject": b + "/tab_" + name},
             {"type": "KAVTabbarButton", "tabbar": TABBAR, "index": i}], [
-            label("caption", stretch(10, 8, 10, 8), name, 40, shrink=True)], tag="UI")
+            label("caption", stretch(10, 8, 10, 8), CAPTIONS.get(name, name), 40, shrink=True)], tag="UI")
         for i, (name, _) in enumerate(TABS)], tag="UI")
 
 
