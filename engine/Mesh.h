@@ -1,6 +1,7 @@
 // Generated geometry drawn in the world: a mesh (vertices, texture coordinates, triangle list),
 // the filter that holds it on an object, and the renderer that draws it with a texture,
-// a tint, a texture offset and scale, and a place in the sorting order.
+// a tint, a texture offset and scale (or a material that gives them), and a place in the
+// sorting order.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,10 @@ class MeshRenderer : public Component {
   ENGINE_COMPONENT(MeshRenderer, Component)
 
  public:
-  const Sprite* texture = nullptr;  // the material's main texture, an asset owned by the resources
+  // When set, the material's texture is drawn, tinted by its colour too, and its offset and
+  // scale apply after the renderer's own. Texture coordinates past 0..1 repeat the texture.
+  const Material* sharedMaterial = nullptr;  // an asset owned by the resources
+  const Sprite* texture = nullptr;  // without a material, an asset owned by the resources
   Color color{};
   Vec2 textureOffset{0, 0};  // added to every texture coordinate after the scale
   Vec2 textureScale{1, 1};
@@ -45,6 +49,7 @@ class MeshRenderer : public Component {
   int sortingOrder = 0;
 
   void Fields(FieldVisitor& v) override {
+    v("material", sharedMaterial);
     v("texture", texture);
     v("color", color);
     v("textureOffset", textureOffset);

@@ -131,6 +131,10 @@ void FieldVisitor::operator()(const char* name, T& value) {
     const Asset* a = value;
     AssetRef(name, a, AssetKind::AudioClip);
     value = static_cast<const AudioClip*>(a);
+  } else if constexpr (std::is_same_v<T, const Material*>) {
+    const Asset* a = value;
+    AssetRef(name, a, AssetKind::Material);
+    value = static_cast<const Material*>(a);
   } else if constexpr (IsVector<T>::value) {
     size_t n = BeginList(name, value.size());
     if (n != value.size()) value.resize(n);

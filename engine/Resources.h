@@ -25,8 +25,13 @@ class Resources {
   ~Resources();
   const std::filesystem::path& contentDir() const { return contentDir_; }
 
-  // The asset at content/<address>.png (sprites) or .wav (clips); null with a reason when the
-  // file is missing or unreadable.
+  // The asset at content/<address>.png (sprites), .wav (clips) or .mat (materials: a JSON
+  // object of mainTexture, color, mainTextureOffset, mainTextureScale); null with a reason when
+  // the file is missing or unreadable. A sprite address "<image>#<name>" cuts the sprite <name>
+  // from content/<image>.png as content/<image>.sheet describes it: a JSON object
+  // {"pixelsPerUnit": 100, "sprites": [{"name", "rect": [x, y, w, h], "pivot": [x, y],
+  // "outline": [[x, y], ...], "triangles": [...]}]}, pixels with y up from the bottom of the
+  // image (rect) or of the rectangle (outline); without an outline the sprite is its rectangle.
   const Asset* LoadAsset(std::string_view address, AssetKind kind, std::string* error = nullptr);
   const Sprite* LoadSprite(std::string_view address, std::string* error = nullptr) {
     return static_cast<const Sprite*>(LoadAsset(address, AssetKind::Sprite, error));
@@ -34,6 +39,13 @@ class Resources {
   const AudioClip* LoadAudioClip(std::string_view address, std::string* error = nullptr) {
     return static_cast<const AudioClip*>(LoadAsset(address, AssetKind::AudioClip, error));
   }
+
+  const Material* LoadMaterial(std::string_view address, std::string* error = nullptr) {
+    return static_cast<const Material*>(LoadAsset(address, AssetKind::Material, error));
+  }
+  // A private copy of `original`, kept for the life of the world, that its holder may change
+  // without touching what else uses the original.
+  Material* CopyMaterial(const Material& original);
 
   // Keeps a clip made at run time (a download) for the life of the world; returns it.
   const AudioClip* Keep(std::unique_ptr<AudioClip> clip);
@@ -54,6 +66,7 @@ class Resources {
   std::filesystem::path contentDir_;
   std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets_;
   std::vector<std::unique_ptr<AudioClip>> kept_;
+  int copies_ = 0;
   std::map<std::string, GameObject*, std::less<>> templates_;
   std::set<std::string, std::less<>> loading_;
 };

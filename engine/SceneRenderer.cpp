@@ -10,6 +10,7 @@
 #include "engine/Mesh.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
+#include "engine/WorldGraphic.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
@@ -128,9 +129,12 @@ void SceneRenderer::Collect(Transform* t) {
     if (!c->enabled() || !c->IsAlive()) continue;
     if (auto* sr = GameObject::As<SpriteRenderer>(c.get())) {
       if (sr->sprite && sr->color.a > 0)
-        worldItems_.push_back({sr, sr->sortingLayerID, sr->sortingOrder, 0, static_cast<int>(worldItems_.size()), false});
+        worldItems_.push_back(
+            {sr, sr->sortingLayerID, sr->sortingOrder, 0, static_cast<int>(worldItems_.size()), Kind::Sprite});
     } else if (auto* mr = GameObject::As<MeshRenderer>(c.get())) {
-      worldItems_.push_back({mr, mr->sortingLayerID, mr->sortingOrder, 0, static_cast<int>(worldItems_.size()), true});
+      worldItems_.push_back({mr, mr->sortingLayerID, mr->sortingOrder, 0, static_cast<int>(worldItems_.size()), Kind::Mesh});
+    } else if (auto* g = GameObject::As<WorldGraphic>(c.get())) {
+      worldItems_.push_back({g, g->sortingLayerID, g->sortingOrder, 0, static_cast<int>(worldItems_.size()), Kind::Graphic});
     } else if (auto* canvas = GameObject::As<Canvas>(c.get()); canvas && canvas->isRootCanvas()) {
       // Everything below a root canvas is drawn by the canvas pass.
       canvases_.push_back({canvas, canvas->sortingOrder, static_cast<int>(canvases_.size())});
@@ -142,15 +146,54 @@ void SceneRenderer::Collect(Transform* t) {
 
 void SceneRenderer::DrawWorldItem(const WorldItem& item, Camera& camera, Renderer& r) {
   Transform* t = item.renderer->transform();
+  if (item.kind == Kind::Graphic) {
+    const float distance = t->position().z - camera.transform()->position().z;
+    if (distance <= 0 && !camera.orthographic) return;
+    const float half = camera.HalfHeightAt(distance);
+    if (half <= 0) return;
+    const float pixelsPerUnit = static_cast<float>(item.renderer->world().application().screenHeight) / (2 * half);
+    static_cast<WorldGraphic*>(item.renderer)->DrawWorld({camera, r, pixelsPerUnit});
+    ++stats_.graphics;
+    return;
+  }
   const float degrees = t->rotation().EulerZ();
-  if (!item.mesh) {
+  if (item.kind == Kind::Sprite) {
     auto* sr = static_cast<SpriteRenderer*>(item.renderer);
+    const Material* material = sr->sharedMaterials.empty() ? nullptr : sr->sharedMaterials.front();
+    const Sprite* sprite = sr->sprite;
+    if (material && (material->mainTextureOffset != Vec2{0, 0} || material->mainTextureScale != Vec2{1, 1})) {
+      // The sprite's rectangle with its texture coordinates moved by the material: triangles.
+      if (sprite->pixelsPerUnit <= 0) return;
+      const float w = static_cast<float>(sprite->width) / sprite->pixelsPerUnit / 2;
+      const float h = static_cast<float>(sprite->height) / sprite->pixelsPerUnit / 2;
+      const Rect part = sprite->TexturePart({0, 0, 1, 1});
+      // Whole repeats of the offset change nothing; dropping them keeps the precision of
+      // an offset that grows frame after frame.
+      const Vec2 offset{material->mainTextureOffset.x - std::floor(material->mainTextureOffset.x),
+                        material->mainTextureOffset.y - std::floor(material->mainTextureOffset.y)};
+      const Vec3 corners[4] = {{-w, h, 0}, {w, h, 0}, {-w, -h, 0}, {w, -h, 0}};
+      const Vec2 uvs[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};  // of the sprite's part, origin bottom-left
+      const Color color = Multiply(sr->color, material->color);
+      vertices_.resize(4);
+      for (int i = 0; i < 4; ++i) {
+        Vec3 s = camera.WorldToScreenPoint(t->TransformPoint(corners[i]));
+        Vec2 uv{sr->flipX ? 1 - uvs[i].x : uvs[i].x, uvs[i].y};
+        // Into the image (origin bottom-left), then the material's scale and offset.
+        uv = {part.x + uv.x * part.width, 1 - part.y - part.height + uv.y * part.height};
+        uv = {uv.x * material->mainTextureScale.x + offset.x, uv.y * material->mainTextureScale.y + offset.y};
+        vertices_[static_cast<size_t>(i)] = {{s.x, s.y}, color, {uv.x, 1 - uv.y}};
+      }
+      r.DrawTriangles(sprite, vertices_, quad_);
+      ++stats_.sprites;
+      return;
+    }
     Rect b = sr->bounds();
     Vec3 p0 = camera.WorldToScreenPoint({b.x, b.y, t->position().z});
     Vec3 p1 = camera.WorldToScreenPoint({b.xMax(), b.yMax(), t->position().z});
     if (p0.z <= 0 && !camera.orthographic) return;  // behind a perspective camera
     Rect dest{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
-    r.DrawSprite(sr->sprite, dest, {0, 0, 1, 1}, sr->color, degrees, sr->flipX);
+    r.DrawSprite(sprite, dest, sprite->TexturePart({0, 0, 1, 1}), material ? Multiply(sr->color, material->color) : sr->color,
+                 degrees, sr->flipX);
     ++stats_.sprites;
     return;
   }
@@ -168,15 +211,22 @@ void SceneRenderer::DrawWorldItem(const WorldItem& item, Camera& camera, Rendere
       return;
     }
   }
+  const Material* material = mr->sharedMaterial;
+  const Color tint = material ? Multiply(mr->color, material->color) : mr->color;
+  Vec2 offset = material ? material->mainTextureOffset : Vec2{};
+  offset = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y)};  // whole repeats change nothing
   vertices_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     Vec3 s = camera.WorldToScreenPoint(t->TransformPoint(mesh.vertices[i]));
     Vec2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vec2{};
     uv = {uv.x * mr->textureScale.x + mr->textureOffset.x, uv.y * mr->textureScale.y + mr->textureOffset.y};
-    Color c = i < mesh.colors.size() ? Multiply(mr->color, mesh.colors[i]) : mr->color;
+    if (material)
+      uv = {uv.x * material->mainTextureScale.x + offset.x, uv.y * material->mainTextureScale.y + offset.y};
+    Color c = i < mesh.colors.size() ? Multiply(tint, mesh.colors[i]) : tint;
     vertices_[i] = {{s.x, s.y}, c, {uv.x, 1 - uv.y}};
   }
-  r.DrawTriangles(mr->texture, vertices_, std::span<const int32_t>(mesh.triangles.data(), triangles));
+  r.DrawTriangles(material ? material->mainTexture : mr->texture, vertices_,
+                  std::span<const int32_t>(mesh.triangles.data(), triangles));
   ++stats_.meshes;
 }
 
@@ -213,13 +263,15 @@ void SceneRenderer::DrawCanvasTree(Transform* t, float alpha, bool disabled, Ren
       Rect uv{0, 0, 1, 1};
       if (img->type == Image::Type::Filled) uv.width = Clamp01(img->fillAmount);
       if (dest.width <= 0 || dest.height <= 0) continue;
-      r.DrawSprite(img->sprite, dest, uv, color, img->transform()->rotation().EulerZ(), false);
+      r.DrawSprite(img->sprite, dest, img->sprite ? img->sprite->TexturePart(uv) : uv, color,
+                   img->transform()->rotation().EulerZ(), false);
       ++stats_.images;
     } else if (auto* raw = GameObject::As<RawImage>(comp)) {
       Color color = Faded(raw->color, alpha);
       RectTransform* rt = raw->rectTransform();
       if (color.a <= 0 || !rt) continue;
-      r.DrawSprite(raw->texture, ToScreen(rt->worldRect()), {0, 0, 1, 1}, color, 0, false);
+      r.DrawSprite(raw->texture, ToScreen(rt->worldRect()), raw->texture ? raw->texture->TexturePart({0, 0, 1, 1}) : Rect{0, 0, 1, 1},
+                   color, 0, false);
       ++stats_.images;
     } else if (auto* text = GameObject::As<Text>(comp)) {
       Color color = Faded(disabled ? Multiply(text->color, kDisabledTint) : text->color, alpha);

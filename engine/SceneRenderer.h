@@ -1,7 +1,9 @@
 // Draws a world's frame on a Renderer, by component kind and in a fixed order:
-//   1. the world through the main camera: sprite renderers and mesh renderers sorted by sorting
-//      layer, then sorting order, then distance from the camera (farther first), then hierarchy
-//      order;
+//   1. the world through the main camera: sprite renderers, mesh renderers and world graphics
+//      sorted by sorting layer, then sorting order, then distance from the camera (farther
+//      first), then hierarchy order; a sprite whose material moves or scales its texture, and
+//      every mesh, are drawn as triangles whose texture coordinates may pass 0..1 (the backend
+//      repeats the texture);
 //   2. the root canvases over it, by sorting order (equal orders in hierarchy order), each drawn
 //      depth first in hierarchy order: images (fill fraction), raw images and text labels (each over
 //      its outline, when it has one), faded by the canvas groups above them, greyed below a
@@ -39,17 +41,18 @@ class SceneRenderer {
 
   // What the last frame drew, for tests and benchmarks.
   struct Stats {
-    int sprites = 0, meshes = 0, images = 0, texts = 0, canvases = 0;
+    int sprites = 0, meshes = 0, graphics = 0, images = 0, texts = 0, canvases = 0;
   };
   const Stats& stats() const { return stats_; }
 
  private:
+  enum class Kind { Sprite, Mesh, Graphic };
   struct WorldItem {
     Component* renderer;
     int layer, order;
     float distance;
     int index;
-    bool mesh;
+    Kind kind;
   };
   struct CanvasItem {
     Canvas* canvas;
@@ -67,6 +70,7 @@ class SceneRenderer {
   std::vector<WorldItem> worldItems_;
   std::vector<CanvasItem> canvases_;
   std::vector<RenderVertex> vertices_;
+  std::vector<int32_t> quad_{0, 1, 2, 2, 1, 3};
   std::vector<Rect> clips_;
   Camera* camera_ = nullptr;
   Canvas* canvas_ = nullptr;  // the canvas being drawn

@@ -2,6 +2,8 @@
 // flip are set by the game; the renderer draws bounds() as is.
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -15,6 +17,10 @@ class SpriteRenderer : public Component {
   int sortingLayerID = 0;  // layers, then orders, sort the world's renderers; higher draws on top
   int sortingOrder = 0;  // higher draws on top
   bool flipX = false;
+  // The first one, when there is one, tints the sprite and offsets and scales its texture
+  // coordinates (past 0..1 the sprite's image repeats). Assets owned by the resources, or
+  // copies the world keeps (Resources::CopyMaterial).
+  std::vector<const Material*> sharedMaterials;
 
   // The world-space axis-aligned box the sprite covers: its pixel size over pixelsPerUnit,
   // centred on the object, scaled by the object's world scale (rotation ignored). Empty at the
@@ -27,6 +33,7 @@ class SpriteRenderer : public Component {
     v("sortingLayerID", sortingLayerID);
     v("sortingOrder", sortingOrder);
     v("flipX", flipX);
+    v("materials", sharedMaterials);
   }
 };
 

@@ -1,15 +1,16 @@
-// A text-particle emitter: short texts that rise and fade at a world position, in a colour.
-// One instance serves the scene; without a renderer the live particles are still kept, so
-// tests and the simulator can see what would be drawn.
+// A text-particle emitter: short texts that rise and fade at a world position, in a colour,
+// drawn in the world pass (centred on their position, `size` world units tall). One instance
+// serves the scene; without a renderer the live particles are still kept, so tests and the
+// simulator can see what would be drawn.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/WorldGraphic.h"
 
-class KAVTextParticles : public engine::Component {
-  ENGINE_COMPONENT(KAVTextParticles, engine::Component)
+class KAVTextParticles : public engine::WorldGraphic {
+  ENGINE_COMPONENT(KAVTextParticles, engine::WorldGraphic)
   ENGINE_INSTANCE(LastWins)
 
  public:
@@ -25,7 +26,9 @@ class KAVTextParticles : public engine::Component {
   float size = 0.6f;           // world units
 
   void Update() override;
+  void DrawWorld(const Target& target) override;
   void Fields(engine::FieldVisitor& v) override {
+    Super::Fields(v);
     v("lifetime", lifetime);
     v("riseSpeed", riseSpeed);
     v("size", size);

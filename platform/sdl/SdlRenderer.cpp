@@ -263,10 +263,28 @@ void SdlRenderer::DrawSprite(const engine::Sprite* sprite, const engine::Rect& d
 void SdlRenderer::DrawTriangles(const engine::Sprite* texture, std::span<const engine::RenderVertex> vertices,
                                 std::span<const int32_t> indices) {
   if (vertices.empty() || indices.size() < 3) return;
+  // Neither SDL nor the blitter repeats a texture: coordinates past 0..1 are cut into pieces.
+  if (texture && wrap_.Cut(vertices, indices)) {
+    vertices = wrap_.vertices();
+    indices = wrap_.indices();
+    if (vertices.empty() || indices.size() < 3) return;
+  }
+  const float h = static_cast<float>(screenH_);
+  if (surface_) {
+    SDL_Surface* image = texture ? ImageFor(texture) : nullptr;
+    if (texture && !image) return;
+    corners_.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      const engine::RenderVertex& v = vertices[i];
+      corners_[i] = {offsetX_ + v.position.x * scale_, offsetY_ + (h - v.position.y) * scale_, v.uv.x, v.uv.y,
+                     TintOf(v.color)};
+    }
+    BlitTriangles(image, corners_, indices, *surface_, clip_);
+    return;
+  }
   SDL_Texture* tex = texture ? TextureFor(texture) : nullptr;
   if (texture && !tex) return;
   vertices_.resize(vertices.size());
-  const float h = static_cast<float>(screenH_);
   for (size_t i = 0; i < vertices.size(); ++i) {
     const engine::RenderVertex& v = vertices[i];
     vertices_[i] = {{offsetX_ + v.position.x * scale_, offsetY_ + (h - v.position.y) * scale_},
@@ -280,8 +298,6 @@ void SdlRenderer::DrawTriangles(const engine::Sprite* texture, std::span<const e
   static_assert(sizeof(int) == sizeof(int32_t));
   SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
                      reinterpret_cast<const int*>(indices.data()), static_cast<int>(indices.size()));
-  // Drawn at once when other drawing goes straight into the surface, to keep the order.
-  if (surface_) SDL_RenderFlush(renderer_);
 }
 
 void SdlRenderer::SetClip(const engine::Rect* clip) {

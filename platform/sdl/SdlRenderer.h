@@ -1,6 +1,6 @@
 // The drawing backend on SDL2's renderer, for the window and for screenshots alike: the world's
 // screen is scaled to fit the output and centred (black bars elsewhere). Textures are loaded
-// once per file and shared; text is drawn glyph by glyph from atlases filled once per glyph and
+// once per file and shared; texture coordinates past 0..1 repeat the texture; text is drawn glyph by glyph from atlases filled once per glyph and
 // size step, so a steady frame (even one whose labels change) allocates nothing.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/TextureWrap.h"
 #include "platform/sdl/SoftBlit.h"
 
 namespace platform {
@@ -116,6 +117,8 @@ class SdlRenderer : public engine::Renderer {
   SDL_Rect clip_{};
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<SDL_Vertex> vertices_;
+  std::vector<TriangleCorner> corners_;
+  engine::TextureWrap wrap_;
   int screenW_ = 0, screenH_ = 0;
   int outputW_ = -1, outputH_ = -1;  // the output's size at BeginFrame
   std::atomic<uint64_t> shown_{0};

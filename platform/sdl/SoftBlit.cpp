@@ -453,4 +453,101 @@ void BlitImage(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& dst, f
   }
 }
 
+namespace {
+
+// Which side of the edge a..b point (px, py) lies on, computed the same way whichever triangle
+// asks (the edge's endpoints taken in one fixed order), so two triangles sharing the edge split
+// the pixels on it exactly. `flip` is set when the fixed order is b..a.
+float EdgeSide(const TriangleCorner& a, const TriangleCorner& b, float px, float py) {
+  const bool swap = b.x < a.x || (b.x == a.x && b.y < a.y);
+  const TriangleCorner& p = swap ? b : a;
+  const TriangleCorner& q = swap ? a : b;
+  const float e = (q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x);
+  return swap ? -e : e;
+}
+
+// Whether a pixel exactly on the edge a..b belongs to this triangle: the owner is the triangle
+// that has the edge with its fixed order running one way, which is the other way for the
+// neighbour across it.
+bool OwnsEdge(const TriangleCorner& a, const TriangleCorner& b) { return b.x < a.x || (b.x == a.x && b.y < a.y); }
+
+}  // namespace
+
+void BlitTriangles(const SDL_Surface* src, std::span<const TriangleCorner> corners, std::span<const int32_t> indices,
+                   SDL_Surface& dst, const SDL_Rect& clip) {
+  const size_t n = corners.size();
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    if (indices[t] < 0 || indices[t + 1] < 0 || indices[t + 2] < 0 || static_cast<size_t>(indices[t]) >= n ||
+        static_cast<size_t>(indices[t + 1]) >= n || static_cast<size_t>(indices[t + 2]) >= n)
+      continue;
+    const TriangleCorner* c[3] = {&corners[static_cast<size_t>(indices[t])], &corners[static_cast<size_t>(indices[t + 1])],
+                                  &corners[static_cast<size_t>(indices[t + 2])]};
+    float area = (c[1]->x - c[0]->x) * (c[2]->y - c[0]->y) - (c[1]->y - c[0]->y) * (c[2]->x - c[0]->x);
+    if (!(std::fabs(area) > 1e-6f)) continue;  // empty (or NaN)
+    if (area < 0) {
+      std::swap(c[1], c[2]);
+      area = -area;
+    }
+    bool ok = true;
+    for (const TriangleCorner* k : c) ok = ok && InRange(k->x) && InRange(k->y);
+    if (!ok) continue;
+    Tint tint{(c[0]->tint.r + c[1]->tint.r + c[2]->tint.r) / 3, (c[0]->tint.g + c[1]->tint.g + c[2]->tint.g) / 3,
+              (c[0]->tint.b + c[1]->tint.b + c[2]->tint.b) / 3, (c[0]->tint.a + c[1]->tint.a + c[2]->tint.a) / 3};
+    if (tint.a <= 0) continue;
+    const Shader shader(tint);
+    const float minX = std::min({c[0]->x, c[1]->x, c[2]->x}), maxX = std::max({c[0]->x, c[1]->x, c[2]->x});
+    const float minY = std::min({c[0]->y, c[1]->y, c[2]->y}), maxY = std::max({c[0]->y, c[1]->y, c[2]->y});
+    const int x0 = std::max({clip.x, 0, static_cast<int>(std::floor(minX))});
+    const int x1 = std::min({clip.x + clip.w, dst.w, static_cast<int>(std::ceil(maxX)) + 1});
+    const int y0 = std::max({clip.y, 0, static_cast<int>(std::floor(minY))});
+    const int y1 = std::min({clip.y + clip.h, dst.h, static_cast<int>(std::ceil(maxY)) + 1});
+    if (x0 >= x1 || y0 >= y1) continue;
+    // Texture position in image pixels is affine in the output position: u = du.x * x + du.y * y + u00.
+    const float W = src ? static_cast<float>(src->w) : 1, H = src ? static_cast<float>(src->h) : 1;
+    auto gradient = [&](float f0, float f1, float f2, float& gx, float& gy) {
+      gx = ((f1 - f0) * (c[2]->y - c[0]->y) - (f2 - f0) * (c[1]->y - c[0]->y)) / area;
+      gy = ((f2 - f0) * (c[1]->x - c[0]->x) - (f1 - f0) * (c[2]->x - c[0]->x)) / area;
+    };
+    float ux, uy, vx, vy;
+    gradient(c[0]->u * W, c[1]->u * W, c[2]->u * W, ux, uy);
+    gradient(c[0]->v * H, c[1]->v * H, c[2]->v * H, vx, vy);
+    const bool own[3] = {OwnsEdge(*c[1], *c[2]), OwnsEdge(*c[2], *c[0]), OwnsEdge(*c[0], *c[1])};
+    uint32_t flat = 0;
+    if (!src) {
+      const uint32_t f = static_cast<uint32_t>(tint.a + (tint.a >> 7));
+      flat = (static_cast<uint32_t>(tint.a) << 24) |
+             Scale2((static_cast<uint32_t>(tint.r) << 16) | static_cast<uint32_t>(tint.b), f) |
+             (Scale2(static_cast<uint32_t>(tint.g), f) << 8);
+    }
+    const int lastX = src ? src->w - 1 : 0, lastY = src ? src->h - 1 : 0;
+    for (int py = y0; py < y1; ++py) {
+      uint32_t* out = Row(dst, py);
+      const float cy = static_cast<float>(py) + 0.5f;
+      for (int px = x0; px < x1; ++px) {
+        const float cx = static_cast<float>(px) + 0.5f;
+        const float e0 = EdgeSide(*c[1], *c[2], cx, cy), e1 = EdgeSide(*c[2], *c[0], cx, cy),
+                    e2 = EdgeSide(*c[0], *c[1], cx, cy);
+        if (e0 < 0 || e1 < 0 || e2 < 0) continue;
+        if ((e0 == 0 && !own[0]) || (e1 == 0 && !own[1]) || (e2 == 0 && !own[2])) continue;
+        if (!src) {
+          out[px] = Over(out[px], flat);
+          continue;
+        }
+        const float fu = c[0]->u * W + ux * (cx - c[0]->x) + uy * (cy - c[0]->y) - 0.5f;
+        const float fv = c[0]->v * H + vx * (cx - c[0]->x) + vy * (cy - c[0]->y) - 0.5f;
+        const float flu = std::floor(fu), flv = std::floor(fv);
+        const int iu = static_cast<int>(std::clamp(flu, -1.0f, static_cast<float>(lastX + 1)));
+        const int iv = static_cast<int>(std::clamp(flv, -1.0f, static_cast<float>(lastY + 1)));
+        const uint32_t wu = static_cast<uint32_t>(std::clamp(fu - flu, 0.0f, 1.0f) * 255.0f);
+        const uint32_t wv = static_cast<uint32_t>(std::clamp(fv - flv, 0.0f, 1.0f) * 255.0f);
+        const int u0 = std::clamp(iu, 0, lastX), u1 = std::clamp(iu + 1, 0, lastX);
+        const uint32_t* r0 = Row(*src, std::clamp(iv, 0, lastY));
+        const uint32_t* r1 = Row(*src, std::clamp(iv + 1, 0, lastY));
+        shader.Emit(out[px], Filter(r0, r1, Column{static_cast<uint16_t>(u0), static_cast<uint16_t>(u1),
+                                                   static_cast<uint16_t>(wu)}, wv));
+      }
+    }
+  }
+}
+
 }  // namespace platform

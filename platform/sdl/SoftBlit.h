@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -83,6 +84,21 @@ class ScaledImageCache {
   uint64_t frame_ = 1;
   long long hits_ = 0;
 };
+
+// One corner of a triangle for BlitTriangles.
+struct TriangleCorner {
+  float x, y;  // output pixels, origin top-left
+  float u, v;  // 0..1 across `src`, origin top-left
+  Tint tint;
+};
+
+// Draws the triangles (three indices into `corners` each; indices outside are skipped) textured
+// by `src` (ARGB8888, premultiplied; null: filled with the tint), blended over `dst` inside
+// `clip`. Pixels whose centres lie inside a triangle are drawn, and a pixel on an edge two
+// triangles share is drawn by exactly one of them. Bilinear filtering clamped to the image's
+// edges; each triangle is tinted by the mean of its corners' tints. Allocates nothing.
+void BlitTriangles(const SDL_Surface* src, std::span<const TriangleCorner> corners, std::span<const int32_t> indices,
+                   SDL_Surface& dst, const SDL_Rect& clip);
 
 // Turns a straight-alpha ARGB8888 image into the premultiplied form BlitImage reads.
 void Premultiply(SDL_Surface& image);
