@@ -38,8 +38,9 @@ class MeshRenderer : public Component {
   ENGINE_COMPONENT(MeshRenderer, Component)
 
  public:
-  // When set, the material's texture is drawn, tinted by its colour too, and its offset and
-  // scale apply after the renderer's own. Texture coordinates past 0..1 repeat the texture.
+  // When set, the material's texture is drawn (the renderer's own when the material has none),
+  // tinted by its colour too, and its offset and scale apply after the renderer's own.
+  // Texture coordinates past 0..1 repeat the texture.
   const Material* sharedMaterial = nullptr;  // an asset owned by the resources
   const Sprite* texture = nullptr;  // without a material, an asset owned by the resources
   Color color{};

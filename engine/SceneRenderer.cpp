@@ -225,7 +225,7 @@ void SceneRenderer::DrawWorldItem(const WorldItem& item, Camera& camera, Rendere
     Color c = i < mesh.colors.size() ? Multiply(tint, mesh.colors[i]) : tint;
     vertices_[i] = {{s.x, s.y}, c, {uv.x, 1 - uv.y}};
   }
-  r.DrawTriangles(material ? material->mainTexture : mr->texture, vertices_,
+  r.DrawTriangles(material && material->mainTexture ? material->mainTexture : mr->texture, vertices_,
                   std::span<const int32_t>(mesh.triangles.data(), triangles));
   ++stats_.meshes;
 }

@@ -25,6 +25,15 @@
 #include "kav/KAVSoundManagement.h"
 #include "kav/KAVTabbarView.h"
 #include "kav/KAVTextParticles.h"
+#include "kav/KAVBackgroundController.h"
+#include "kav/KAVBackgroundSpriteMeshMove.h"
+#include "kav/KAVSpriteMeshOffset.h"
+#include "kav/YMOBackgroundControl.h"
+#include "kav/YMOBackgroundMove.h"
+#include "kav/YMOObjectBackgroundMove.h"
+#include "kav/YMOSpriteMesh.h"
+#include "kav/YMOSpriteMeshOffset.h"
+#include "kav/YMOTextMesh.h"
 #include "kav/KAVViewInfoSystem.h"
 #include "kav/KAVWindow.h"
 #include "kav/Rho2_ZKEffectManagement.h"
@@ -39,6 +48,15 @@ void RegisterKavComponents() {
   RegisterComponent<KAVButton>();
   RegisterComponent<KAVLoadNetwork>();
   RegisterComponent<KAVTextParticles>();
+  RegisterComponent<YMOSpriteMesh>();
+  RegisterComponent<YMOSpriteMeshOffset>();
+  RegisterComponent<KAVSpriteMeshOffset>();
+  RegisterComponent<YMOTextMesh>();
+  RegisterComponent<YMOBackgroundControl>();
+  RegisterComponent<YMOBackgroundMove>();
+  RegisterComponent<YMOObjectBackgroundMove>();
+  RegisterComponent<KAVBackgroundController>();
+  RegisterComponent<KAVBackgroundSpriteMeshMove>();
   RegisterComponent<KAVFloatingText>();
   RegisterComponent<KAVBurstEffect>();
   RegisterComponent<Rho2_ZKEffectManagement>();
