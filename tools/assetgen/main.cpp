@@ -7,6 +7,7 @@
 #include "assetgen/AdArt.h"
 #include "assetgen/Audio.h"
 #include "assetgen/GalleryArt.h"
+#include "assetgen/Backgrounds.h"
 #include "assetgen/Sprites.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     assetgen::GenerateSprites(content);
     assetgen::GenerateAdArt(content);
     assetgen::GenerateGalleryArt(content);
+    assetgen::GenerateBackgrounds(content);
     assetgen::GenerateAudio(content);
   } catch (const std::exception& e) {
     std::cerr << "tapfield_assetgen: " << e.what() << "\n";
