@@ -25,20 +25,22 @@ void AddMissingThings(engine::Component& owner, engine::Ref<engine::MeshFilter>&
   if (!renderer) renderer = go->AddComponent<engine::MeshRenderer>();
 }
 
+bool IsRectangle(const engine::Sprite& s) {
+  if (s.vertices.size() != 4 || s.uv.size() != 4) return false;
+  const auto& v = s.vertices;
+  const auto& u = s.uv;
+  return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x && v[0].x < v[1].x &&
+         v[0].y > v[2].y && u[0].y == u[1].y && u[2].y == u[3].y && u[0].x == u[2].x && u[1].x == u[3].x &&
+         u[0].x < u[1].x && u[0].y > u[2].y;
+}
+
 std::string NotARectangle(const engine::Sprite& s) {
+  if (IsRectangle(s)) return {};
   const std::string name = "the sprite " + s.address;
   if (s.vertices.size() != 4 || s.uv.size() != 4)
     return name + " has an outline of " + std::to_string(s.vertices.size()) +
            " points; an offset mesh needs a full rectangle of four (a sprite without an outline in its sheet)";
-  const auto& v = s.vertices;
-  const auto& u = s.uv;
-  const bool corners = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x &&
-                       v[0].x < v[1].x && v[0].y > v[2].y;
-  const bool uvs = u[0].y == u[1].y && u[2].y == u[3].y && u[0].x == u[2].x && u[1].x == u[3].x && u[0].x < u[1].x &&
-                   u[0].y > u[2].y;
-  if (!corners || !uvs)
-    return name + " is not a rectangle with its corners in the order top-left, top-right, bottom-left, bottom-right";
-  return {};
+  return name + " is not a rectangle with its corners in the order top-left, top-right, bottom-left, bottom-right";
 }
 
 std::string NotAGlyph(const engine::Sprite& s) {

@@ -28,6 +28,9 @@ std::array<engine::Vec2, 4> GetUVRectFromPixels(int x, int y, int w, int h, int 
 void AddMissingThings(engine::Component& owner, engine::Ref<engine::MeshFilter>& filter,
                       engine::Ref<engine::MeshRenderer>& renderer);
 
+// Whether `sprite` is a full rectangle of four corners in the corner order with matching
+// texture coordinates (allocates nothing, for every frame).
+bool IsRectangle(const engine::Sprite& sprite);
 // Why `sprite` cannot be drawn as a full rectangle of four corners in the corner order with
 // matching texture coordinates; empty when it can.
 std::string NotARectangle(const engine::Sprite& sprite);

@@ -8,7 +8,7 @@
 
 const std::vector<int32_t> SpriteMeshOffset::triangles{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
 
-bool SpriteMeshOffset::Drawable(const engine::Sprite* s) const { return s && sprite_mesh::NotARectangle(*s).empty(); }
+bool SpriteMeshOffset::Drawable(const engine::Sprite* s) const { return s && sprite_mesh::IsRectangle(*s); }
 
 void SpriteMeshOffset::OnEnable() {
   mesh.reset();

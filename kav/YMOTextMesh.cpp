@@ -72,7 +72,7 @@ void YMOTextMesh::Display(const std::string& value) {
     const float posX = (static_cast<float>(n) * wchar) * -0.5f + wchar * static_cast<float>(i);
     const engine::Sprite* glyph = it->second;
     // A glyph of another shape would run into its neighbours' slots; content reports it.
-    if (!glyph || !sprite_mesh::NotAGlyph(*glyph).empty()) continue;
+    if (!glyph || glyph->vertices.size() != 4 || glyph->triangles.size() != 6) continue;
     if (!texture) texture = glyph;
     for (size_t j = 0; j < 4; ++j) {
       vertices[4 * i + j] = {glyph->vertices[j].x + posX, glyph->vertices[j].y, 0};

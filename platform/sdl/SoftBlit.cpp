@@ -455,21 +455,48 @@ void BlitImage(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& dst, f
 
 namespace {
 
-// Which side of the edge a..b point (px, py) lies on, computed the same way whichever triangle
-// asks (the edge's endpoints taken in one fixed order), so two triangles sharing the edge split
-// the pixels on it exactly. `flip` is set when the fixed order is b..a.
-float EdgeSide(const TriangleCorner& a, const TriangleCorner& b, float px, float py) {
-  const bool swap = b.x < a.x || (b.x == a.x && b.y < a.y);
-  const TriangleCorner& p = swap ? b : a;
-  const TriangleCorner& q = swap ? a : b;
-  const float e = (q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x);
-  return swap ? -e : e;
-}
+// One edge of a triangle as a limit on the pixels of a row. The edge's line is taken with its
+// endpoints in one fixed order, whichever triangle asks, so two triangles sharing the edge find
+// the same crossing on every row and split its pixels exactly; a pixel whose centre lies on the
+// edge goes to the triangle that meets the fixed order one way (`owns`), never to both.
+struct EdgeLimit {
+  float px, py, dxdy;   // the line: x = px + (y - py) * dxdy
+  bool horizontal;      // then the edge limits rows only
+  bool insideRight;     // the inside lies at larger x (else smaller)
+  bool insideBelow;     // for a horizontal edge: the inside lies at larger y
+  float y;              // for a horizontal edge: its y
+  bool owns;
 
-// Whether a pixel exactly on the edge a..b belongs to this triangle: the owner is the triangle
-// that has the edge with its fixed order running one way, which is the other way for the
-// neighbour across it.
-bool OwnsEdge(const TriangleCorner& a, const TriangleCorner& b) { return b.x < a.x || (b.x == a.x && b.y < a.y); }
+  EdgeLimit(const TriangleCorner& a, const TriangleCorner& b, const TriangleCorner& third) {
+    const bool swap = b.x < a.x || (b.x == a.x && b.y < a.y);
+    const TriangleCorner& p = swap ? b : a;
+    const TriangleCorner& q = swap ? a : b;
+    owns = swap;
+    horizontal = p.y == q.y;
+    this->px = p.x;
+    this->py = p.y;
+    y = p.y;
+    dxdy = horizontal ? 0 : (q.x - p.x) / (q.y - p.y);
+    // Which side the third corner is on tells which side is inside.
+    insideBelow = third.y > p.y;
+    insideRight = !horizontal && third.x > px + (third.y - py) * dxdy;
+  }
+  // Narrows [x0, x1) to this edge's inside on the row whose pixel centres lie at `cy`;
+  // false when the row has none.
+  bool Limit(float cy, int& x0, int& x1) const {
+    if (horizontal) return insideBelow ? (cy > y || (cy == y && owns)) : (cy < y || (cy == y && owns));
+    const float cross = px + (cy - py) * dxdy - 0.5f;  // pixel index whose centre is on the edge
+    if (!InRange(cross)) return false;
+    if (insideRight) {
+      const int first = owns ? static_cast<int>(std::ceil(cross)) : static_cast<int>(std::floor(cross)) + 1;
+      x0 = std::max(x0, first);
+    } else {
+      const int end = owns ? static_cast<int>(std::floor(cross)) + 1 : static_cast<int>(std::ceil(cross));
+      x1 = std::min(x1, end);
+    }
+    return x0 < x1;
+  }
+};
 
 }  // namespace
 
@@ -482,27 +509,25 @@ void BlitTriangles(const SDL_Surface* src, std::span<const TriangleCorner> corne
       continue;
     const TriangleCorner* c[3] = {&corners[static_cast<size_t>(indices[t])], &corners[static_cast<size_t>(indices[t + 1])],
                                   &corners[static_cast<size_t>(indices[t + 2])]};
-    float area = (c[1]->x - c[0]->x) * (c[2]->y - c[0]->y) - (c[1]->y - c[0]->y) * (c[2]->x - c[0]->x);
-    if (!(std::fabs(area) > 1e-6f)) continue;  // empty (or NaN)
-    if (area < 0) {
-      std::swap(c[1], c[2]);
-      area = -area;
-    }
     bool ok = true;
     for (const TriangleCorner* k : c) ok = ok && InRange(k->x) && InRange(k->y);
     if (!ok) continue;
-    Tint tint{(c[0]->tint.r + c[1]->tint.r + c[2]->tint.r) / 3, (c[0]->tint.g + c[1]->tint.g + c[2]->tint.g) / 3,
-              (c[0]->tint.b + c[1]->tint.b + c[2]->tint.b) / 3, (c[0]->tint.a + c[1]->tint.a + c[2]->tint.a) / 3};
+    const float area = (c[1]->x - c[0]->x) * (c[2]->y - c[0]->y) - (c[1]->y - c[0]->y) * (c[2]->x - c[0]->x);
+    if (!(std::fabs(area) > 1e-6f)) continue;  // empty
+    const Tint tint{(c[0]->tint.r + c[1]->tint.r + c[2]->tint.r) / 3, (c[0]->tint.g + c[1]->tint.g + c[2]->tint.g) / 3,
+                    (c[0]->tint.b + c[1]->tint.b + c[2]->tint.b) / 3, (c[0]->tint.a + c[1]->tint.a + c[2]->tint.a) / 3};
     if (tint.a <= 0) continue;
     const Shader shader(tint);
     const float minX = std::min({c[0]->x, c[1]->x, c[2]->x}), maxX = std::max({c[0]->x, c[1]->x, c[2]->x});
     const float minY = std::min({c[0]->y, c[1]->y, c[2]->y}), maxY = std::max({c[0]->y, c[1]->y, c[2]->y});
-    const int x0 = std::max({clip.x, 0, static_cast<int>(std::floor(minX))});
-    const int x1 = std::min({clip.x + clip.w, dst.w, static_cast<int>(std::ceil(maxX)) + 1});
+    const int bx0 = std::max({clip.x, 0, static_cast<int>(std::floor(minX))});
+    const int bx1 = std::min({clip.x + clip.w, dst.w, static_cast<int>(std::ceil(maxX)) + 1});
     const int y0 = std::max({clip.y, 0, static_cast<int>(std::floor(minY))});
     const int y1 = std::min({clip.y + clip.h, dst.h, static_cast<int>(std::ceil(maxY)) + 1});
-    if (x0 >= x1 || y0 >= y1) continue;
-    // Texture position in image pixels is affine in the output position: u = du.x * x + du.y * y + u00.
+    if (bx0 >= bx1 || y0 >= y1) continue;
+    const EdgeLimit edges[3] = {EdgeLimit(*c[1], *c[2], *c[0]), EdgeLimit(*c[2], *c[0], *c[1]),
+                                EdgeLimit(*c[0], *c[1], *c[2])};
+    // Image position (pixels) is affine in the output position.
     const float W = src ? static_cast<float>(src->w) : 1, H = src ? static_cast<float>(src->h) : 1;
     auto gradient = [&](float f0, float f1, float f2, float& gx, float& gy) {
       gx = ((f1 - f0) * (c[2]->y - c[0]->y) - (f2 - f0) * (c[1]->y - c[0]->y)) / area;
@@ -511,7 +536,6 @@ void BlitTriangles(const SDL_Surface* src, std::span<const TriangleCorner> corne
     float ux, uy, vx, vy;
     gradient(c[0]->u * W, c[1]->u * W, c[2]->u * W, ux, uy);
     gradient(c[0]->v * H, c[1]->v * H, c[2]->v * H, vx, vy);
-    const bool own[3] = {OwnsEdge(*c[1], *c[2]), OwnsEdge(*c[2], *c[0]), OwnsEdge(*c[0], *c[1])};
     uint32_t flat = 0;
     if (!src) {
       const uint32_t f = static_cast<uint32_t>(tint.a + (tint.a >> 7));
@@ -519,32 +543,31 @@ void BlitTriangles(const SDL_Surface* src, std::span<const TriangleCorner> corne
              Scale2((static_cast<uint32_t>(tint.r) << 16) | static_cast<uint32_t>(tint.b), f) |
              (Scale2(static_cast<uint32_t>(tint.g), f) << 8);
     }
-    const int lastX = src ? src->w - 1 : 0, lastY = src ? src->h - 1 : 0;
+    const int64_t lastX = src ? src->w - 1 : 0, lastY = src ? src->h - 1 : 0;
+    const int64_t stepU = static_cast<int64_t>(ux * kOne), stepV = static_cast<int64_t>(vx * kOne);
     for (int py = y0; py < y1; ++py) {
-      uint32_t* out = Row(dst, py);
       const float cy = static_cast<float>(py) + 0.5f;
-      for (int px = x0; px < x1; ++px) {
-        const float cx = static_cast<float>(px) + 0.5f;
-        const float e0 = EdgeSide(*c[1], *c[2], cx, cy), e1 = EdgeSide(*c[2], *c[0], cx, cy),
-                    e2 = EdgeSide(*c[0], *c[1], cx, cy);
-        if (e0 < 0 || e1 < 0 || e2 < 0) continue;
-        if ((e0 == 0 && !own[0]) || (e1 == 0 && !own[1]) || (e2 == 0 && !own[2])) continue;
-        if (!src) {
-          out[px] = Over(out[px], flat);
-          continue;
-        }
-        const float fu = c[0]->u * W + ux * (cx - c[0]->x) + uy * (cy - c[0]->y) - 0.5f;
-        const float fv = c[0]->v * H + vx * (cx - c[0]->x) + vy * (cy - c[0]->y) - 0.5f;
-        const float flu = std::floor(fu), flv = std::floor(fv);
-        const int iu = static_cast<int>(std::clamp(flu, -1.0f, static_cast<float>(lastX + 1)));
-        const int iv = static_cast<int>(std::clamp(flv, -1.0f, static_cast<float>(lastY + 1)));
-        const uint32_t wu = static_cast<uint32_t>(std::clamp(fu - flu, 0.0f, 1.0f) * 255.0f);
-        const uint32_t wv = static_cast<uint32_t>(std::clamp(fv - flv, 0.0f, 1.0f) * 255.0f);
-        const int u0 = std::clamp(iu, 0, lastX), u1 = std::clamp(iu + 1, 0, lastX);
-        const uint32_t* r0 = Row(*src, std::clamp(iv, 0, lastY));
-        const uint32_t* r1 = Row(*src, std::clamp(iv + 1, 0, lastY));
-        shader.Emit(out[px], Filter(r0, r1, Column{static_cast<uint16_t>(u0), static_cast<uint16_t>(u1),
-                                                   static_cast<uint16_t>(wu)}, wv));
+      int x0 = bx0, x1 = bx1;
+      if (!edges[0].Limit(cy, x0, x1) || !edges[1].Limit(cy, x0, x1) || !edges[2].Limit(cy, x0, x1)) continue;
+      uint32_t* out = Row(dst, py);
+      if (!src) {
+        for (int px = x0; px < x1; ++px) out[px] = Over(out[px], flat);
+        continue;
+      }
+      // 16.16 image position of the first pixel's centre, less half a pixel so floor gives the
+      // left or upper tap.
+      const float cx = static_cast<float>(x0) + 0.5f;
+      int64_t u = static_cast<int64_t>((c[0]->u * W + ux * (cx - c[0]->x) + uy * (cy - c[0]->y) - 0.5f) * kOne);
+      int64_t v = static_cast<int64_t>((c[0]->v * H + vx * (cx - c[0]->x) + vy * (cy - c[0]->y) - 0.5f) * kOne);
+      for (int px = x0; px < x1; ++px, u += stepU, v += stepV) {
+        const int64_t iu = u >> 16, iv = v >> 16;  // arithmetic shift: floor
+        const uint32_t wu = iu < 0 ? 0 : iu >= lastX ? 0 : static_cast<uint32_t>(u & 0xFFFF) >> 8;
+        const uint32_t wv = iv < 0 ? 0 : iv >= lastY ? 0 : static_cast<uint32_t>(v & 0xFFFF) >> 8;
+        const Column col{static_cast<uint16_t>(std::clamp<int64_t>(iu, 0, lastX)),
+                         static_cast<uint16_t>(std::clamp<int64_t>(iu + 1, 0, lastX)), static_cast<uint16_t>(wu)};
+        const uint32_t* r0 = Row(*src, static_cast<int>(std::clamp<int64_t>(iv, 0, lastY)));
+        const uint32_t* r1 = Row(*src, static_cast<int>(std::clamp<int64_t>(iv + 1, 0, lastY)));
+        shader.Emit(out[px], Filter(r0, r1, col, wv));
       }
     }
   }
