@@ -1,7 +1,8 @@
 // The drawing backend on SDL2's renderer, for the window and for screenshots alike: the world's
 // screen is scaled to fit the output and centred (black bars elsewhere). Textures are loaded
-// once per file and shared; texture coordinates past 0..1 repeat the texture; text is drawn glyph by glyph from atlases filled once per glyph and
-// size step, so a steady frame (even one whose labels change) allocates nothing.
+// once per file and shared, and texture coordinates past 0..1 repeat the texture; text is drawn
+// glyph by glyph from atlases filled once per glyph and size step, so a steady frame (even one
+// whose labels change) allocates nothing.
 #pragma once
 
 #include <SDL.h>
