@@ -1,6 +1,7 @@
 """The gallery scene: the toolkit pieces the game does not place, one tab each, as a game built on
 the toolkit would place them. Written by make_views.py, with the views the gallery opens, its
-view registry, the daily calendar's data, the bundled download and the backgrounds template."""
+view registry, the daily calendar's data and the bundled download. The backgrounds template
+(Templates/GalleryBackgrounds.json) is written by hand: its layers are tuned to the generated art."""
 import os
 
 from make_views import (BUTTON, DIM, GOLD, GREEN, MIDDLE_CENTER, MIDDLE_LEFT, MIDDLE_RIGHT, PANEL, ROW, SOFT, WHITE,
@@ -316,15 +317,6 @@ def daily_data():
             for day, amount in enumerate(DAILY)]}]}}
 
 
-def backgrounds_template():
-    # A stand-in until the scrolling backgrounds are built: one sprite and a title.
-    return {"object": {"name": "GalleryBackgrounds", "transform": {"position": [0, 0, 5]}, "children": [
-        {"name": "Layer", "transform": {"scale": [4, 4, 1]},
-         "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Backgrounds/bg_battle", "sortingOrder": -5}]},
-        obj("Title", rect((0, 0), (0, 0), (0, 0)), [{"type": "Canvas", "renderMode": 0, "sortingOrder": -1}], [
-            label("text", rect((0, 0.5), (1, 0.5), (-100, 160), (0, 300)), "Backgrounds", 96, WHITE)])]}}
-
-
 def write_all(root, write, registry):
     write(os.path.join(root, "Scenes", "Gallery.json"), scene())
     write(os.path.join(root, "Views", "DemoView1.json"), demo_view1())
@@ -332,7 +324,6 @@ def write_all(root, write, registry):
     write(os.path.join(root, "Views", "GalleryViewInfoSystem.json"),
           registry("GalleryViewInfoSystem", ["DemoView1", "KAVPickerWheelPopUp"]))
     write(os.path.join(root, "Data", "GalleryDailyReward.json"), daily_data())
-    write(os.path.join(root, "Templates", "GalleryBackgrounds.json"), backgrounds_template())
     with open(os.path.join(root, DOWNLOAD), "w") as f:
         f.write("Hello from the bundled file: this line came through the network loader.\n"
                 "Only the first line of a download shows on the toast.\n")
