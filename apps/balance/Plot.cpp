@@ -50,7 +50,7 @@ cairo_font_face_t* LoadFace(const std::filesystem::path& file, std::string* erro
   }
   cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, 0);
   static const cairo_user_data_key_t key{};
-  if (cairo_font_face_set_user_data(cf, &key, face, reinterpret_cast<cairo_destroy_func_t>(FT_Done_Face)) !=
+  if (cairo_font_face_set_user_data(cf, &key, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
       CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(cf);
     FT_Done_Face(face);

@@ -495,7 +495,9 @@ TEST_F(UiTest, CoverageAlongAColumnIsWhatHitTestsAtEachPointSay) {
       hitsSeen += want;
       EXPECT_EQ(covered[i] != 0, want) << "y " << ys[i] << " every " << c.step;
     }
-    if (c.step < 50) EXPECT_GT(hitsSeen, 10) << "every " << c.step;
+    if (c.step < 50) {
+      EXPECT_GT(hitsSeen, 10) << "every " << c.step;
+    }
   }
   std::vector<uint8_t> covered;
   eventSystem->CoverageAlongColumn(540, {}, "UI", covered);

@@ -76,7 +76,9 @@ TEST(SoftBlitTest, ACachedDrawGivesTheSamePixelsAsTheDirectOneAnywhereAndUnderAn
     cache.NextFrame();
     const long long hits = cache.hits();
     BlitImage(*img.s, from, *cached.s, x, y, w, h, 0, flip, tint, clip, &cache);
-    if (n % 2 == 0) ASSERT_EQ(cache.hits(), hits + 1) << "unclipped draw " << n << " came from the cache";
+    if (n % 2 == 0) {
+      ASSERT_EQ(cache.hits(), hits + 1) << "unclipped draw " << n << " came from the cache";
+    }
     ASSERT_TRUE(direct == cached) << "draw " << n << " at " << x << "," << y << " size " << w << "x" << h
                                   << (flip ? " mirrored" : "") << " clip " << clip.x << "," << clip.y << " "
                                   << clip.w << "x" << clip.h;
