@@ -57,6 +57,7 @@ template <class Step>
 Figure Measure(int n, Step&& step) {
   for (int i = 0; i < 120; ++i) step();
   std::vector<double> times;
+  times.reserve(n);  // so that the figures count the frame's allocations, not these
   const long long before = g_allocations.load();
   for (int i = 0; i < n; ++i) {
     const auto t0 = Clock::now();
