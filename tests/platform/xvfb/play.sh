@@ -96,18 +96,22 @@ if grep -q "cloneView: ZPTInGameView" "$log"; then
   echo "play.sh: the settings screen opened, covered the play area and closed with the back key"
 fi
 
-"$close" "$win"
-deadline=$((SECONDS + 10))
-while kill -0 "$pid" 2>/dev/null; do
-  [ $SECONDS -lt $deadline ] || fail "the game did not end within 10 s of closing its window"
-  sleep 0.1
-done
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
-# Nothing on standard error: no library's own lines, no sanitizer report.
-if [ -s "$tmp/err.txt" ]; then fail "stderr: $(cat "$tmp/err.txt")"; fi
+# Closes the window of "$pid" and requires a clean end: within 10 s, status 0, and nothing on
+# its standard error "$2" (no library's own lines, no sanitizer report). "$1" names it.
+close_and_end() {
+  "$close" "$win"
+  local deadline=$((SECONDS + 10)) status=0
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the $1 did not end within 10 s of closing its window"
+    sleep 0.1
+  done
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "the $1 ended with status $status"
+  if [ -s "$2" ]; then fail "stderr: $(cat "$2")"; fi
+}
+
+close_and_end game "$tmp/err.txt"
 
 dump=$(echo dump | "$bin" sim --data-dir "$tmp/data" --log /dev/null -)
 stored=$(echo "$dump" | grep -o '"ZPTScore":"[0-9]*"' | grep -o '[0-9]*')
@@ -131,15 +135,5 @@ sleep 0.3
 click 270 780   # btn_Download, at the foot of the Network tab
 wait_log "Downloading: file://" 5 || fail "the Network tab did not open, or its Download did not start"
 echo "play.sh: the gallery's Network tab opened with a real click and its download started"
-"$close" "$win"
-deadline=$((SECONDS + 10))
-while kill -0 "$pid" 2>/dev/null; do
-  [ $SECONDS -lt $deadline ] || fail "the gallery did not end within 10 s of closing its window"
-  sleep 0.1
-done
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the gallery ended with status $status"
-if [ -s "$tmp/gallery-err.txt" ]; then fail "stderr: $(cat "$tmp/gallery-err.txt")"; fi
+close_and_end gallery "$tmp/gallery-err.txt"
 echo "play.sh: PASS"
