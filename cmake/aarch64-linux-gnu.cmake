@@ -15,6 +15,9 @@ set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-confi
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 
 # The multiarch arm64 libc puts the dynamic loader at /lib/ld-linux-aarch64.so.1, so qemu finds the
-# target's libraries where the packages installed them; no -L prefix is needed.
+# target's libraries where the packages installed them. "-L /" pins that: a QEMU_LD_PREFIX of
+# /usr/aarch64-linux-gnu in the environment (or that -L by hand) would start the cross toolchain's
+# own loader, which then loads the multiarch libc.so.6 of another glibc build; the pair hangs in
+# the first pthread_create, before main() of the test program.
 find_program(TAPFIELD_QEMU_AARCH64 qemu-aarch64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TAPFIELD_QEMU_AARCH64})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TAPFIELD_QEMU_AARCH64} -L /)

@@ -14,13 +14,15 @@ for b in "$native" "$arm"; do
   fi
 done
 emulator=$(command -v qemu-aarch64) || { echo "same-results: qemu-aarch64 is missing (scripts/setup --arm64)" >&2; exit 2; }
+# The target's own libraries, whatever QEMU_LD_PREFIX says (as in cmake/aarch64-linux-gnu.cmake).
+emulator=("$emulator" -L /)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
 "$native/tools/tapfield_assetgen" "$work/art-native" >/dev/null
-"$emulator" "$arm/tools/tapfield_assetgen" "$work/art-arm64" >/dev/null
+"${emulator[@]}" "$arm/tools/tapfield_assetgen" "$work/art-arm64" >/dev/null
 if diff -r "$work/art-native" "$work/art-arm64" >"$work/art.diff"; then
   echo "same-results: generated art: $(find "$work/art-native" -type f | wc -l) files, identical"
 else
@@ -34,7 +36,7 @@ awk '{ print } /^(wait|frames|tap|press|drag)/ { print "dump" }' content/Demo/de
 echo "screenshot $work/shot.png" >>"$work/demo.sim"
 # Both runs use the same paths, so that the log lines that name them match too.
 for side in native arm64; do
-  if [ $side = native ]; then run=("$native/apps/tapfield"); else run=("$emulator" "$arm/apps/tapfield"); fi
+  if [ $side = native ]; then run=("$native/apps/tapfield"); else run=("${emulator[@]}" "$arm/apps/tapfield"); fi
   rm -rf "$work/data"
   "${run[@]}" sim --data-dir "$work/data" --seed 7 --start-time 2026-03-01T09:00:00 --log "$work/log.txt" \
     "$work/demo.sim" >"$work/dumps-$side.txt"
