@@ -13,12 +13,7 @@ void DemoViewBase::Fields(engine::FieldVisitor& v) {
 }
 
 void DemoViewBase::Init() {
-  if (KAVButton* b = btn_Next.get()) b->Callback_OnClick += engine::Bind(this, &DemoViewBase::ButtonNext);
-}
-
-void DemoViewBase::OnDestroy() {
-  if (KAVButton* b = btn_Next.get()) b->Callback_OnClick -= engine::Bind(this, &DemoViewBase::ButtonNext);
-  KAVView::OnDestroy();
+  if (KAVButton* b = btn_Next.get()) Listen(b->Callback_OnClick, engine::Bind(this, &DemoViewBase::ButtonNext));
 }
 
 void DemoView1::Next() {

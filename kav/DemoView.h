@@ -16,7 +16,6 @@ class DemoViewBase : public KAVView {
   virtual void Next() = 0;
   // Binds btn_Next to Next (once per instance; it survives parking).
   void Init() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  private:

@@ -43,17 +43,10 @@ int64_t KAVGameDataManager::LoadText(KAVLiveData<int64_t>& value) {
 void KAVGameDataManager::Awake() {
   if (Instance(world()) != this) return;  // a later one lives on unregistered
   world().DontDestroyOnLoad(gameObject());
-  world().sceneLoaded += engine::Bind(this, &KAVGameDataManager::OnSceneLoaded);
-  watching_ = true;
+  Listen(world().sceneLoaded, engine::Bind(this, &KAVGameDataManager::OnSceneLoaded));
 }
 
 void KAVGameDataManager::Start() { engine::Log::Info("KAVGameDataManager Start"); }
-
-void KAVGameDataManager::OnDestroy() {
-  // The handler holds this component; it cannot outlive it.
-  if (watching_) world().sceneLoaded -= engine::Bind(this, &KAVGameDataManager::OnSceneLoaded);
-  watching_ = false;
-}
 
 void KAVGameDataManager::OnSceneLoaded(engine::Scene* scene) {
   if (scene && scene->name == kHomeMenuScene && gameObject()->IsAlive()) world().Destroy(gameObject());

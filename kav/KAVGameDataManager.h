@@ -35,11 +35,9 @@ class KAVGameDataManager : public engine::Component {
   // The registered manager survives scene loads and watches them.
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void OnSceneLoaded(engine::Scene* scene);
   void SaveText(KAVLiveData<int64_t>& value);
   int64_t LoadText(KAVLiveData<int64_t>& value);
-  bool watching_ = false;
 };

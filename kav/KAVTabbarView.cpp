@@ -70,12 +70,7 @@ void KAVTabbarView::Show() {
 void KAVTabbarButton::Start() {
   button_ = GetComponent<KAVButton>();
   if (!button_) button_ = gameObject()->AddComponent<KAVButton>();
-  button_->Callback_OnClick += engine::Bind(this, &KAVTabbarButton::BindingClick);
-}
-
-void KAVTabbarButton::OnDestroy() {
-  if (KAVButton* b = button_.get()) b->Callback_OnClick -= engine::Bind(this, &KAVTabbarButton::BindingClick);
-  KAVMono::OnDestroy();
+  Listen(button_->Callback_OnClick, engine::Bind(this, &KAVTabbarButton::BindingClick));
 }
 
 void KAVTabbarButton::BindingClick() {

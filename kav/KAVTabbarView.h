@@ -71,7 +71,6 @@ class KAVTabbarButton : public KAVMono {
 
   // Subscribes to the KAVButton on this object (it adds itself where missing).
   void Start() override;
-  void OnDestroy() override;
   // SelectTabIndex(index) on the tab bar.
   void BindingClick();
   void Fields(engine::FieldVisitor& v) override {
