@@ -69,6 +69,7 @@ void KAVLoadNetwork::Awake() {
 void KAVLoadNetwork::Update() { http_->Poll(0); }
 
 std::shared_ptr<KAVLoadNetwork::Request> KAVLoadNetwork::Send(const std::string& url) {
+  engine::Log::Info("Downloading: " + url);
   engine::HttpRequest request;
   request.url = url;
   request.connectTimeoutSeconds = connectTimeoutSeconds;
@@ -87,6 +88,12 @@ std::shared_ptr<KAVLoadNetwork::Request> KAVLoadNetwork::Send(const std::string&
   return r;
 }
 
+engine::WaitAwaiter KAVLoadNetwork::Answered(const Request* request) {
+  // The caller's frame holds the request; the wait sees it through a plain pointer, so that the
+  // awaited temporary owns nothing.
+  return engine::WaitUntil([request] { return request->done; });
+}
+
 engine::RoutineHandle KAVLoadNetwork::StartDownloadText(std::string url, TextComplete complete) {
   return StartRoutine(DownloadText(std::move(url), std::move(complete)));
 }
@@ -96,12 +103,8 @@ engine::RoutineHandle KAVLoadNetwork::StartDownloadAudioClip(std::string url, en
 }
 
 engine::Routine KAVLoadNetwork::DownloadText(std::string url, TextComplete complete) {
-  engine::Log::Info("Downloading: " + url);
   std::shared_ptr<Request> request = Send(url);
-  // The frame holds the request; the wait sees it through a plain pointer, so that the awaited
-  // temporary owns nothing.
-  Request* pending = request.get();
-  co_await engine::WaitUntil([pending] { return pending->done; });
+  co_await Answered(request.get());
   const engine::HttpResponse& r = request->response;
   if (!r.completed) {
     if (complete) complete(nullptr, &r.error);
@@ -117,12 +120,8 @@ engine::Routine KAVLoadNetwork::DownloadText(std::string url, TextComplete compl
 }
 
 engine::Routine KAVLoadNetwork::DownloadAudioClip(std::string url, engine::AudioType type, AudioComplete complete) {
-  engine::Log::Info("Downloading: " + url);
   std::shared_ptr<Request> request = Send(url);
-  // The frame holds the request; the wait sees it through a plain pointer, so that the awaited
-  // temporary owns nothing.
-  Request* pending = request.get();
-  co_await engine::WaitUntil([pending] { return pending->done; });
+  co_await Answered(request.get());
   const engine::HttpResponse& r = request->response;
   if (!r.completed) {
     if (complete) complete(nullptr, &r.error);

@@ -65,7 +65,9 @@ class KAVLoadNetwork : public engine::Component {
 
  private:
   struct Request;
+  // Logs the download and sends it; the answer lands in the request, which the caller keeps.
   std::shared_ptr<Request> Send(const std::string& url);
+  static engine::WaitAwaiter Answered(const Request* request);
   engine::Routine DownloadText(std::string url, TextComplete complete);
   engine::Routine DownloadAudioClip(std::string url, engine::AudioType type, AudioComplete complete);
 
