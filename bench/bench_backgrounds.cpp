@@ -20,7 +20,7 @@
 #include "engine/World.h"
 #include "game/GameHost.h"
 #include "kav/RegisterKav.h"
-#include "platform/sdl/SdlOffscreen.h"
+#include "platform/soft/SoftOffscreen.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ int main() {
   const Figure emptyFrame = Measure(frames, [&] { empty.world->RunFrame(1.0 / 60); });
   const Figure layersFrame = Measure(frames, [&] { layers.world->RunFrame(1.0 / 60); });
 
-  auto emptyImage = platform::SdlOffscreen::Create(540, 960, font, &error);
-  auto layersImage = platform::SdlOffscreen::Create(540, 960, font, &error);
+  auto emptyImage = platform::SoftOffscreen::Create(540, 960, font, &error);
+  auto layersImage = platform::SoftOffscreen::Create(540, 960, font, &error);
   if (!emptyImage || !layersImage) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -91,12 +91,10 @@ int main() {
     empty.world->RunFrame(1.0 / 60);
     emptyImage->scene().Invalidate();
     emptyImage->Render(*empty.world);
-    emptyImage->Flush();
   });
   const Figure layersDrawn = Measure(300, [&] {
     layers.world->RunFrame(1.0 / 60);
     layersImage->Render(*layers.world);  // every frame differs: all layers move
-    layersImage->Flush();
   });
   const auto& stats = layersImage->scene().stats();
   std::printf("backgrounds frame: %d sprites, %d meshes drawn\n", stats.sprites, stats.meshes);

@@ -10,7 +10,6 @@
 //   3. the peak memory of a one-minute session (frames drawn at 540x960, five taps a second),
 //      next to the memory before the game started.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,8 +31,9 @@
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
 #include "game/GameHost.h"
-#include "platform/sdl/SdlOffscreen.h"
+#include "platform/soft/SoftOffscreen.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/soft/Image.h"
 
 // Every heap allocation of the process, C and C++ alike (operator new ends in malloc).
 extern "C" {
@@ -126,7 +126,11 @@ double FloorFrame(int w, int h) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
   fs::path bg = game::DefaultContentDir() / "Sprites" / "Backgrounds" / "bg_normal.png";
-  SDL_Surface* bgImage = IMG_Load(bg.c_str());
+  platform::Pixmap pixels;
+  SDL_Surface* bgImage = platform::LoadImage(bg, pixels, nullptr)
+                             ? SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), pixels.width(), pixels.height(), 32,
+                                                                  pixels.width() * 4, SDL_PIXELFORMAT_ARGB8888)
+                             : nullptr;
   SDL_Texture* tex = bgImage ? SDL_CreateTextureFromSurface(r, bgImage) : nullptr;
   if (!tex) {
     std::fprintf(stderr, "cannot load %s\n", bg.c_str());
@@ -158,8 +162,8 @@ double FloorFrame(int w, int h) {
 void RenderedFrame(const fs::path& font, int w, int h, double floorTarget, double msTarget) {
   Game g;
   std::string error;
-  auto image = platform::SdlOffscreen::Create(w, h, font, &error);
-  auto uncached = platform::SdlOffscreen::Create(w, h, font, &error);
+  auto image = platform::SoftOffscreen::Create(w, h, font, &error);
+  auto uncached = platform::SoftOffscreen::Create(w, h, font, &error);
   if (!image || !uncached) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);
@@ -176,7 +180,7 @@ void RenderedFrame(const fs::path& font, int w, int h, double floorTarget, doubl
   int texts = image->scene().stats().texts;
 
   // Whole frames of one steady world state (each drawn in full), cache warmed by the frames above.
-  auto whole = [&](platform::SdlOffscreen& o, int n, double* allocsPerFrame) {
+  auto whole = [&](platform::SoftOffscreen& o, int n, double* allocsPerFrame) {
     std::vector<double> t;
     t.reserve(static_cast<size_t>(n));
     for (int i = 0; i < 2; ++i) {
@@ -354,7 +358,7 @@ void SessionMemory(const fs::path& font) {
   {
     Game g;
     std::string error;
-    auto image = platform::SdlOffscreen::Create(540, 960, font, &error);
+    auto image = platform::SoftOffscreen::Create(540, 960, font, &error);
     for (int i = 0; i < 3600; ++i) {  // one minute at 60 frames a second
       if (i % 12 == 0) g.Tap(i);
       else g.Frame();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "apps/balance/Report.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/soft/Font.h"
 
 namespace balance {
 namespace {

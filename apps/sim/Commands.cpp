@@ -17,7 +17,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/Slider.h"
 #include "kav/KAVNumber.h"
-#include "platform/sdl/SdlOffscreen.h"
+#include "platform/soft/SoftOffscreen.h"
 
 namespace sim {
 namespace {

@@ -1,6 +1,7 @@
 // The game's desktop window: portrait, resizable, the world's 9:16 screen letterboxed inside
-// it, drawn in software by the game's own renderer into the window's pixels, or by SDL2's
-// renderer when SDL_RENDER_DRIVER names one (hardware with vsync when there is one).
+// it, drawn in software by the game's own renderer (platform/soft, the same frames as
+// screenshots and the browser) into the window's pixels, or by SDL2's renderer when
+// SDL_RENDER_DRIVER names one (hardware with vsync when there is one).
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include "engine/SceneRenderer.h"
 #include "engine/Time.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/soft/SoftRenderer.h"
 
 namespace engine {
 class World;
@@ -51,16 +53,28 @@ class SdlWindow {
   const std::string& driver() const { return driver_; }  // the SDL render driver's name
   Uint32 id() const { return SDL_GetWindowID(window_); }
   SDL_Window* sdl() const { return window_; }
-  SdlRenderer& renderer() { return *renderer_; }
+  // The software renderer, or SDL's.
+  engine::Renderer& renderer() { return soft_ ? static_cast<engine::Renderer&>(*soft_) : *gpu_; }
   engine::SceneRenderer& scene() { return scene_; }
 
  private:
   SdlWindow() = default;
   // Runs as SDL queues an event, on the thread that queues it.
   static int Watch(void* self, SDL_Event* e);
+  // The window's size in pixels (which may differ from window units on a high-density display).
+  void OutputSize(int* w, int* h) const;
+  engine::Vec2 OutputToScreen(float x, float y) const;
+  void Invalidate();
+  // Points the software renderer at the window's pixels as they are now; false when there are
+  // none to draw into.
+  bool Retarget();
+
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdl_ = nullptr;
-  std::unique_ptr<SdlRenderer> renderer_;
+  SDL_Renderer* sdl_ = nullptr;        // with SDL's renderer only
+  std::unique_ptr<SdlRenderer> gpu_;
+  std::unique_ptr<SoftRenderer> soft_;
+  // When the window's pixels are not 32-bit RGB, frames are drawn here and converted.
+  Pixmap frame_;
   engine::SceneRenderer scene_;
   bool vsync_ = false, software_ = false;
   std::string driver_;

@@ -16,7 +16,7 @@
 #include "engine/World.h"
 #include "game/GameHost.h"
 #include "kav/RegisterKav.h"
-#include "platform/sdl/SdlOffscreen.h"
+#include "platform/soft/SoftOffscreen.h"
 
 using namespace engine;
 
@@ -42,12 +42,11 @@ class BackgroundsScreenshotTest : public ::testing::Test {
     std::string error;
     std::filesystem::path font = platform::FindFont({}, &error);
     ASSERT_FALSE(font.empty()) << error;
-    image = platform::SdlOffscreen::Create(kW, kH, font, &error);
+    image = platform::SoftOffscreen::Create(kW, kH, font, &error);
     ASSERT_TRUE(image) << error;
   }
   std::vector<uint32_t> Shot(const std::string& name) {
     image->Render(*world);
-    image->Flush();
     if (const char* dir = std::getenv("TAPFIELD_SHOTS")) {
       std::string error;
       EXPECT_TRUE(image->SavePng(std::filesystem::path(dir) / (name + ".png"), &error)) << error;
@@ -63,7 +62,7 @@ class BackgroundsScreenshotTest : public ::testing::Test {
 
   MemoryPreferenceStore prefs;
   std::unique_ptr<World> world;
-  std::unique_ptr<platform::SdlOffscreen> image;
+  std::unique_ptr<platform::SoftOffscreen> image;
 };
 
 // How far (pixels, 0 to kW - 1) rows y0..y1 of `before` moved left to give `after`, the picture

@@ -15,22 +15,18 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/GameFixture.h"
-#include "platform/sdl/SdlOffscreen.h"
+#include "platform/soft/SoftOffscreen.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
 
 using engine::GameObject;
 
-bool SamePixels(const platform::SdlOffscreen& a, const platform::SdlOffscreen& b) {
-  const SDL_Surface* s = a.surface();
-  const SDL_Surface* t = b.surface();
-  if (s->w != t->w || s->h != t->h) return false;
-  for (int y = 0; y < s->h; ++y)
-    if (std::memcmp(static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
-                    static_cast<const uint8_t*>(t->pixels) + y * t->pitch, static_cast<size_t>(s->w) * 4) != 0)
-      return false;
-  return true;
+bool SamePixels(const platform::SoftOffscreen& a, const platform::SoftOffscreen& b) {
+  const platform::Pixmap& s = a.pixels();
+  const platform::Pixmap& t = b.pixels();
+  return s.width() == t.width() && s.height() == t.height() &&
+         std::memcmp(s.data(), t.data(), static_cast<size_t>(s.width()) * static_cast<size_t>(s.height()) * 4) == 0;
 }
 
 class FrameReuseTest : public GameFixture {
@@ -41,9 +37,9 @@ class FrameReuseTest : public GameFixture {
     font = platform::FindFont({}, &error);
     ASSERT_FALSE(font.empty()) << error;
   }
-  std::unique_ptr<platform::SdlOffscreen> Image(int w, int h) {
+  std::unique_ptr<platform::SoftOffscreen> Image(int w, int h) {
     std::string error;
-    auto image = platform::SdlOffscreen::Create(w, h, font, &error);
+    auto image = platform::SoftOffscreen::Create(w, h, font, &error);
     EXPECT_TRUE(image) << error;
     return image;
   }
@@ -156,7 +152,7 @@ TEST_F(FrameReuseTest, AnUnchangedFrameIsNotDrawnAgainAndEveryChangeThatShowsIs)
        }},
   };
   std::vector<uint32_t> before;
-  auto pixels = [](const platform::SdlOffscreen& o) {
+  auto pixels = [](const platform::SoftOffscreen& o) {
     std::vector<uint32_t> v;
     for (int y = 0; y < o.height(); ++y)
       for (int x = 0; x < o.width(); ++x) v.push_back(o.Pixel(x, y));

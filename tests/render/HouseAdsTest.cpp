@@ -17,7 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "game/GameFixture.h"
-#include "platform/sdl/SdlOffscreen.h"
+#include "platform/soft/SoftOffscreen.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class HouseAdsTest : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     std::string error;
-    image = platform::SdlOffscreen::Create(540, 960, platform::FindFont({}, &error), &error);
+    image = platform::SoftOffscreen::Create(540, 960, platform::FindFont({}, &error), &error);
     ASSERT_TRUE(image) << error;
     network = ads::AdServices::Of(world()).simulated();
     ASSERT_TRUE(network);
@@ -113,7 +113,7 @@ class HouseAdsTest : public GameFixture {
     TapAt(r.x + r.width / 2, r.y + r.height / 2);
   }
 
-  std::unique_ptr<platform::SdlOffscreen> image;
+  std::unique_ptr<platform::SoftOffscreen> image;
   ads::SimulatedAdNetwork* network = nullptr;
 };
 
@@ -201,7 +201,7 @@ TEST_F(HouseAdsTest, NativeAdHeadlinesFitTheirBoxesOnOneLineAtBothSizes) {
   Seconds(0.5);
   std::string error;
   for (int width : {540, 360}) {
-    image = platform::SdlOffscreen::Create(width, width * 16 / 9, platform::FindFont({}, &error), &error);
+    image = platform::SoftOffscreen::Create(width, width * 16 / 9, platform::FindFont({}, &error), &error);
     ASSERT_TRUE(image) << error;
     image->Render(world());
     for (const char* layout : {"NativeAdLarge", "NativeAdSmall"}) {

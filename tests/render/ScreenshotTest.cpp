@@ -12,10 +12,10 @@
 #include "game/GameFixture.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
-#include <SDL_image.h>
 #include <unistd.h>
 
-#include "platform/sdl/SdlOffscreen.h"
+#include "platform/soft/Image.h"
+#include "platform/soft/SoftOffscreen.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class ScreenshotTest : public GameFixture {
     std::string error;
     font = platform::FindFont({}, &error);
     ASSERT_FALSE(font.empty()) << error;
-    image = platform::SdlOffscreen::Create(540, 960, font, &error);
+    image = platform::SoftOffscreen::Create(540, 960, font, &error);
     ASSERT_TRUE(image) << error;
   }
   // Draws the current frame; returns its pixels.
@@ -115,7 +115,7 @@ class ScreenshotTest : public GameFixture {
   }
 
   std::filesystem::path font;
-  std::unique_ptr<platform::SdlOffscreen> image;
+  std::unique_ptr<platform::SoftOffscreen> image;
 };
 
 TEST_F(ScreenshotTest, ThePlayAreaShowsTheSkyThePlayerInTheMiddleAndABarAcrossTheTop) {
@@ -357,11 +357,10 @@ TEST_F(ScreenshotTest, ScreenshotsAreWrittenAsPngFilesOfTheAskedSize) {
   std::string error;
   std::filesystem::path file = std::filesystem::temp_directory_path() / ("tapfield-shot-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(platform::SaveScreenshot(world(), file, 270, 480, font, &error)) << error;
-  SDL_Surface* png = IMG_Load(file.c_str());
-  ASSERT_TRUE(png) << IMG_GetError();
-  EXPECT_EQ(png->w, 270);
-  EXPECT_EQ(png->h, 480);
-  SDL_FreeSurface(png);
+  platform::Pixmap png;
+  ASSERT_TRUE(platform::LoadImage(file, png, &error)) << error;
+  EXPECT_EQ(png.width(), 270);
+  EXPECT_EQ(png.height(), 480);
   std::filesystem::remove(file);
 
   EXPECT_FALSE(platform::SaveScreenshot(world(), "/nonexistent-dir/x.png", 270, 480, font, &error));

@@ -2,7 +2,6 @@
 // asked size, checked by what a player would see; and its refusals.
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "apps/sim/Simulator.h"
+#include "platform/soft/Image.h"
 
 namespace fs = std::filesystem;
 
@@ -47,17 +47,15 @@ class SimScreenshotTest : public ::testing::Test {
 
   // Share of the image's pixels in the box (fractions of its size) for which `pred` holds.
   template <class P>
-  static double Share(SDL_Surface* s, double fx0, double fy0, double fx1, double fy1, P pred) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    int x0 = static_cast<int>(fx0 * argb->w), x1 = static_cast<int>(fx1 * argb->w);
-    int y0 = static_cast<int>(fy0 * argb->h), y1 = static_cast<int>(fy1 * argb->h);
+  static double Share(const platform::Pixmap& s, double fx0, double fy0, double fx1, double fy1, P pred) {
+    int x0 = static_cast<int>(fx0 * s.width()), x1 = static_cast<int>(fx1 * s.width());
+    int y0 = static_cast<int>(fy0 * s.height()), y1 = static_cast<int>(fy1 * s.height());
     int hit = 0, all = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x, ++all) {
-        uint32_t p = static_cast<const uint32_t*>(argb->pixels)[y * (argb->pitch / 4) + x];
+        uint32_t p = s.row(y)[x];
         hit += pred(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
       }
-    SDL_FreeSurface(argb);
     return all ? static_cast<double>(hit) / all : 0;
   }
 
@@ -71,17 +69,15 @@ TEST_F(SimScreenshotTest, FramesAtKnownMomentsOfAScriptShowWhatThePlayerSees) {
       << errors;
   auto sky = [](int r, int, int b) { return b > r + 30; };
   auto fire = [](int r, int, int b) { return r > b + 60; };
-  SDL_Surface* a = IMG_Load(calm.c_str());
-  SDL_Surface* b = IMG_Load(battle.c_str());
-  ASSERT_TRUE(a && b) << IMG_GetError();
-  EXPECT_EQ(a->w, 540);
-  EXPECT_EQ(a->h, 960);
-  EXPECT_EQ(b->w, 270);
-  EXPECT_EQ(b->h, 480);
+  platform::Pixmap a, b;
+  std::string error;
+  ASSERT_TRUE(platform::LoadImage(calm, a, &error) && platform::LoadImage(battle, b, &error)) << error;
+  EXPECT_EQ(a.width(), 540);
+  EXPECT_EQ(a.height(), 960);
+  EXPECT_EQ(b.width(), 270);
+  EXPECT_EQ(b.height(), 480);
   EXPECT_GT(Share(a, 0, 0.2, 1, 0.4, sky), 0.9);
   EXPECT_GT(Share(b, 0, 0.2, 1, 0.4, fire), 0.9) << "the background at x4";
-  SDL_FreeSurface(a);
-  SDL_FreeSurface(b);
 }
 
 TEST_F(SimScreenshotTest, BadSizesAndUnwritableFilesStopTheScriptWithTheLine) {

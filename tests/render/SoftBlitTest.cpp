@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/sdl/SoftBlit.h"
+#include "platform/soft/SoftBlit.h"
 
 namespace {
 
@@ -16,10 +16,10 @@ using platform::ScaledImageCache;
 using platform::Tint;
 
 struct Surface {
-  SDL_Surface* s;
-  Surface(int w, int h) : s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {}
-  ~Surface() { SDL_FreeSurface(s); }
-  uint32_t* row(int y) const { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch); }
+  platform::Pixmap pixels;
+  platform::Bitmap bitmap, *s;
+  Surface(int w, int h) : pixels(w, h), bitmap(pixels.bitmap()), s(&bitmap) {}
+  uint32_t* row(int y) const { return bitmap.pixels + y * bitmap.stride; }
   void CopyFrom(const Surface& o) const {
     for (int y = 0; y < s->h; ++y) std::memcpy(row(y), o.row(y), static_cast<size_t>(s->w) * 4);
   }
@@ -53,13 +53,13 @@ TEST(SoftBlitTest, ACachedDrawGivesTheSamePixelsAsTheDirectOneAnywhereAndUnderAn
   ScaledImageCache cache(1 << 20);
   for (int n = 0; n < 400; ++n) {
     const Surface& img = n % 3 == 0 ? opaque : transparent;
-    SDL_Rect from{static_cast<int>(rng() % 6), static_cast<int>(rng() % 6), 0, 0};
+    platform::PixelRect from{static_cast<int>(rng() % 6), static_cast<int>(rng() % 6), 0, 0};
     from.w = img.s->w - from.x - static_cast<int>(rng() % 6);
     from.h = img.s->h - from.y - static_cast<int>(rng() % 6);
     const float x = real(-30, 140), y = real(-30, 100), w = real(66, 150), h = real(64, 120);
     const bool flip = rng() % 4 == 0;
     const Tint tint = tints[rng() % 4];
-    SDL_Rect clip{0, 0, 160, 120};
+    platform::PixelRect clip{0, 0, 160, 120};
     if (n % 2) clip = {static_cast<int>(rng() % 80), static_cast<int>(rng() % 60), static_cast<int>(rng() % 100),
                        static_cast<int>(rng() % 80)};
 
@@ -67,7 +67,7 @@ TEST(SoftBlitTest, ACachedDrawGivesTheSamePixelsAsTheDirectOneAnywhereAndUnderAn
     BlitImage(*img.s, from, *direct.s, x, y, w, h, 0, flip, tint, clip);
     // The cache learns the draw elsewhere (whole pixels away, unclipped), then serves it here.
     const float dx = static_cast<float>(rng() % 100), dy = static_cast<float>(rng() % 100);
-    const SDL_Rect all{0, 0, 300, 300};
+    const platform::PixelRect all{0, 0, 300, 300};
     for (int k = 0; k < 2; ++k) {
       cache.NextFrame();
       BlitImage(*img.s, from, *scratch.s, x + dx + 40, y + dy + 40, w, h, 0, flip, tint, all, &cache);
@@ -100,7 +100,7 @@ TEST(SoftBlitTest, AnImageOfOneColourGivesWhatFilteringItWouldGive) {
         for (int x = 0; x < s->s->w; ++x) s->row(y)[x] = colours[n % 4];
     const float x = static_cast<float>(rng() % 1000) / 10 - 20, y = static_cast<float>(rng() % 800) / 10 - 20;
     const float w = static_cast<float>(rng() % 1000) / 10 + 1, h = static_cast<float>(rng() % 800) / 10 + 1;
-    const SDL_Rect clip{static_cast<int>(rng() % 30), static_cast<int>(rng() % 30), 90, 60};
+    const platform::PixelRect clip{static_cast<int>(rng() % 30), static_cast<int>(rng() % 30), 90, 60};
     fast.CopyFrom(base);
     filtered.CopyFrom(base);
     BlitImage(*small.s, {0, 0, 8, 8}, *fast.s, x, y, w, h, 0, n % 3 == 0, tints[(n / 4) % 4], clip);
@@ -113,7 +113,7 @@ TEST(SoftBlitTest, TheCacheKeepsToItsBudgetAndGivesWayToWhatIsDrawnNow) {
   std::mt19937 rng(3);
   Surface img(32, 32), dst(200, 200);
   Paint(img, rng, true);
-  const SDL_Rect from{0, 0, 32, 32}, all{0, 0, 200, 200};
+  const platform::PixelRect from{0, 0, 32, 32}, all{0, 0, 200, 200};
   ScaledImageCache cache(3 * 100 * 100);
   auto draw = [&](float size) { BlitImage(*img.s, from, *dst.s, 0, 0, size, size, 0, false, {}, all, &cache); };
   // Drawn once: only remembered. Twice: kept.

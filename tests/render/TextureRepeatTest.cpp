@@ -3,7 +3,6 @@
 // material offsets its texture by half shows its two halves swapped on screen.
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,8 +16,9 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextureWrap.h"
 #include "engine/World.h"
-#include "platform/sdl/SdlOffscreen.h"
-#include "platform/sdl/SoftBlit.h"
+#include "platform/soft/Image.h"
+#include "platform/soft/SoftBlit.h"
+#include "platform/soft/SoftOffscreen.h"
 
 using namespace engine;
 
@@ -64,15 +64,15 @@ TEST(TextureRepeat, CutsCoverTheTrianglesWithCoordinatesInsideOneRepeat) {
 }
 
 TEST(TextureRepeat, TheBlitterDrawsEachPixelOfAQuadOnce) {
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(dst, nullptr, 0xFF000000u);
+  platform::Pixmap pixels(40, 30, 0xFF000000u);
+  platform::Bitmap dst = pixels.bitmap();
   const platform::Tint half{255, 255, 255, 128};
   // Corners on pixel centres and edges alike, so the shared diagonal passes through centres.
   const std::vector<platform::TriangleCorner> c{
       {2.5f, 3, 0, 0, half}, {32.5f, 3, 1, 0, half}, {2.5f, 27, 0, 1, half}, {32.5f, 27, 1, 1, half}};
   const std::vector<int32_t> quad{0, 1, 2, 2, 1, 3};
-  platform::BlitTriangles(nullptr, c, quad, *dst, {0, 0, 40, 30});
-  auto at = [&](int x, int y) { return static_cast<const uint32_t*>(dst->pixels)[y * dst->pitch / 4 + x]; };
+  platform::BlitTriangles(nullptr, c, quad, dst, {0, 0, 40, 30});
+  auto at = [&](int x, int y) { return pixels.row(y)[x]; };
   const uint32_t inside = at(10, 10);
   EXPECT_NE(inside, 0xFF000000u);
   // Blended once everywhere; of the two columns whose centres lie on the left and right edges,
@@ -85,19 +85,18 @@ TEST(TextureRepeat, TheBlitterDrawsEachPixelOfAQuadOnce) {
       ++drawn;
     }
   EXPECT_EQ(drawn, 30 * 24);
-  SDL_FreeSurface(dst);
 }
 
 TEST(TextureRepeat, ASpriteWhoseMaterialOffsetsItsTextureByHalfShowsItsHalvesSwapped) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("tapfield-repeat-" + std::to_string(::getpid()));
   fs::create_directories(dir / "Sprites");
-  SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 108, 192, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Rect left{0, 0, 54, 192}, right{54, 0, 54, 192};
-  SDL_FillRect(img, &left, 0xFFFF0000u);
-  SDL_FillRect(img, &right, 0xFF0000FFu);
-  ASSERT_EQ(IMG_SavePNG(img, (dir / "Sprites/halves.png").c_str()), 0);
-  SDL_FreeSurface(img);
+  platform::Pixmap img(108, 192);
+  for (int y = 0; y < 192; ++y)
+    for (int x = 0; x < 108; ++x) img.row(y)[x] = x < 54 ? 0xFFFF0000u : 0xFF0000FFu;
+  std::string written;
+  ASSERT_TRUE(platform::WriteFile(dir / "Sprites/halves.png", platform::EncodePngWithAlpha(img.bitmap()), &written))
+      << written;
   {
     MemoryPreferenceStore prefs;
     WorldConfig config{&prefs};
@@ -115,7 +114,7 @@ TEST(TextureRepeat, ASpriteWhoseMaterialOffsetsItsTextureByHalfShowsItsHalvesSwa
     Material* m = world.resources().CopyMaterial(Material{});
     sr->sharedMaterials = {m};
     std::string error;
-    auto shot = platform::SdlOffscreen::Create(54, 96, platform::FindFont({}, &error), &error);
+    auto shot = platform::SoftOffscreen::Create(54, 96, platform::FindFont({}, &error), &error);
     ASSERT_TRUE(shot) << error;
     for (float offset : {0.5f, 7.5f, -0.5f}) {
       m->SetTextureOffset("_MainTex", {offset, 0});

@@ -1,16 +1,16 @@
-// Drawing straight into a 32-bit ARGB surface, for frames drawn in software: a scaled, turned,
+// Drawing straight into 32-bit ARGB pixels, for frames drawn in software: a scaled, turned,
 // tinted and filtered copy of part of an image, and a blended fill. SDL's software renderer
 // allocates inside every scaled or recoloured blit; these allocate nothing in steady state.
 // Draws that repeat (the same image part at the same size and sub-pixel offset) can keep their
 // filtered pixels in a ScaledImageCache, so that later frames only blend them.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "platform/soft/Bitmap.h"
 
 namespace platform {
 
@@ -25,8 +25,8 @@ class ScaledImageCache;
 // mirrored left-right when `flipX`, tinted and blended over what is there. Only pixels inside
 // `clip` change. Bilinear filtering, clamped to the edges of `from`. With `cache`, an unturned
 // draw that repeats blends its filtered pixels from there, to the same result.
-void BlitImage(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& dst, float x, float y, float w, float h,
-               float degrees, bool flipX, Tint tint, const SDL_Rect& clip, ScaledImageCache* cache = nullptr);
+void BlitImage(const Bitmap& src, const PixelRect& from, Bitmap& dst, float x, float y, float w, float h,
+               float degrees, bool flipX, Tint tint, const PixelRect& clip, ScaledImageCache* cache = nullptr);
 
 // Filtered, untinted copies of image parts at the sizes and sub-pixel offsets they were drawn
 // at. An unturned blit samples the image as a function of the output pixel's position relative
@@ -51,7 +51,7 @@ class ScaledImageCache {
   long long hits() const { return hits_; }
 
   struct Key {
-    const SDL_Surface* src;
+    const uint32_t* src;  // the image's pixels
     int32_t fromX, fromY, fromW, fromH;
     float w, h, fx, fy;  // the destination's size and its offset above the integer corner
     int32_t flipX;
@@ -70,8 +70,8 @@ class ScaledImageCache {
   };
 
  private:
-  friend void BlitImage(const SDL_Surface&, const SDL_Rect&, SDL_Surface&, float, float, float, float, float, bool,
-                        Tint, const SDL_Rect&, ScaledImageCache*);
+  friend void BlitImage(const Bitmap&, const PixelRect&, Bitmap&, float, float, float, float, float, bool,
+                        Tint, const PixelRect&, ScaledImageCache*);
   // The entry for `key`: built (ready to blend), to be built now (the key repeats and there is
   // room: the caller fills `pixels` and sets `built`), or null (seen once, or no room).
   Entry* Find(const Key& key, size_t area);
@@ -97,13 +97,13 @@ struct TriangleCorner {
 // `clip`. Pixels whose centres lie inside a triangle are drawn, and a pixel on an edge two
 // triangles share is drawn by exactly one of them. Bilinear filtering clamped to the image's
 // edges; each triangle is tinted by the mean of its corners' tints. Allocates nothing.
-void BlitTriangles(const SDL_Surface* src, std::span<const TriangleCorner> corners, std::span<const int32_t> indices,
-                   SDL_Surface& dst, const SDL_Rect& clip);
+void BlitTriangles(const Bitmap* src, std::span<const TriangleCorner> corners, std::span<const int32_t> indices,
+                   Bitmap& dst, const PixelRect& clip);
 
 // Turns a straight-alpha ARGB8888 image into the premultiplied form BlitImage reads.
-void Premultiply(SDL_Surface& image);
+void Premultiply(Bitmap& image);
 
 // Blends `tint` over the rectangle, inside `clip`.
-void FillRect(SDL_Surface& dst, float x, float y, float w, float h, Tint tint, const SDL_Rect& clip);
+void FillRect(Bitmap& dst, float x, float y, float w, float h, Tint tint, const PixelRect& clip);
 
 }  // namespace platform

@@ -1,10 +1,9 @@
 // The software blitter: inverse mapping of each covered output pixel into the image, bilinear
 // filtering on premultiplied pixels with two channels per 32-bit lane, fixed-point stepping;
 // and the cache of filtered copies that repeating draws blend from.
-#include "platform/sdl/SoftBlit.h"
+#include "platform/soft/SoftBlit.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,11 +13,13 @@
 namespace platform {
 namespace {
 
-inline uint32_t* Row(SDL_Surface& s, int y) {
-  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch);
-}
-inline const uint32_t* Row(const SDL_Surface& s, int y) {
-  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch);
+inline uint32_t* Row(Bitmap& s, int y) { return s.pixels + static_cast<ptrdiff_t>(y) * s.stride; }
+inline const uint32_t* Row(const Bitmap& s, int y) { return s.pixels + static_cast<ptrdiff_t>(y) * s.stride; }
+// The bits of a float (std::bit_cast is missing from some standard libraries this builds with).
+inline uint32_t Bits(float v) {
+  uint32_t u;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
 }
 
 // Lanes: 0x00RR00BB and 0x00AA00GG of a pixel.
@@ -42,7 +43,7 @@ inline uint32_t Over(uint32_t d, uint32_t s) {
 bool InRange(float v) { return std::fabs(v) < 16777216.0f; }
 
 // The covered output pixels: the rectangle's (turned) bounds, inside the clip and the surface.
-bool Bounds(const SDL_Surface& dst, const SDL_Rect& clip, float x, float y, float w, float h, float degrees, int& x0,
+bool Bounds(const Bitmap& dst, const PixelRect& clip, float x, float y, float w, float h, float degrees, int& x0,
             int& y0, int& x1, int& y1) {
   float minX = x, minY = y, maxX = x + w, maxY = y + h;
   if (degrees != 0) {
@@ -64,7 +65,7 @@ bool Bounds(const SDL_Surface& dst, const SDL_Rect& clip, float x, float y, floa
 
 }  // namespace
 
-void Premultiply(SDL_Surface& image) {
+void Premultiply(Bitmap& image) {
   for (int y = 0; y < image.h; ++y) {
     uint32_t* row = Row(image, y);
     for (int x = 0; x < image.w; ++x) {
@@ -76,7 +77,7 @@ void Premultiply(SDL_Surface& image) {
   }
 }
 
-void FillRect(SDL_Surface& dst, float x, float y, float w, float h, Tint t, const SDL_Rect& clip) {
+void FillRect(Bitmap& dst, float x, float y, float w, float h, Tint t, const PixelRect& clip) {
   if (t.a <= 0 || !(w > 0) || !(h > 0)) return;
   if (!InRange(x) || !InRange(y) || !InRange(x + w) || !InRange(y + h)) return;
   int x0, y0, x1, y1;
@@ -122,7 +123,7 @@ struct Straight {
             static_cast<uint16_t>(static_cast<uint32_t>(fu & 0xFFFF) >> 8)};
   }
   // The two source rows and the weight of the lower one for output row i.
-  void RowTaps(const SDL_Surface& src, int i, const uint32_t*& r0, const uint32_t*& r1, uint32_t& wv) const {
+  void RowTaps(const Bitmap& src, int i, const uint32_t*& r0, const uint32_t*& r1, uint32_t& wv) const {
     const int64_t fv =
         static_cast<int64_t>((fcy + (static_cast<float>(i) + 0.5f - cyRel) * ky) * kOne) - 32768;
     const int64_t iv = fv >> 16;
@@ -132,7 +133,7 @@ struct Straight {
   }
 };
 
-Straight MakeStraight(const SDL_Rect& from, float x, float y, float w, float h, bool flipX) {
+Straight MakeStraight(const PixelRect& from, float x, float y, float w, float h, bool flipX) {
   Straight s{};
   s.ox = static_cast<int>(std::floor(x));
   s.oy = static_cast<int>(std::floor(y));
@@ -202,7 +203,7 @@ struct Shader {
 
 // Whether every pixel of the part is `colour`.
 constexpr int kMaxUniformArea = 64;
-bool Uniform(const SDL_Surface& src, const SDL_Rect& from, uint32_t& colour) {
+bool Uniform(const Bitmap& src, const PixelRect& from, uint32_t& colour) {
   colour = Row(src, from.y)[from.x];
   for (int y = from.y; y < from.y + from.h; ++y) {
     const uint32_t* row = Row(src, y);
@@ -220,7 +221,7 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 uint64_t HashOf(const ScaledImageCache::Key& k) {
   uint64_t h = reinterpret_cast<uintptr_t>(k.src);
   for (int32_t v : {k.fromX, k.fromY, k.fromW, k.fromH, k.flipX}) h = Mix(h, static_cast<uint32_t>(v));
-  for (float v : {k.w, k.h, k.fx, k.fy}) h = Mix(h, std::bit_cast<uint32_t>(v));
+  for (float v : {k.w, k.h, k.fx, k.fy}) h = Mix(h, Bits(v));
   return h;
 }
 
@@ -239,10 +240,10 @@ ScaledImageCache::ScaledImageCache(size_t budgetPixels) : slots_(kCacheSlots), b
 
 bool ScaledImageCache::Key::operator==(const Key& o) const {
   return src == o.src && fromX == o.fromX && fromY == o.fromY && fromW == o.fromW && fromH == o.fromH &&
-         flipX == o.flipX && std::bit_cast<uint32_t>(w) == std::bit_cast<uint32_t>(o.w) &&
-         std::bit_cast<uint32_t>(h) == std::bit_cast<uint32_t>(o.h) &&
-         std::bit_cast<uint32_t>(fx) == std::bit_cast<uint32_t>(o.fx) &&
-         std::bit_cast<uint32_t>(fy) == std::bit_cast<uint32_t>(o.fy);
+         flipX == o.flipX && Bits(w) == Bits(o.w) &&
+         Bits(h) == Bits(o.h) &&
+         Bits(fx) == Bits(o.fx) &&
+         Bits(fy) == Bits(o.fy);
 }
 
 void ScaledImageCache::SetBudget(size_t budgetPixels) { budget_ = budgetPixels; }
@@ -337,8 +338,8 @@ ScaledImageCache::Entry* ScaledImageCache::Find(const Key& key, size_t area) {
   return nullptr;
 }
 
-void BlitImage(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& dst, float x, float y, float w, float h,
-               float degrees, bool flipX, Tint t, const SDL_Rect& clip, ScaledImageCache* cache) {
+void BlitImage(const Bitmap& src, const PixelRect& from, Bitmap& dst, float x, float y, float w, float h,
+               float degrees, bool flipX, Tint t, const PixelRect& clip, ScaledImageCache* cache) {
   if (t.a <= 0 || !(w > 0) || !(h > 0) || from.w <= 0 || from.h <= 0) return;
   if (!InRange(x) || !InRange(y) || !InRange(x + w) || !InRange(y + h)) return;
   const Shader shader(t);
@@ -366,7 +367,7 @@ void BlitImage(const SDL_Surface& src, const SDL_Rect& from, SDL_Surface& dst, f
     const size_t width = static_cast<size_t>(s.j1 - s.j0), area = width * static_cast<size_t>(s.i1 - s.i0);
     ScaledImageCache::Entry* entry = nullptr;
     if (cache && area >= kMinCachedArea) {
-      entry = cache->Find({&src, from.x, from.y, from.w, from.h, w, h, s.fx, s.fy, flipX ? 1 : 0}, area);
+      entry = cache->Find({src.pixels, from.x, from.y, from.w, from.h, w, h, s.fx, s.fy, flipX ? 1 : 0}, area);
       if (entry && !entry->built) {
         // Every covered pixel, filtered as the direct blit below filters it.
         const Column* col = Columns(s, s.j0, s.j1);
@@ -500,8 +501,8 @@ struct EdgeLimit {
 
 }  // namespace
 
-void BlitTriangles(const SDL_Surface* src, std::span<const TriangleCorner> corners, std::span<const int32_t> indices,
-                   SDL_Surface& dst, const SDL_Rect& clip) {
+void BlitTriangles(const Bitmap* src, std::span<const TriangleCorner> corners, std::span<const int32_t> indices,
+                   Bitmap& dst, const PixelRect& clip) {
   const size_t n = corners.size();
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     if (indices[t] < 0 || indices[t + 1] < 0 || indices[t + 2] < 0 || static_cast<size_t>(indices[t]) >= n ||

@@ -1,16 +1,18 @@
-// The SDL backend's pixels, drawn in software: letterboxing, triangles, fills, textures the
-// right way up, text placement by its anchor, clipping, and textures loaded once per file.
+// The software renderer's pixels: letterboxing, triangles, fills, textures the right way up,
+// text placement by its anchor, clipping, and textures loaded once per file; and SDL's renderer
+// drawing the same text and images from the same decoder and rasterizer.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 #include "engine/Log.h"
-#include "platform/sdl/SdlOffscreen.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/soft/Image.h"
+#include "platform/soft/SoftOffscreen.h"
 
 using namespace engine;
 
@@ -18,43 +20,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SdlRendererTest : public ::testing::Test {
+class SoftRendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
     font = platform::FindFont({}, &error);
     ASSERT_FALSE(font.empty()) << error;
-    dir = fs::temp_directory_path() / ("tapfield-sdlrender-" + std::to_string(::getpid()));
+    dir = fs::temp_directory_path() / ("tapfield-softrender-" + std::to_string(::getpid()));
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  std::unique_ptr<platform::SdlOffscreen> Image(int w, int h) {
+  std::unique_ptr<platform::SoftOffscreen> Image(int w, int h) {
     std::string error;
-    auto o = platform::SdlOffscreen::Create(w, h, font, &error);
+    auto o = platform::SoftOffscreen::Create(w, h, font, &error);
     EXPECT_TRUE(o) << error;
     return o;
   }
   // A 2x2 PNG: red, green on top; blue, white below.
   Sprite Quadrants() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
-    auto* p = static_cast<Uint32*>(s->pixels);
-    const int pitch = s->pitch / 4;
-    p[0] = 0xFFFF0000;
-    p[1] = 0xFF00FF00;
-    p[pitch] = 0xFF0000FF;
-    p[pitch + 1] = 0xFFFFFFFF;
+    platform::Pixmap s(2, 2);
+    s.row(0)[0] = 0xFFFF0000;
+    s.row(0)[1] = 0xFF00FF00;
+    s.row(1)[0] = 0xFF0000FF;
+    s.row(1)[1] = 0xFFFFFFFF;
     Sprite sprite;
     sprite.address = "Test/quadrants";
     sprite.file = dir / "quadrants.png";
-    EXPECT_EQ(IMG_SavePNG(s, sprite.file.c_str()), 0);
-    SDL_FreeSurface(s);
+    std::string error;
+    EXPECT_TRUE(platform::WriteFile(sprite.file, platform::EncodePngWithAlpha(s.bitmap()), &error)) << error;
     sprite.width = sprite.height = 2;
     return sprite;
   }
   // Share of pixels in the output rectangle [x0,x1) x [y0,y1) for which `pred` holds.
   template <class P>
-  static double Share(platform::SdlOffscreen& img, int x0, int y0, int x1, int y1, P pred) {
+  static double Share(platform::SoftOffscreen& img, int x0, int y0, int x1, int y1, P pred) {
     int hit = 0, all = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x, ++all) hit += pred(img.Pixel(x, y)) ? 1 : 0;
@@ -69,13 +69,12 @@ class SdlRendererTest : public ::testing::Test {
   const Color grey{0.5f, 0.5f, 0.5f, 1};
 };
 
-TEST_F(SdlRendererTest, TheScreenIsLetterboxedAndMappedWithYUp) {
+TEST_F(SoftRendererTest, TheScreenIsLetterboxedAndMappedWithYUp) {
   auto img = Image(400, 400);  // a 9:16 screen in a square: bars left and right
-  platform::SdlRenderer& r = img->renderer();
+  platform::SoftRenderer& r = img->renderer();
   r.BeginFrame(90, 160, grey);
   r.DrawSprite(nullptr, {0, 0, 45, 80}, {0, 0, 1, 1}, {1, 0, 0, 1}, 0, false);  // lower-left quarter
   r.EndFrame();
-  img->Flush();
   EXPECT_NEAR(r.scale(), 2.5, 1e-6);
   EXPECT_EQ(r.offset().x, 87);  // (400 - 225) / 2, floored
   EXPECT_GT(Share(*img, 0, 0, 85, 400, Dark), 0.99);
@@ -87,9 +86,9 @@ TEST_F(SdlRendererTest, TheScreenIsLetterboxedAndMappedWithYUp) {
   EXPECT_NEAR(p.y, 20, 1e-3);
 }
 
-TEST_F(SdlRendererTest, TrianglesCoverExactlyTheirAreaAndClipsCut) {
+TEST_F(SoftRendererTest, TrianglesCoverExactlyTheirAreaAndClipsCut) {
   auto img = Image(200, 200);
-  platform::SdlRenderer& r = img->renderer();
+  platform::SoftRenderer& r = img->renderer();
   r.BeginFrame(200, 200, grey);
   const Color red{1, 0, 0, 1};
   RenderVertex v[3] = {{{20, 20}, red, {}}, {{180, 20}, red, {}}, {{20, 180}, red, {}}};
@@ -100,7 +99,6 @@ TEST_F(SdlRendererTest, TrianglesCoverExactlyTheirAreaAndClipsCut) {
   r.DrawSprite(nullptr, {0, 190, 200, 10}, {0, 0, 1, 1}, red, 0, false);
   r.SetClip(nullptr);
   r.EndFrame();
-  img->Flush();
   // The triangle is half of the 160x160 square it spans.
   EXPECT_NEAR(Share(*img, 20, 20, 180, 180, Red), 0.5, 0.02);
   EXPECT_GT(Share(*img, 25, 160, 60, 175, Red), 0.99) << "its corner at the lower left";
@@ -109,16 +107,15 @@ TEST_F(SdlRendererTest, TrianglesCoverExactlyTheirAreaAndClipsCut) {
   EXPECT_LT(Share(*img, 0, 0, 100, 10, Red), 0.01) << "clipped away";
 }
 
-TEST_F(SdlRendererTest, TexturesShowTheRightWayUpTintedAndLoadOncePerFile) {
+TEST_F(SoftRendererTest, TexturesShowTheRightWayUpTintedAndLoadOncePerFile) {
   Sprite q = Quadrants();
   Sprite same = q;  // another asset record of the same file
   auto img = Image(100, 100);
-  platform::SdlRenderer& r = img->renderer();
+  platform::SoftRenderer& r = img->renderer();
   r.BeginFrame(100, 100, grey);
   r.DrawSprite(&q, {0, 0, 100, 100}, {0, 0, 1, 1}, {1, 1, 1, 1}, 0, false);
   r.DrawSprite(&same, {0, 0, 50, 50}, {0, 0, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}, 0, false);  // left half, tinted
   r.EndFrame();
-  img->Flush();
   EXPECT_EQ(r.textureCount(), 1u);
   auto near = [](uint32_t p, uint32_t want) {
     for (int s : {16, 8, 0})
@@ -133,10 +130,10 @@ TEST_F(SdlRendererTest, TexturesShowTheRightWayUpTintedAndLoadOncePerFile) {
   EXPECT_TRUE(near(img->Pixel(25, 98), 0x000080)) << std::hex << img->Pixel(25, 98);
 }
 
-TEST_F(SdlRendererTest, TurnedAndMirroredSpritesShowTheirCornersWhereExpected) {
+TEST_F(SoftRendererTest, TurnedAndMirroredSpritesShowTheirCornersWhereExpected) {
   Sprite q = Quadrants();  // red top-left, green top-right, blue bottom-left, white bottom-right
   auto img = Image(100, 100);
-  platform::SdlRenderer& r = img->renderer();
+  platform::SoftRenderer& r = img->renderer();
   auto red = [&](int x, int y) { return Red(img->Pixel(x, y)); };
   struct Case {
     float degrees;
@@ -147,16 +144,15 @@ TEST_F(SdlRendererTest, TurnedAndMirroredSpritesShowTheirCornersWhereExpected) {
     r.BeginFrame(100, 100, grey);
     r.DrawSprite(&q, {10, 10, 80, 80}, {0, 0, 1, 1}, {1, 1, 1, 1}, c.degrees, c.flip);
     r.EndFrame();
-    img->Flush();
     EXPECT_TRUE(red(c.x < 50 ? 15 : 85, c.y < 50 ? 15 : 85)) << c.degrees << (c.flip ? " mirrored" : "");
     EXPECT_FALSE(red(c.x < 50 ? 85 : 15, c.y < 50 ? 85 : 15)) << c.degrees << (c.flip ? " mirrored" : "");
     EXPECT_TRUE(Dark(img->Pixel(5, 5)) == false && !Red(img->Pixel(5, 5))) << "the grey around it stays";
   }
 }
 
-TEST_F(SdlRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
+TEST_F(SoftRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   auto img = Image(400, 200);
-  platform::SdlRenderer& r = img->renderer();
+  platform::SoftRenderer& r = img->renderer();
   auto ink = [](uint32_t p) { return (p >> 16) > 200 && ((p >> 8) & 0xFF) > 200; };  // white glyphs
   struct Case {
     TextAnchor anchor;
@@ -170,7 +166,6 @@ TEST_F(SdlRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
     r.BeginFrame(400, 200, {0, 0, 0, 1});
     r.DrawText("WWW", 40, {0, 0, 400, 200}, c.anchor, {1, 1, 1, 1}, TextFit::Wrap);
     r.EndFrame();
-    img->Flush();
     const double inside = Share(*img, c.x0, c.y0, c.x1, c.y1, ink);
     const double all = Share(*img, 0, 0, 400, 200, ink);
     EXPECT_GT(all, 0.005) << static_cast<int>(c.anchor);
@@ -180,7 +175,6 @@ TEST_F(SdlRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   r.BeginFrame(400, 200, {0, 0, 0, 1});
   r.DrawText("WWWW WWWW", 40, {0, 0, 150, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Wrap);
   r.EndFrame();
-  img->Flush();
   EXPECT_GT(Share(*img, 0, 45, 150, 90, ink), 0.05) << "a second line";
   EXPECT_LT(Share(*img, 200, 0, 400, 200, ink), 0.001) << "nothing past the box";
 
@@ -188,7 +182,6 @@ TEST_F(SdlRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   r.BeginFrame(400, 200, {0, 0, 0, 1});
   r.DrawText("WWWW WWWW", 40, {0, 0, 150, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Shrink);
   r.EndFrame();
-  img->Flush();
   EXPECT_GT(Share(*img, 0, 0, 150, 45, ink), 0.02) << "one line";
   EXPECT_LT(Share(*img, 0, 45, 400, 200, ink), 0.001) << "no second line";
   EXPECT_LT(Share(*img, 152, 0, 400, 200, ink), 0.001) << "nothing past the box";
@@ -196,12 +189,10 @@ TEST_F(SdlRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   r.BeginFrame(400, 200, {0, 0, 0, 1});
   r.DrawText("WW", 40, {0, 0, 400, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Shrink);
   r.EndFrame();
-  img->Flush();
   const double shrunkWay = Share(*img, 0, 0, 400, 200, ink);
   r.BeginFrame(400, 200, {0, 0, 0, 1});
   r.DrawText("WW", 40, {0, 0, 400, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Wrap);
   r.EndFrame();
-  img->Flush();
   EXPECT_DOUBLE_EQ(shrunkWay, Share(*img, 0, 0, 400, 200, ink));
 }
 
