@@ -80,6 +80,15 @@ class ObjectStore {
   std::vector<GameObject*> AllObjects(bool includeHidden = false) const;
   // Every object the store owns: scene objects, templates and trees being built.
   size_t ObjectCount() const { return objects_.size(); }
+  // Calls f(component) for every component of every object the store owns, templates and
+  // inactive objects included. `f` must not create or destroy objects or components.
+  template <class F>
+  void ForEachComponent(F&& f) const {
+    for (auto& o : objects_)
+      for (auto& c : o->components()) f(*c);
+  }
+  // The world's end has begun (see DestroyAll).
+  bool TearingDown() const { return tearingDown_; }
 
   Scene* activeScene() const { return activeScene_; }
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }

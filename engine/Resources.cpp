@@ -228,11 +228,66 @@ Vec2 Material::GetTextureOffset(std::string_view property) const {
 
 Material* Resources::CopyMaterial(const Material& original) {
   auto copy = std::make_unique<Material>(original);
+  copy->kind = AssetKind::Material;
   // Found by its own address too, so that a clone of an object that holds the copy holds it.
   copy->address = original.address + " (instance " + std::to_string(++copies_) + ")";
   Material* raw = copy.get();
   assets_.emplace(copy->address, std::move(copy));
+  copiedFrom_.emplace(raw, original.address);
   return raw;
+}
+
+namespace {
+
+// Points every material field that names `from` at `to` instead.
+class MaterialRepoint : public FieldVisitor {
+ public:
+  MaterialRepoint(const Asset* from, const Asset* to) : from_(from), to_(to) {}
+  void Bool(const char*, bool&) override {}
+  void Int(const char*, int32_t&) override {}
+  void Int64(const char*, int64_t&) override {}
+  void Float(const char*, float&) override {}
+  void Double(const char*, double&) override {}
+  void String(const char*, std::string&) override {}
+  void Vector2(const char*, Vec2&) override {}
+  void Vector3(const char*, Vec3&) override {}
+  void ColorValue(const char*, Color&) override {}
+  void Reference(const char*, RefBase&, const TypeInfo*, bool) override {}
+  void AssetRef(const char*, const Asset*& asset, AssetKind) override {
+    if (asset == from_) asset = to_;
+  }
+  bool BeginRecord(const char*) override { return true; }
+  void EndRecord() override {}
+  size_t BeginList(const char*, size_t size) override { return size; }
+  void BeginElement(size_t) override {}
+  void EndElement() override {}
+  void EndList() override {}
+
+ private:
+  const Asset* from_;
+  const Asset* to_;
+};
+
+}  // namespace
+
+bool Resources::ReleaseCopy(const Material* copy) {
+  auto it = copiedFrom_.find(copy);
+  if (it == copiedFrom_.end()) return false;
+  const std::string originalAddress = std::move(it->second);
+  copiedFrom_.erase(it);
+  // Copies of this copy now count as copies of its original.
+  for (auto& [other, from] : copiedFrom_)
+    if (from == copy->address) from = originalAddress;
+  // The world's end destroys every holder anyway.
+  if (!world_.objects().TearingDown()) {
+    auto original = assets_.find(originalAddress);
+    const Asset* to =
+        original != assets_.end() && original->second->kind == AssetKind::Material ? original->second.get() : nullptr;
+    MaterialRepoint repoint(copy, to);
+    world_.objects().ForEachComponent([&](Component& c) { c.Fields(repoint); });
+  }
+  assets_.erase(copy->address);
+  return true;
 }
 
 const Asset* Resources::LoadAsset(std::string_view address, AssetKind kind, std::string* error) {

@@ -43,9 +43,16 @@ class Resources {
   const Material* LoadMaterial(std::string_view address, std::string* error = nullptr) {
     return static_cast<const Material*>(LoadAsset(address, AssetKind::Material, error));
   }
-  // A private copy of `original`, kept for the life of the world, that its holder may change
-  // without touching what else uses the original.
+  // A private copy of `original`, kept until ReleaseCopy (or the world's end), that its holder
+  // may change without touching what else uses the original.
   Material* CopyMaterial(const Material& original);
+  // Lets a copy made by CopyMaterial go. A field of any object that still names it (a clone
+  // not awake yet) names instead the asset it was copied from, or nothing when that is not
+  // one the resources hold. False, with nothing changed, for anything else.
+  bool ReleaseCopy(const Material* copy);
+
+  // Every asset held now: loaded ones, copies and kept clips.
+  size_t AssetCount() const { return assets_.size() + kept_.size(); }
 
   // Keeps a clip made at run time (a download) for the life of the world; returns it.
   const AudioClip* Keep(std::unique_ptr<AudioClip> clip);
@@ -67,6 +74,7 @@ class Resources {
   std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets_;
   std::vector<std::unique_ptr<AudioClip>> kept_;
   int copies_ = 0;
+  std::map<const Material*, std::string> copiedFrom_;  // each live copy: its original's address
   std::map<std::string, GameObject*, std::less<>> templates_;
   std::set<std::string, std::less<>> loading_;
 };

@@ -65,8 +65,8 @@ void ZPTInGameView::Update() {
 void ZPTInGameView::BindingXClaim(int xClaim) { SetLabel(txt_XClaim.get(), "x", xClaim); }
 
 void ZPTInGameView::BindingScore(double score) {
-  // FormatMoney's text fits the string's inline storage, so this stays off the heap.
-  if (txt_Score) txt_Score->SetText(KAVNumber::FormatMoney(static_cast<int64_t>(score)));
+  // Below 2^63 the text fits the string's inline storage, so this stays off the heap.
+  if (txt_Score) txt_Score->SetText(KAVNumber::FormatMoneyValue(score));
 }
 
 void ZPTInGameView::BindingSPC(int spc) { SetLabel(txt_SPC.get(), "SPC:+ ", spc); }

@@ -1,6 +1,7 @@
 // Filling, binding and buying of one power row.
 #include "game/ZPTPowerButton.h"
 
+#include "engine/Log.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTRequire.h"
 #include "kav/KAVNumber.h"
@@ -28,12 +29,27 @@ void ZPTPowerButton::Init(const ZPTPower& power) {
   tex_PowerDes->SetText("+" + std::to_string(powerValue) +
                         (powerType == ZPTPowerType::SPC ? " scores/click" : " scores/second"));
   txt_NumberBuy->SetText(std::to_string(numberBuy));
-  txt_PowerPrice->SetText(KAVNumber::FormatMoney(static_cast<int64_t>(powerPrice)));
+  txt_PowerPrice->SetText(KAVNumber::FormatMoneyValue(powerPrice));
   btn_Power->onClick.RemoveAllListeners();
   btn_Power->onClick.AddListener(engine::Bind(this, &ZPTPowerButton::BuyPower));
   if (!data) return;
+  Raised(*data).Binding(engine::Bind(this, &ZPTPowerButton::BindingRaised));
   data->ZPTScore.Binding(engine::Bind(this, &ZPTPowerButton::BindingScore));
   bound = true;
+}
+
+KAVLiveData<int>& ZPTPowerButton::Raised(ZPTDataConfig& data) const {
+  return powerType == ZPTPowerType::SPC ? data.ZPTSPC : data.ZPTSPS;
+}
+
+void ZPTPowerButton::BindingRaised(int) {
+  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
+  ZPTPowerManagement* powers = ZPTPowerManagement::Instance(world());
+  const bool wasAtLimit = atLimit;
+  atLimit = data && powers && !powers->WouldRaise(*data, powerName);
+  if (atLimit != wasAtLimit && txt_PowerPrice)
+    txt_PowerPrice->SetText(atLimit ? "MAX" : KAVNumber::FormatMoneyValue(powerPrice));
+  BindingScore(score);
 }
 
 void ZPTPowerButton::BindingNumberBuy(int count) {
@@ -43,12 +59,18 @@ void ZPTPowerButton::BindingNumberBuy(int count) {
 
 void ZPTPowerButton::BindingScore(double value) {
   score = value;
-  if (btn_Power) btn_Power->interactable = score >= powerPrice;
+  if (btn_Power) btn_Power->interactable = !atLimit && score >= powerPrice;
 }
 
 void ZPTPowerButton::BuyPower() {
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the power is not bought");
   if (!data) return;
+  ZPTPowerManagement* powers = ZPTPowerManagement::Instance(world());
+  if (powers && !powers->WouldRaise(*data, powerName)) {
+    engine::Log::Warning("The power \"" + powerName + "\" is not bought: one more would raise " +
+                         (powerType == ZPTPowerType::SPC ? "SPC" : "SPS") + " no further, so its price is not taken");
+    return;
+  }
   if (KAVLiveData<int>* count = data->PowerCount(powerName)) count->Set(numberBuy + 1, true);
   data->ZPTScore.Set(score - powerPrice, true);
   if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world())) sound->Play("button_click");
@@ -59,5 +81,6 @@ void ZPTPowerButton::OnDestroy() {
   if (!bound || !data) return;
   if (auto it = data->countBuyPowerData.find(powerName); it != data->countBuyPowerData.end())
     it->second.UnBinding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));
+  Raised(*data).UnBinding(engine::Bind(this, &ZPTPowerButton::BindingRaised));
   data->ZPTScore.UnBinding(engine::Bind(this, &ZPTPowerButton::BindingScore));
 }

@@ -37,8 +37,17 @@ void ZPTPowerManagement::OnDestroy() {
 }
 
 void ZPTPowerManagement::BindingCountBuyPower(int) {
-  if (!ZPTDataConfig::Instance(world())) return;
-  ZPTDataConfig& data = *ZPTDataConfig::Instance(world());
+  if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) Recompute(*data, nullptr, true);
+}
+
+bool ZPTPowerManagement::WouldRaise(ZPTDataConfig& data, const std::string& name) const {
+  auto it = data.countBuyPowerData.find(name);
+  if (it == data.countBuyPowerData.end() || it->second.Get() == std::numeric_limits<int>::max()) return false;
+  return Recompute(data, &name, false) != Recompute(data, nullptr, false);
+}
+
+ZPTPowerManagement::Sums ZPTPowerManagement::Recompute(ZPTDataConfig& data, const std::string* oneMore,
+                                                       bool write) const {
   // Sums are kept in 64 bits and held at the 32-bit maximum, so that absurd stored counts give
   // the largest value rather than a negative one.
   auto saturate = [](int64_t v) {
@@ -48,15 +57,17 @@ void ZPTPowerManagement::BindingCountBuyPower(int) {
   for (auto& power : ZPTPowers) {
     auto it = data.countBuyPowerData.find(power.powerName);
     if (it == data.countBuyPowerData.end()) continue;
-    int64_t add = int64_t{power.powerValue} * it->second.Get();
+    const int64_t count = int64_t{it->second.Get()} + (oneMore && *oneMore == power.powerName ? 1 : 0);
+    const int64_t add = int64_t{power.powerValue} * count;
     if (power.powerType == ZPTPowerType::SPC) {
       spc = saturate(spc + add);
-      data.ZPTSPC.Set(static_cast<int>(spc), true);
+      if (write) data.ZPTSPC.Set(static_cast<int>(spc), true);
     } else {
       sps = saturate(sps + add);
-      data.ZPTSPS.Set(static_cast<int>(sps), true);
+      if (write) data.ZPTSPS.Set(static_cast<int>(sps), true);
     }
   }
+  return {static_cast<int>(spc), static_cast<int>(sps)};
 }
 
 void ZPTPowerManagement::Validate(engine::Validator& v) {

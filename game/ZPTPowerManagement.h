@@ -44,8 +44,18 @@ class ZPTPowerManagement : public engine::Component {
 
   // Observer of every power's count; recomputes SPC and SPS from all counts.
   void BindingCountBuyPower(int count);
+  // Whether buying one more of the power named `name` would change SPC or SPS: not once the
+  // sum it adds to is held at the 32-bit maximum, nor at the largest count.
+  bool WouldRaise(ZPTDataConfig& data, const std::string& name) const;
 
  private:
+  struct Sums {
+    int spc, sps;
+    friend bool operator==(Sums, Sums) = default;
+  };
+  // SPC and SPS from the counts, with one more of the power named `oneMore` when given; with
+  // `write`, each running sum is set (and announced) after every power of its kind.
+  Sums Recompute(ZPTDataConfig& data, const std::string* oneMore, bool write) const;
   // The distinct counts the rows name, in row order; `report` logs rows of unknown powers.
   std::vector<KAVLiveData<int>*> Counts(ZPTDataConfig& data, bool report) const;
 };

@@ -1,6 +1,8 @@
 // Mesh-offset scrolling of one sprite mesh.
 #include "kav/KAVBackgroundSpriteMeshMove.h"
 
+#include <cmath>
+
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -25,7 +27,10 @@ void KAVBackgroundSpriteMeshMove::LateUpdate() {
   tx += speed * (world().time().deltaTime / 0.016f);
   const float cameraX = mainCameraTransform ? mainCameraTransform->position().x : 0;
   if (!spriteRenderer || spriteRenderer->size == 0) return;  // no width to scroll across
-  offset = (tx + cameraX) * farScale / spriteRenderer->size;
+  // Whole sprite widths change nothing on screen: kept within one, the sums keep resolving a
+  // frame's step however long the game stays open.
+  if (farScale != 0) tx = std::fmod(tx, spriteRenderer->size / std::fabs(farScale));
+  offset = std::fmod((tx + cameraX) * farScale / spriteRenderer->size, 1.0f);
   spriteRenderer->MeshOffsetY = offset;
 }
 

@@ -1,6 +1,7 @@
 // A mesh-offset background: computes the scroll fraction of the KAVSpriteMeshOffset on its
 // object after every frame while not stopped, so that its two-quad mesh wraps the sprite
-// around. Place it before the mesh on the object so the mesh shows this frame's fraction.
+// around; the fraction and tx are kept within one sprite width, their sign kept. Place it
+// before the mesh on the object so the mesh shows this frame's fraction.
 #pragma once
 
 #include "engine/Component.h"

@@ -2,6 +2,7 @@
 #include "kav/KAVDailyRewardManager.h"
 
 #include "engine/PreferenceStore.h"
+#include "engine/Saturating.h"
 #include "engine/World.h"
 #include "kav/KAVDate.h"
 
@@ -31,5 +32,6 @@ void KAVDailyRewardManager::OnApplicationFocus(bool) {
   const std::string today = TodayString();
   if (OldDayOpenGame() == today) return;
   SaveDayOpenGame(today);
-  SaveDayOpenGameCount(OpenGameCount() + 1);
+  // Held at the largest count: a wrap to a negative count would lock every cell for good.
+  SaveDayOpenGameCount(engine::SaturatingAdd(OpenGameCount(), 1));
 }

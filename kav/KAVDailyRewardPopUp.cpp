@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/Saturating.h"
 #include "engine/World.h"
 #include "kav/KAVDailyRewardManager.h"
 #include "kav/KAVGameDataManager.h"
@@ -48,9 +49,9 @@ void KAVDailyRewardPopUp::Claim(int32_t amount) {
                        std::to_string(amount) + " diamonds was not claimed");
     return;
   }
-  data->DiamondLiveData.Set(data->DiamondLiveData.Get() + amount);
+  data->DiamondLiveData.Set(engine::SaturatingAdd<int64_t>(data->DiamondLiveData.Get(), amount));
   data->DiamondLiveData.Notify();
-  manager->SaveDayOpenGameCountDailyClaimed(manager->OpenGameCountDailyClaimed() + 1);
+  manager->SaveDayOpenGameCountDailyClaimed(engine::SaturatingAdd(manager->OpenGameCountDailyClaimed(), 1));
   UpdateUI();
 }
 

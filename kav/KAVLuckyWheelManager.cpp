@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Saturating.h"
 #include "engine/World.h"
 #include "kav/KAVDate.h"
 
@@ -62,9 +63,35 @@ void KAVLuckyWheelManager::BindingSpiningStatus(SpinStatus status) {
   if (status == SpinStatus::DONE) TimeUseLuckyWheel.Set(KAVDate::NowTimeInterval(), true);
 }
 
+void KAVLuckyWheelManager::OnApplicationFocus(bool) { Recount(); }
+
+void KAVLuckyWheelManager::OnApplicationPause(bool) { Recount(); }
+
+void KAVLuckyWheelManager::Recount() {
+  // The countdown routine runs on frames, and there are none in the background.
+  if (bound_) CheckAndCountDown();
+}
+
 void KAVLuckyWheelManager::CheckAndCountDown() {
-  const int64_t remaining = timeIntervalCountDown + TimeUseLuckyWheel.Get() - KAVDate::NowTimeInterval();
-  if (remaining < 0) return;
+  const int64_t now = KAVDate::NowTimeInterval();
+  int64_t stamp = TimeUseLuckyWheel.Get();
+  if (stamp > now) {
+    // No spin is done in the future: the clock moved back since (or the stored time is not one
+    // this wheel wrote). The spin counts as done now, so the wait is one cooldown at most and
+    // a later launch measures from here.
+    engine::Log::Warning("The lucky wheel's last spin is stamped " + std::to_string(stamp) +
+                         ", later than the clock's " + std::to_string(now) + "; the cooldown counts from now");
+    stamp = now;
+    TimeUseLuckyWheel.Set(stamp);
+  }
+  const int64_t remaining = engine::SaturatingSub(timeIntervalCountDown, engine::SaturatingSub(now, stamp));
+  if (remaining < 0) {
+    // Run out, perhaps while the game was away: a countdown still under way ends at once.
+    if (countDownEnumator) StopRoutine(countDownEnumator);
+    countDownEnumator = {};
+    if (countDown.Get() != 0) countDown.Set(0, true);
+    return;
+  }
   countDown.Set(remaining, true);
   if (countDownEnumator) StopRoutine(countDownEnumator);
   countDownEnumator = StartRoutine(CountDownEnumator());

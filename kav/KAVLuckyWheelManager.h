@@ -21,7 +21,8 @@ class KAVLuckyWheelManager : public KAVMono {
 
   // Cooldown after a completed spin, in wall-clock seconds; editor-set.
   int64_t timeIntervalCountDown = 300;
-  // Seconds left until the next free spin; in memory only. Counts down in game seconds.
+  // Seconds left until the next free spin; in memory only. Counts down in game seconds, and is
+  // counted again from the wall clock on every focus change and return from the background.
   KAVLiveData<int64_t> countDown;
   // Never persisted: every launch starts IDLE.
   KAVLiveData<SpinStatus> SpiningStatus;
@@ -40,8 +41,12 @@ class KAVLuckyWheelManager : public KAVMono {
   // destroy event unbinds both.
   void RegisterLiveData();
   // Starts the countdown when the cooldown since the last spin has not run out (a remaining of
-  // 0 included); otherwise leaves countDown as it is.
+  // 0 included); otherwise ends a countdown under way at 0. The wait is never longer than the
+  // cooldown: a stamp later than the clock (the clock moved back) is moved back to now.
   void CheckAndCountDown();
+  // Coming back, or any focus change: the wait is counted again from the stamp and the clock.
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationPause(bool paused) override;
 
   void Fields(engine::FieldVisitor& v) override { v("timeIntervalCountDown", timeIntervalCountDown); }
 
@@ -52,5 +57,6 @@ class KAVLuckyWheelManager : public KAVMono {
  private:
   engine::Routine CountDownEnumator();
   void UnbindLiveData();
+  void Recount();
   bool bound_ = false;
 };

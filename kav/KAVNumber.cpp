@@ -20,6 +20,37 @@ std::string TwoDigits(int64_t value) {
   return value >= 0 && value < 10 ? "0" + text : text;
 }
 
+// whole + remainder / divisor in two decimals at most, then the suffix; remainder < divisor <=
+// 10^9. `whole` is decimal digits, so that amounts past 64 bits scale the same way.
+std::string Scaled(std::string whole, int64_t remainder, int64_t divisor, const char* suffix) {
+  // remainder < 10^9, so scaling it by 100 cannot overflow.
+  const int64_t scaled = remainder * 100;
+  int64_t hundredths = scaled / divisor;
+  const int64_t leftover = scaled % divisor;
+
+  if (leftover == 0) {
+    // Exact in two decimals: show only the digits it needs.
+    if (hundredths == 0) return whole + suffix;
+    if (hundredths % 10 == 0) return whole + DecimalPoint() + std::to_string(hundredths / 10) + suffix;
+    return whole + DecimalPoint() + TwoDigits(hundredths) + suffix;
+  }
+
+  // Half-to-even on the third decimal onwards; leftover < divisor <= 10^9, so doubling is safe.
+  const int64_t twice = leftover * 2;
+  if (twice > divisor || (twice == divisor && hundredths % 2 == 1)) ++hundredths;
+  if (hundredths == 100) {
+    // Stays in the same unit on purpose: 999995 reads "1000.00K", not "1M".
+    hundredths = 0;
+    size_t i = whole.size();
+    while (i > 0 && whole[i - 1] == '9') whole[--i] = '0';
+    if (i == 0)
+      whole.insert(whole.begin(), '1');
+    else
+      ++whole[i - 1];
+  }
+  return whole + DecimalPoint() + TwoDigits(hundredths) + suffix;
+}
+
 }  // namespace
 
 std::string KAVNumber::FormatMoney(int64_t moneyCount) {
@@ -38,34 +69,33 @@ std::string KAVNumber::FormatMoney(int64_t moneyCount) {
     suffix = "B";
   }
 
-  int64_t whole = moneyCount / divisor;
-  // remainder < 10^9, so scaling it by 100 cannot overflow even for INT64_MAX.
-  const int64_t scaled = moneyCount % divisor * 100;
-  int64_t hundredths = scaled / divisor;
-  const int64_t leftover = scaled % divisor;
-
-  if (leftover == 0) {
-    // Exact in two decimals: show only the digits it needs.
-    if (hundredths == 0) return std::to_string(whole) + suffix;
-    if (hundredths % 10 == 0) return std::to_string(whole) + DecimalPoint() + std::to_string(hundredths / 10) + suffix;
-    return std::to_string(whole) + DecimalPoint() + TwoDigits(hundredths) + suffix;
-  }
-
-  // Half-to-even on the third decimal onwards; leftover < divisor <= 10^9, so doubling is safe.
-  const int64_t twice = leftover * 2;
-  if (twice > divisor || (twice == divisor && hundredths % 2 == 1)) ++hundredths;
-  if (hundredths == 100) {
-    // Stays in the same unit on purpose: 999995 reads "1000.00K", not "1M".
-    hundredths = 0;
-    ++whole;
-  }
-  return std::to_string(whole) + DecimalPoint() + TwoDigits(hundredths) + suffix;
+  return Scaled(std::to_string(moneyCount / divisor), moneyCount % divisor, divisor, suffix);
 }
 
 std::string KAVNumber::FormatTime(int time) {
   // Truncating division would print "-1:-5" for -65; a negative countdown has simply run out.
   if (time < 0) time = 0;
   return std::to_string(time / 60) + ":" + TwoDigits(time % 60);
+}
+
+std::string KAVNumber::FormatMoneyValue(double money) {
+  // Every double in [-2^63, 2^63) has a whole part an int64 holds.
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (money >= -kTwo63 && money < kTwo63) return FormatMoney(static_cast<int64_t>(money));
+  if (!std::isfinite(money)) return FormatGeneral(money);
+  // Past 2^53 every double is a whole number, so its fixed form is its exact digits (309 at
+  // most). Negative amounts are written plainly, as FormatMoney does.
+  char digits[330];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, money, std::chars_format::fixed, 0);
+  if (ec != std::errc()) return FormatGeneral(money);
+  std::string text(digits, end);
+  if (money < 0) return text;
+  // Billions: all but the last nine digits, which are the remainder.
+  const size_t split = text.size() - 9;
+  int64_t remainder = 0;
+  std::from_chars(text.data() + split, text.data() + text.size(), remainder);
+  text.resize(split);
+  return Scaled(std::move(text), remainder, 1'000'000'000, "B");
 }
 
 std::to_chars_result KAVNumber::FormatGeneralTo(char* first, char* last, double value) {

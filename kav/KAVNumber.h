@@ -12,6 +12,10 @@ class KAVNumber {
   // decimals (ties to even). B is the largest unit, so a trillion reads "1000B".
   // The decimal point follows the current C locale.
   static std::string FormatMoney(int64_t moneyCount);
+  // The same for any double amount (a score): within the 64-bit range as its whole part;
+  // beyond it from the double's exact digits, so 1e19 reads "10000000000B"; non-finite values
+  // as FormatGeneral writes them.
+  static std::string FormatMoneyValue(double money);
 
   // Seconds as "minutes:seconds", seconds padded to two digits; minutes never roll into hours.
   // A negative count (a countdown that overshot) reads "0:00".

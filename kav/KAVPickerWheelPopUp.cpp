@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Saturating.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "kav/KAVButton.h"
@@ -238,7 +239,7 @@ void KAVPickerWheelPopUp::Award(KAVLuckyWheelManager& manager) {
   const KAVPickerWheelItemInfp& info = PickerWheelItemInfos[i];
   if (winText) winText->SetText(info.NameItem);
   if (KAVGameDataManager* data = KAVGameDataManager::Instance(world()))
-    data->DiamondLiveData.Set(data->DiamondLiveData.Get() + info.Amount, true);
+    data->DiamondLiveData.Set(engine::SaturatingAdd<int64_t>(data->DiamondLiveData.Get(), info.Amount), true);
   else
     engine::Log::Error("KAVPickerWheelPopUp: there is no KAVGameDataManager, so the " + std::to_string(info.Amount) +
                        " diamonds of \"" + info.NameItem + "\" were not added");

@@ -1,6 +1,8 @@
 // Texture-offset scrolling of one sprite renderer.
 #include "kav/YMOBackgroundMove.h"
 
+#include <cmath>
+
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -52,8 +54,17 @@ void YMOBackgroundMove::LateUpdate() {
   const float cameraX = mainCameraTransform ? mainCameraTransform->position().x : 0;
   // Without a picture there is no width to scroll across.
   if (!material || size.x == 0) return;
-  offset = farScale * (tx + cameraX) / size.x;
+  // Whole repeats change nothing on screen. Kept within one, the sums stay where a float still
+  // resolves a frame's step; left to grow, after days they stop changing and the picture stands.
+  if (farScale != 0) tx = std::fmod(tx, size.x / std::fabs(farScale));
+  offset = std::fmod(farScale * (tx + cameraX) / size.x, 1.0f);
   material->SetTextureOffset("_MainTex", {offset, 0});
+}
+
+void YMOBackgroundMove::OnDestroy() {
+  // The copy is this background's alone; anything still drawing with it gets the original.
+  if (material) world().resources().ReleaseCopy(material);
+  material = nullptr;
 }
 
 void YMOBackgroundMove::Validate(engine::Validator& v) {

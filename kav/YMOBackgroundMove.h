@@ -1,7 +1,8 @@
 // A texture background: scrolls the texture of the sprite renderer on its object through a
-// private copy of the renderer's material, after every frame while not stopped. The texture
-// offset is farScale * (tx + camera x) / width and grows without bound; the material repeats
-// the texture, so the picture drifts toward -x for ever.
+// private copy of the renderer's material, after every frame while not stopped, and releases the
+// copy when destroyed. The texture offset is farScale * (tx + camera x) / width, less whole
+// repeats (tx and the offset are kept within one); the material repeats the texture, so the
+// picture drifts toward -x for ever.
 #pragma once
 
 #include "engine/Component.h"
@@ -12,7 +13,7 @@ class YMOBackgroundMove : public engine::Component {
 
  public:
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
-  engine::Material* material = nullptr;  // this background's own copy, kept by the world
+  engine::Material* material = nullptr;  // this background's own copy, released with it
   engine::Vec2 size;                     // world width (halved for a doubled material) and height
   engine::Ref<engine::Transform> mainCameraTransform;
   float scrollSpeed = 0;  // own speed while no root YMOBackgroundControl exists; else the root's
@@ -26,6 +27,7 @@ class YMOBackgroundMove : public engine::Component {
 
   void Awake() override;
   void LateUpdate() override;
+  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override {
     v("scrollSpeed", scrollSpeed);
     v("far", far);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/ZPTLoadingView.h"
 #include "game/ZPTNativeAdsView.h"
 #include "game/ZPTNewSkinRewardView.h"
+#include "game/ZPTPowerButton.h"
 #include "game/ZPTSettingView.h"
 #include "game/ZPTSkinView.h"
 #include "kav/KAVPoolingGameManager.h"
@@ -231,6 +233,54 @@ TEST_F(ScreensTest, PowerRowsShowTheirPowerAndBuyAtExactlyThePrice) {
   EXPECT_EQ(ads.calls, Strings{"ShowLoadingInterstitialAds"});
   EXPECT_TRUE(game().CountDownFreeTime);
   EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
+}
+
+// SPC is a 32-bit sum held at its maximum: there, buying a click power would raise nothing, so
+// its row says MAX, cannot be pressed and takes no points; a second-power row still sells.
+TEST_F(ScreensTest, APowerThatCouldRaiseNothingSaysMaxAndTakesNoPoints) {
+  ToPlay();
+  Press("btn_ClickPower");
+  auto* view = KAVView::AsView<ZPTClickPowerView>(window()._history.back().get());
+  ASSERT_NE(view, nullptr);
+  ZPTPowerButton *click = nullptr, *second = nullptr;
+  for (auto& row : view->clickPowers) {
+    ZPTPowerButton*& first = row->powerType == ZPTPowerType::SPC ? click : second;
+    if (!first) first = row.get();
+  }
+  ASSERT_TRUE(click && second && click->powerValue > 0);
+  const std::string price = click->txt_PowerPrice->text;
+  // One purchase short of the maximum.
+  KAVLiveData<int>& count = data().countBuyPowerData.at(click->powerName);
+  count.Set(count.Get() + (INT32_MAX - game().SPC() - 1) / click->powerValue, true);
+  SetScore(1e12);
+  ASSERT_LT(game().SPC(), INT32_MAX);
+  EXPECT_TRUE(click->btn_Power->interactable) << "one more still raises SPC, up to its maximum";
+  click->btn_Power->onClick.Invoke();
+  EXPECT_EQ(game().SPC(), INT32_MAX);
+  const double score = game().Score();
+  const int bought = count.Get();
+  EXPECT_EQ(score, 1e12 - click->powerPrice);
+  EXPECT_FALSE(click->btn_Power->interactable);
+  EXPECT_EQ(click->txt_PowerPrice->text, "MAX");
+  click->btn_Power->onClick.Invoke();  // even a click that reaches it
+  EXPECT_EQ(game().Score(), score);
+  EXPECT_EQ(count.Get(), bought);
+  EXPECT_TRUE(second->btn_Power->interactable);
+  EXPECT_NE(second->txt_PowerPrice->text, "MAX");
+  // Below the maximum again (a count set back by hand), the row sells and shows its price.
+  count.Set(0, true);
+  EXPECT_TRUE(click->btn_Power->interactable);
+  EXPECT_EQ(click->txt_PowerPrice->text, price);
+}
+
+// A score past the 64-bit range (2^63 and more) still reads as its amount in B, never as the
+// negative number an out-of-range conversion gives.
+TEST_F(ScreensTest, TheHudShowsAScorePastTheIntegerRange) {
+  ToPlay();
+  SetScore(1e19);
+  EXPECT_EQ(TextOf("txt_Score"), "10000000000B");
+  SetScore(9223372036854775808.0);
+  EXPECT_EQ(TextOf("txt_Score"), "9223372036.85B");
 }
 
 TEST_F(ScreensTest, AButtonThatClosesAScreenDoesNotAlsoTapThePlayArea) {

@@ -2,6 +2,7 @@
 // claims, and the hand-out gate with its culture-independent stamp.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,3 +243,24 @@ TEST_F(KAVDailyRewardTest, ASecondManagerDestroysItselfAndCountsNothing) {
 }
 
 }  // namespace
+
+// Counters and diamonds at the end of their range stay there: the day counter does not wrap to
+// a negative count that locks every cell, nor does a claim wrap the diamonds or the claims.
+TEST_F(KAVDailyRewardTest, CountersAndDiamondsAtTheirLimitStayThere) {
+  prefs.SetInt("OldDayOpenGameCount", INT32_MAX);
+  prefs.SetString("DiamondLiveData", "9223372036854775807");
+  Launch();
+  KAVDailyRewardPopUp* popup = MakePopup();
+  Focus();
+  EXPECT_EQ(manager->OpenGameCount(), INT32_MAX);
+  popup->UpdateUI();
+  EXPECT_EQ(States(popup), "ALL");
+  Claim(popup, 0);
+  EXPECT_EQ(prefs.GetString("DiamondLiveData"), "9223372036854775807");
+  EXPECT_EQ(States(popup), "CAL");
+
+  prefs.SetInt("OldDayOpenGameCountDailyClaimed", INT32_MAX);
+  Claim(popup, 2);
+  EXPECT_EQ(manager->OpenGameCountDailyClaimed(), INT32_MAX);
+  EXPECT_EQ(States(popup), "CCC");
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +260,85 @@ TEST_F(KAVLuckyWheelTest, MalformedStoredTimeCountsAsNeverSpun) {
   EXPECT_EQ(popup->freeSpinText->text, "Spin");
   EXPECT_EQ(log.CountContaining("\"TimeUseLuckyWheel\" holds \"yesterday\""), 1);
   EXPECT_EQ(prefs.GetString("TimeUseLuckyWheel"), "yesterday");
+}
+
+}  // namespace
+
+namespace {
+
+// A prize on diamonds or a prize counter already at the end of their range leaves them there.
+TEST_F(KAVLuckyWheelTest, APrizeAtTheLimitKeepsTheLimit) {
+  prefs.SetString("DiamondLiveData", "9223372036854775807");
+  prefs.SetInt("Gem", INT32_MAX);
+  Launch(Prizes(8, "Gem"));
+  popup->GenerateWheel();
+  popup->Spin();
+  FinishSpin();
+  EXPECT_EQ(prefs.GetString("DiamondLiveData"), "9223372036854775807");
+  EXPECT_EQ(data->DiamondLiveData.Get(), INT64_MAX);
+  EXPECT_EQ(prefs.GetInt("Gem", 0), INT32_MAX);
+}
+
+// A stamp the wall clock has not reached (the clock moved back after a spin, or a stored time
+// from far ahead) never makes the wait longer than the cooldown, and the wait is then counted
+// from now, so a restart after the cooldown finds the wheel free.
+TEST_F(KAVLuckyWheelTest, TheWaitNeverPassesTheCooldown) {
+  struct Case {
+    const char* what;
+    std::string stamp;
+    int64_t clockBack;
+  };
+  for (const Case& c :
+       {Case{"the clock moved back an hour", std::to_string(kNow), 3600}, Case{"a stamp in 2030", "1893456000", 0},
+        Case{"the largest stamp", "9223372036854775807", 0}}) {
+    SCOPED_TRACE(c.what);
+    prefs.SetString("TimeUseLuckyWheel", c.stamp);
+    clock.Advance(-static_cast<double>(c.clockBack));
+    Launch();
+    EXPECT_EQ(manager->countDown.Get(), 299);
+    EXPECT_EQ(popup->freeSpinText->text, "0:4:59");
+    EXPECT_TRUE(AdsShown());
+    clock.Advance(301);
+    Launch();
+    EXPECT_EQ(manager->countDown.Get(), 0);
+    EXPECT_EQ(popup->freeSpinText->text, "Spin");
+  }
+  // The oldest stamp: long free, whatever the sum of stamp and cooldown.
+  prefs.SetString("TimeUseLuckyWheel", "-9223372036854775808");
+  Launch();
+  EXPECT_EQ(manager->countDown.Get(), 0);
+  EXPECT_EQ(popup->freeSpinText->text, "Spin");
+}
+
+// Time in the background passes on the wall clock, not in frames: coming back (and any focus
+// change) counts the wait again from the spin's stamp.
+TEST_F(KAVLuckyWheelTest, TheCooldownFollowsTheWallClockThroughTheBackground) {
+  popup->GenerateWheel();
+  popup->Spin();
+  FinishSpin();
+  Run(4);
+  EXPECT_EQ(manager->countDown.Get(), 295);
+  auto background = [&](double seconds) {
+    world->SetApplicationFocus(false);
+    world->SetApplicationPause(true);
+    clock.Advance(seconds);
+    world->SetApplicationPause(false);
+    world->SetApplicationFocus(true);
+  };
+  background(100);
+  EXPECT_EQ(manager->countDown.Get(), 199);
+  EXPECT_EQ(popup->freeSpinText->text, "0:3:19");
+  background(400);
+  EXPECT_EQ(manager->countDown.Get(), 0);
+  EXPECT_EQ(popup->freeSpinText->text, "Spin");
+  EXPECT_FALSE(AdsShown());
+  EXPECT_TRUE(FreeShown());
+  // A focus change alone does it too.
+  popup->Spin();
+  FinishSpin();
+  clock.Advance(250);
+  world->SetApplicationFocus(true);
+  EXPECT_EQ(manager->countDown.Get(), 49);
 }
 
 }  // namespace

@@ -50,6 +50,36 @@ TEST(KAVNumberFormatMoney, ScalesAndRoundsHalfToEven) {
   }
 }
 
+// A double amount: within the 64-bit range as the integer amount; beyond it (a score of 2^63
+// and more) from the double's exact decimal digits, so any finite amount reads rightly.
+TEST(KAVNumberFormatMoney, AnyFiniteDoubleAmount) {
+  struct Case {
+    double money;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {1500, "1.5K"},
+      {-5, "-5"},
+      {2500000000.0, "2.5B"},
+      {9223372036854774784.0, "9223372036.85B"},  // the largest double below 2^63
+      {9223372036854775808.0, "9223372036.85B"},  // 2^63
+      {1e19, "10000000000B"},
+      {12345678901234567168.0, "12345678901.23B"},
+      {12345678901235000000.0 + 4096, "12345678901.24B"},
+      {-1e19, "-10000000000000000000"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {-std::numeric_limits<double>::infinity(), "-Infinity"},
+      {std::nan(""), "NaN"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KAVNumber::FormatMoneyValue(c.money), c.text) << c.money;
+  // The largest double: its 309 digits, the last nine as the two decimals of B.
+  const std::string largest = KAVNumber::FormatMoneyValue(std::numeric_limits<double>::max());
+  EXPECT_EQ(largest.size(), 304u);
+  EXPECT_EQ(largest.substr(0, 20), "17976931348623157081");
+  EXPECT_EQ(largest.substr(largest.size() - 13), "404026184.12B");
+}
+
 TEST(KAVNumberFormatMoney, UsesTheDecimalPointOfTheCurrentLocale) {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   // Restores even when an assertion below fails, so later tests keep the "C" point.

@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/MemoryPreferenceStore.h"
+#include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "kav/KAVBackgroundController.h"
@@ -172,6 +173,70 @@ TEST_F(ScrollingBackgroundsTest, AnObjectAtDepthThousandStaysAtItsCreationPlaceW
   Frames(3);
   EXPECT_FALSE(std::isnan(still->tx));
   EXPECT_EQ(still->transform()->position(), (Vec3{3, 1, 0}));
+}
+
+// After days open the scroll still moves: the offsets stay within one repeat, where a float
+// still resolves a frame's step, instead of growing until a step no longer changes them.
+TEST_F(ScrollingBackgroundsTest, BackgroundsStillScrollAfterDaysOpen) {
+  Make<YMOBackgroundControl>("root", [](GameObject*, YMOBackgroundControl* c) { c->isRootBgController = true; });
+  auto* meshRoot = Make<KAVBackgroundController>(
+      "meshRoot", [](GameObject*, KAVBackgroundController* c) { c->isRootBgController = true; });
+  YMOBackgroundMove* texture = Texture(1);
+  auto* mesh = Make<KAVBackgroundSpriteMeshMove>("mesh", [&](GameObject* go, KAVBackgroundSpriteMeshMove* m) {
+    go->AddComponent<KAVSpriteMeshOffset>()->size = 4;
+    m->control = meshRoot;
+    m->isStop = false;
+  });
+  // Five days in one frame (the step is the same sum as five days of frames), then 60 fps.
+  world->time().maximumDeltaTime = 1e7f;
+  world->RunFrame(5 * 86400.0);
+  for (int frame = 0; frame < 120; ++frame) {
+    const float before[] = {texture->material->GetTextureOffset("_MainTex").x, mesh->spriteRenderer->MeshOffsetY};
+    world->RunFrame(kFrame);
+    const float after[] = {texture->material->GetTextureOffset("_MainTex").x, mesh->spriteRenderer->MeshOffsetY};
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(std::to_string(i) + " at frame " + std::to_string(frame));
+      EXPECT_LT(std::fabs(after[i]), 1) << "within one repeat";
+      // One frame's step, or that step less a whole repeat where the picture wraps.
+      const float step = after[i] - before[i];
+      const float expected = 0.999f * 0.1f * kStep / (i == 0 ? 8 : 4);
+      EXPECT_TRUE(std::fabs(step - expected) < 1e-4 || std::fabs(step - expected + 1) < 1e-4) << step;
+    }
+  }
+}
+
+// A texture background's material copy goes with it: opening and closing one a thousand times
+// keeps the world's assets as they were, and an object still drawing with a copy that goes
+// (a clone not awake yet) draws with the material the copy was made from.
+TEST_F(ScrollingBackgroundsTest, AMaterialCopyGoesWithItsBackground) {
+  Material backdrop;
+  backdrop.kind = AssetKind::Material;
+  const Material* original = world->resources().CopyMaterial(backdrop);
+  const size_t assets = world->resources().AssetCount();
+  for (int i = 0; i < 1000; ++i) {
+    YMOBackgroundMove* bg = Make<YMOBackgroundMove>("bg", [&](GameObject* go, YMOBackgroundMove*) {
+      go->AddComponent<SpriteRenderer>()->sprite = &sprite;
+      go->GetComponent<SpriteRenderer>()->sharedMaterials = {original};
+    });
+    world->Destroy(bg->gameObject());
+    world->RunFrame(kFrame);
+  }
+  EXPECT_EQ(world->resources().AssetCount(), assets);
+
+  // (No sprite: a clone names its assets by address, and this one is no resource.)
+  YMOBackgroundMove* bg = Make<YMOBackgroundMove>("bg", [&](GameObject* go, YMOBackgroundMove*) {
+    go->AddComponent<SpriteRenderer>()->sharedMaterials = {original};
+  });
+  GameObject* shelf = world->CreateGameObject("shelf");
+  shelf->SetActive(false);
+  GameObject* clone = world->Instantiate(bg->gameObject(), shelf->transform());
+  ASSERT_EQ(clone->GetComponent<SpriteRenderer>()->sharedMaterials.front(), bg->material);
+  world->DestroyImmediate(bg->gameObject());
+  EXPECT_EQ(clone->GetComponent<SpriteRenderer>()->sharedMaterials.front(), original);
+  shelf->SetActive(true);
+  EXPECT_NE(clone->GetComponent<YMOBackgroundMove>()->material, nullptr);
+  world->DestroyImmediate(shelf);
+  EXPECT_EQ(world->resources().AssetCount(), assets);
 }
 
 }  // namespace
