@@ -160,6 +160,25 @@ TEST_F(ConnectionTest, DisconnectingDuringARaiseOfTheSameEvent) {
   EXPECT_EQ(s->said.size(), 1u);
 }
 
+// A subscriber added while the event runs (by += or a connection) first hears the next raise.
+TEST_F(ConnectionTest, ConnectingDuringARaiseFirstHearsTheNext) {
+  World& w = NewWorld();
+  Speaker* s = Make<Speaker>(w, "s");
+  Hearer* a = MakeHearer(w, "a");
+  Hearer* b = MakeHearer(w, "b");
+  Hearer* c = MakeHearer(w, "c");
+  a->ListenTo(s);
+  a->onHear = [&] {
+    b->ListenTo(s);
+    s->said += Bind(c, &Hearer::Hear);
+  };
+  w.RunFrame(1.0 / 60);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"a1"}));
+  w.RunFrame(1.0 / 60);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"a2", "b2", "c2"}));
+  s->said -= Bind(c, &Hearer::Hear);
+}
+
 // Nothing of a connection is shared between worlds: the same types in two worlds keep their own
 // subscriptions, and a subscriber in one world to an event in another outlives that world.
 TEST_F(ConnectionTest, TwoWorlds) {

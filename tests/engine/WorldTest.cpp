@@ -1,7 +1,9 @@
 // The engine by example: objects, components and the order of their lifecycle steps.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/MemoryPreferenceStore.h"
@@ -81,6 +83,7 @@ TEST_F(WorldTest, ComponentLifecycleRunsInOrder) {
   Ref<Recorder> ref = r;
   world.Destroy(go);
   EXPECT_TRUE(ref);  // destroy is deferred to the end of the frame
+  EXPECT_EQ(world.Find("hero"), nullptr) << "but a find no longer sees it";
   Frames(1);
   EXPECT_FALSE(ref);
   EXPECT_EQ(journal, (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
@@ -95,6 +98,65 @@ TEST_F(WorldTest, InactiveObjectAwakensOnFirstActivation) {
   go->SetActive(true);
   Frames(1);
   EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+// An Awake that deactivates its own object ends the activation there: the object's components
+// get no OnEnable, Start or Update, and those after it do not wake.
+TEST_F(WorldTest, AnAwakeThatDeactivatesItsObjectEndsTheActivation) {
+  class Retreater : public Recorder {
+    ENGINE_COMPONENT(Retreater, Recorder)
+   public:
+    void Awake() override {
+      Recorder::Awake();
+      gameObject()->SetActive(false);
+    }
+  };
+  GameObject* go = world.CreateGameObject("shy");
+  go->SetActive(false);
+  go->AddComponent<Retreater>()->label = "a";
+  go->AddComponent<Recorder>()->label = "b";
+  go->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(journal, std::vector<std::string>{"a.Awake"});
+}
+
+// A component made during a frame, from posted work (before the fixed steps) or from an Update
+// (before LateUpdate), has its Start before any other step.
+TEST_F(WorldTest, AComponentMadeDuringAFrameStartsBeforeItsOtherSteps) {
+  class StepNoter : public Component {
+    ENGINE_COMPONENT(StepNoter, Component)
+   public:
+    std::string label;
+    void Note(const char* step) { g_journal->push_back(label + "." + step); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+  };
+  class MakerInUpdate : public Component {
+    ENGINE_COMPONENT(MakerInUpdate, Component)
+   public:
+    bool made = false;
+    void Update() override {
+      if (std::exchange(made, true)) return;
+      gameObject()->AddComponent<StepNoter>()->label = "made";
+    }
+  };
+  world.CreateGameObject("maker")->AddComponent<MakerInUpdate>();
+  world.dispatcher().Post([this] { world.CreateGameObject("p")->AddComponent<StepNoter>()->label = "posted"; });
+  Frames(2, 0.02);  // one fixed step a frame
+  EXPECT_EQ(journal, (std::vector<std::string>{"posted.Start", "posted.Update", "posted.LateUpdate",
+                                               "posted.FixedUpdate", "made.Start", "posted.Update", "made.Update",
+                                               "posted.LateUpdate", "made.LateUpdate"}));
+}
+
+// A destroy after a delay happens on the frame whose time reaches it, also when the frames add up
+// to the delay exactly.
+TEST_F(WorldTest, ADelayedDestroyHappensOnTheFrameThatReachesItsTime) {
+  Ref<GameObject> brief = world.CreateGameObject("brief");
+  world.Destroy(brief.get(), 0.1f);
+  Frames(1, 0.1);
+  EXPECT_FALSE(brief);
 }
 
 TEST_F(WorldTest, RoutinesResumeAfterUpdateAndEndWithDeactivation) {
@@ -148,6 +210,26 @@ TEST_F(WorldTest, WaitSecondsCountsGameTime) {
   EXPECT_TRUE(t->finished);
 }
 
+TEST_F(WorldTest, WaitRealSecondsCountsRealTimeFromWhenItStarts) {
+  class Waiter : public Component {
+    ENGINE_COMPONENT(Waiter, Component)
+   public:
+    bool finished = false;
+    Routine AfterRealSeconds(float s) {
+      co_await WaitRealSeconds(s);
+      finished = true;
+    }
+  };
+  auto* w = world.CreateGameObject("w")->AddComponent<Waiter>();
+  world.time().timeScale = 0;  // game time stands still, so it lags real time from here on
+  Frames(60);
+  w->StartRoutine(w->AfterRealSeconds(1.0f));
+  Frames(59);
+  EXPECT_FALSE(w->finished);
+  Frames(1);
+  EXPECT_TRUE(w->finished);
+}
+
 TEST_F(WorldTest, StoppedRoutineNeverResumes) {
   GameObject* go = world.CreateGameObject("t");
   auto* t = go->AddComponent<Ticker>();
@@ -156,6 +238,28 @@ TEST_F(WorldTest, StoppedRoutineNeverResumes) {
   t->StopRoutine(h);
   Frames(5);
   EXPECT_EQ(t->steps, 2);
+}
+
+// What a stopped routine holds in its frame (an idle hold, say) is let go at the stop, not when
+// the world ends.
+TEST_F(WorldTest, StoppingARoutineReleasesWhatItsFrameHolds) {
+  class Holder : public Component {
+    ENGINE_COMPONENT(Holder, Component)
+   public:
+    Routine Hold(std::shared_ptr<int> held) {
+      co_await WaitSeconds(100);
+      ++*held;
+    }
+  };
+  auto* h = world.CreateGameObject("h")->AddComponent<Holder>();
+  auto held = std::make_shared<int>(0);
+  RoutineHandle r = h->StartRoutine(h->Hold(held));
+  Frames(1);
+  ASSERT_EQ(held.use_count(), 2);
+  h->StopRoutine(r);
+  EXPECT_EQ(held.use_count(), 1);
+  Frames(1);
+  EXPECT_EQ(*held, 0);
 }
 
 TEST_F(WorldTest, CloneRemapsReferencesInsideTheTree) {

@@ -2,6 +2,7 @@
 // double award, and the cooldown, also across a restart on the same store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -195,6 +196,9 @@ TEST_F(KAVLuckyWheelTest, ASpinAwardsTwiceAndStartsTheCooldown) {
   ASSERT_GE(counts.size(), 2u);
   EXPECT_EQ(counts.front(), 298);
   EXPECT_EQ(counts.back(), 0);
+  Run(3);  // past the end of the countdown, which stays at 0
+  EXPECT_EQ(*std::min_element(counts.begin(), counts.end()), 0);
+  EXPECT_EQ(popup->freeSpinText->text, "Spin");
 }
 
 TEST_F(KAVLuckyWheelTest, CooldownResumesAfterARestart) {

@@ -31,6 +31,7 @@ TEST(KAVNumberFormatMoney, ScalesAndRoundsHalfToEven) {
       {1015, "1.02K"},  // tie, rounds up to even
       {1025, "1.02K"},  // tie, rounds down to even
       {1026, "1.03K"},
+      {1104, "1.10K"},  // inexact, ten hundredths: two digits, no padding
       {999500, "999.5K"},
       {999995, "1000.00K"},  // carries into the whole part, stays in K
       {999999, "1000.00K"},
@@ -115,7 +116,7 @@ TEST(KAVNumberFormatTime, MinutesThenTwoDigitSeconds) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "0:00"}, {9, "0:09"}, {59, "0:59"}, {60, "1:00"}, {65, "1:05"}, {600, "10:00"}, {3600, "60:00"}, {6001, "100:01"},
+      {0, "0:00"}, {9, "0:09"}, {10, "0:10"}, {59, "0:59"}, {60, "1:00"}, {65, "1:05"}, {600, "10:00"}, {3600, "60:00"}, {6001, "100:01"},
       {-1, "0:00"}, {-65, "0:00"}, {std::numeric_limits<int>::min(), "0:00"},  // an overshot countdown has run out
   };
   for (const Case& c : cases) {

@@ -351,6 +351,22 @@ TEST_F(PoolTest, ParkedObjectDestroyedByTheEngineLeavesItsShelf) {
   }
 }
 
+// A clone made inactive never woke, so its destroy step does not take it off the shelf; until the
+// frame ends its memory is still there, and the pool must not hand it out again.
+TEST_F(PoolTest, AParkedCloneDestroyedInTheFrameIsNotHandedOutAgain) {
+  engine::Ref<GameObject> parked, handedOut;
+  world.dispatcher().Post([&] {
+    parked = pool->GenerateInactive(text, canvas);
+    pool->DestroyObject(parked.get());
+    world.DestroyImmediate(parked.get());
+    handedOut = pool->GenerateObject(text, canvas);
+  });
+  Frames(1);
+  EXPECT_FALSE(parked);
+  ASSERT_TRUE(handedOut) << "the destroyed clone was handed out";
+  ExpectInUse(handedOut.get(), text, canvas);
+}
+
 TEST_F(PoolTest, DestroyingThePoolTakesTheParkedObjectsWithIt) {
   GameObject* a = pool->GenerateObject(text, canvas);
   GameObject* b = pool->GenerateObject(text, canvas);
