@@ -61,7 +61,7 @@ const Command kCommands[] = {
      "and what shows instead; no frames run when it is there already",
      Until},
     {"buttons", "", 0, 0,
-     "print one line of JSON to standard output, `{\"buttons\": [...]}`: the buttons that `press` would press now, "
+     "print one line of JSON to standard output, `{\"buttons\":[...]}`: the buttons that `press` would press now, "
      "in hierarchy order, each as `press` takes it (NAME, or NAME N where several active buttons share the name)",
      Buttons},
     {"slider", "NAME V", 2, 2, "set the active slider NAME to V", SliderCommand},
