@@ -61,7 +61,8 @@ const Option kOptions[] = {
      LogFile},
     {"--log", "FILE", "a file", kSim,
      "the debug log lines, `[<game seconds>] <LEVEL> <message>` (default: standard error)", LogFile},
-    {"--hud", "", "", kSim, "print a summary line (score, SPC, SPS, multiplier) every second of game time", Hud},
+    {"--hud", "", "", kSim,
+     "print a summary line (score, SPC, SPS, multiplier) on standard error every second of game time", Hud},
     {"--realtime", "", "", kSim, "pace frames at the wall clock instead of running as fast as possible", Realtime},
     {"--remote-config", "URL", "a URL", kBoth,
      "fetch the remote configuration from URL (`http://`, `https://` or `file://`) instead of the one "
