@@ -37,8 +37,12 @@ constexpr unsigned kBoth = kPlay | kSim;
 
 // An option whose meaning differs between the commands has a row for each.
 const Option kOptions[] = {
-    {"--data-dir", "DIR", "a directory", kBoth | kSave,
+    {"--data-dir", "DIR", "a directory", kPlay | kSave,
      "where the preference store lives (default `$XDG_DATA_HOME/tapfield`, else `~/.local/share/tapfield`)", DataDir},
+    {"--data-dir", "DIR", "a directory", kSim,
+     "where the preference store lives (default: a fresh scratch directory, removed when the run ends; name the "
+     "game's own, `~/.local/share/tapfield`, to run on the player's progress)",
+     DataDir},
     {"--scene", "NAME", "a name", kBoth,
      "the scene to run, `content/Scenes/NAME.json`: `Game` (the game, the default) or `Gallery` (the toolkit's pieces "
      "that the game does not use, one tab each)",
@@ -48,13 +52,17 @@ const Option kOptions[] = {
     {"--fps", "N", "a number", kSim, "frames per second, 1 to 1000 (default 60)", Fps},
     {"--seed", "N", "a number", kPlay, "seed of the random source, 0 to 2^64-1 (default: from the clock)", Seed},
     {"--seed", "N", "a number", kSim | kBalance, "seed of the random source, 0 to 2^64-1 (default 1)", Seed},
-    {"--start-time", "YYYY-MM-DDTHH:MM:SS", "a time", kSim, "the local wall clock at frame 0, 1678-01-01T00:00:00 to 2261-12-31T23:59:59 (default now)", StartTime},
+    {"--start-time", "YYYY-MM-DDTHH:MM:SS", "a time", kSim,
+     "the local wall clock at frame 0, 1678-01-01T00:00:00 to 2261-12-31T23:59:59, or `now` for the current time "
+     "(default 2026-03-01T09:00:00)",
+     StartTime},
     {"--log", "FILE", "a file", kPlay,
      "every debug log line, `[<game seconds>] <LEVEL> <message>` (default: warnings and errors on standard error)",
      LogFile},
     {"--log", "FILE", "a file", kSim,
      "the debug log lines, `[<game seconds>] <LEVEL> <message>` (default: standard error)", LogFile},
-    {"--hud", "", "", kSim, "print a summary line (score, SPC, SPS, multiplier) every second of game time", Hud},
+    {"--hud", "", "", kSim,
+     "print a summary line (score, SPC, SPS, multiplier) on standard error every second of game time", Hud},
     {"--realtime", "", "", kSim, "pace frames at the wall clock instead of running as fast as possible", Realtime},
     {"--remote-config", "URL", "a URL", kBoth,
      "fetch the remote configuration from URL (`http://`, `https://` or `file://`) instead of the one "
@@ -97,9 +105,10 @@ const CommandText kCommandTexts[] = {
      "key. Closing the window, Ctrl-C or SIGTERM ends the game; progress is stored as it is made.",
      ""},
     {kSim, "the game headless and deterministic, driven by a script",
-     "Runs the game scene headless and deterministic, driven by a script (a file, or - for standard input). Every "
-     "frame lasts exactly 1/fps seconds; the wall clock starts at --start-time (local time, default now) and "
-     "advances with unscaled time.",
+     "Runs the game scene headless and deterministic, driven by a script: the file SCRIPT, or standard input when "
+     "SCRIPT is - or left out. Every frame lasts exactly 1/fps seconds; the wall clock starts at --start-time "
+     "(local time, default 2026-03-01T09:00:00) and advances with unscaled time. The store is a fresh scratch "
+     "directory unless --data-dir names one, so two runs of one script print the same bytes.",
      "[SCRIPT | -]"},
     {kBalance, "play a fresh game with a scripted player and report its progress",
      "Plays a fresh game headless, as fast as the simulator goes: a scripted player taps the play area R times a "

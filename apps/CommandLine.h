@@ -33,7 +33,7 @@ struct Arguments {
   int64_t frames = -1;         // negative: until the window closes
   // tapfield sim
   int fps = 60;
-  std::optional<std::string> startTime;  // local "YYYY-MM-DDTHH:MM:SS"; absent: now
+  std::optional<std::string> startTime;  // local "YYYY-MM-DDTHH:MM:SS" or "now"; absent: the default
   bool hud = false, realtime = false;
   std::string script = "-";  // a file, or "-" for standard input
   // tapfield balance

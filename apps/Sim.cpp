@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "apps/Wiring.h"
 #include "apps/sim/Simulator.h"
 #include "engine/Log.h"
 #include "game/ContentCheck.h"
@@ -58,8 +59,8 @@ int RunCheckContent(int argc, char** argv) {
   engine::ScopedLogSink scoped(&quiet);
   std::vector<std::string> warnings;
   std::vector<std::string> problems = game::CheckContent(dir, &warnings);
-  for (auto& w : warnings) std::printf("warning: %s\n", w.c_str());
-  for (auto& p : problems) std::printf("%s\n", p.c_str());
+  for (auto& w : warnings) std::printf("warning: %s\n", NamedUnder(w, dir).c_str());
+  for (auto& p : problems) std::printf("%s\n", NamedUnder(p, dir).c_str());
   if (problems.empty()) {
     std::printf("content in %s: no problems\n", dir.c_str());
     return 0;

@@ -9,11 +9,29 @@
 
 namespace apps {
 
+std::string NamedUnder(const std::string& line, const std::filesystem::path& dir) {
+  constexpr std::string_view kLabel = "content/";
+  std::string shown = dir.string();
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  shown += '/';
+  // The file a line is about comes first; the file behind a cause follows a space ("...could not
+  // be loaded: content/Templates/X.json: ...").
+  std::string out;
+  size_t from = 0;
+  for (size_t at = line.find(kLabel); at != std::string::npos; at = line.find(kLabel, at + 1)) {
+    if (at != 0 && line[at - 1] != ' ') continue;
+    out.append(line, from, at - from).append(shown);
+    from = at + kLabel.size();
+  }
+  return out.append(line, from, std::string::npos);
+}
+
 bool ContentReady(const char* command, FILE* err) {
-  std::vector<std::string> problems = game::CheckContent(game::DefaultContentDir());
+  const std::filesystem::path dir = game::DefaultContentDir();
+  std::vector<std::string> problems = game::CheckContent(dir);
   if (problems.empty()) return true;
   std::fprintf(err, "tapfield %s: the content has %zu problem(s); the game does not start:\n", command, problems.size());
-  for (auto& p : problems) std::fprintf(err, "  %s\n", p.c_str());
+  for (auto& p : problems) std::fprintf(err, "  %s\n", NamedUnder(p, dir).c_str());
   return false;
 }
 

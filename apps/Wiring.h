@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct Backends {
   ads::AdConfig ads;                            // copied into the world
   ads::SimulatedAdNetwork::Script network;      // how the simulated ad network behaves, copied
 };
+
+// A content problem or warning as the check words it ("content/Scenes/Game.json: ...", files
+// relative to the content directory) with its files named under `dir`, the directory checked.
+std::string NamedUnder(const std::string& line, const std::filesystem::path& dir);
 
 // Checks the content the game loads; on problems lists them on `err` after
 // "tapfield COMMAND: the content has N problem(s)" and returns false.

@@ -21,6 +21,9 @@ std::unique_ptr<GameHost> GameHost::Start(const GameHostConfig& config, std::vec
   host->world_ = std::make_unique<engine::World>(config.world);
   std::vector<std::string> local;
   if (!host->world_->LoadScene(config.scene, errors ? errors : &local)) return nullptr;
+  // A phone's engine tells a starting app that it has the focus, after its objects awoke and
+  // before their first frame; what counts days of use (the daily reward) counts the launch on it.
+  host->world_->SetApplicationFocus(true);
   return host;
 }
 

@@ -20,7 +20,8 @@ struct GameHostConfig {
 
 class GameHost {
  public:
-  // The running game scene, or null with every problem in `errors`.
+  // The running game scene, or null with every problem in `errors`. The scene has been told that
+  // the application gained the focus (OnApplicationFocus(true)), as an app is when it starts.
   static std::unique_ptr<GameHost> Start(const GameHostConfig& config, std::vector<std::string>* errors);
   engine::World& world() { return *world_; }
 

@@ -310,10 +310,11 @@ bool MoveAside(const fs::path& file, fs::path& moved, std::string& reason, const
   return true;
 }
 
-std::string InUseMessage(const fs::path& dataDir, const fs::path& lockFile, const std::string& holder) {
+std::string InUseMessage(const fs::path& dataDir, const fs::path& lockFile, const std::string& holder,
+                         const std::string& advice) {
   return "The data directory " + Quoted(dataDir) + " is in use by another Tapfield process (" +
-         (holder.empty() ? std::string("it") : "process " + holder) + " holds the lock " + Quoted(lockFile) +
-         "). Close the other game, or start this one with --data-dir <another directory>.";
+         (holder.empty() ? std::string("it") : "process " + holder) + " holds the lock " + Quoted(lockFile) + "). " +
+         advice;
 }
 
 std::string OtherProgramMessage(const fs::path& file) {
@@ -501,7 +502,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
   bool heldByAnother = false;
   int lockFd = TakeLock(lockFile, lockError, heldByAnother);
   if (lockFd < 0) {
-    if (heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError));
+    if (heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError, options.whenInUse));
     return report("Cannot open the lock file " + Quoted(lockFile) + ": " + lockError + ". Make " + Quoted(dataDir) +
                   " writable, or start the game with --data-dir <a writable directory>.");
   }
@@ -560,7 +561,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenToRead(const f
   std::string lockError;
   bool heldByAnother = false, missing = false;
   int lockFd = TakeLock(lockFile, lockError, heldByAnother, true, &missing);
-  if (lockFd < 0 && heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError));
+  if (lockFd < 0 && heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError, options.whenInUse));
   if (lockFd < 0 && !missing) {
     return report("Cannot open the lock file " + Quoted(lockFile) + ": " + lockError + ". Make " + Quoted(dataDir) +
                   " readable, or name another directory with --data-dir.");

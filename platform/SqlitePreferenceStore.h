@@ -38,6 +38,9 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
     // a copy in a temporary directory), a file that cannot be read is left where it is and Open
     // fails saying so, and no syncer runs. Sets, deletes and replacements fail with an error line.
     bool readOnly = false;
+    // What the message of a directory in use by another Tapfield process tells the reader to do;
+    // a tool other than the game says what fits it.
+    std::string whenInUse = "Close the other game, or start this one with --data-dir <another directory>.";
   };
 
   // Where Open moved a file it could not read, and why it could not.

@@ -320,6 +320,7 @@ int Export(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
   // rather than exported as the empty store a game would start in its place.
   platform::SqlitePreferenceStore::Options options;
   options.readOnly = true;
+  options.whenInUse = "Close that game (its progress is stored as it goes), then export again.";
   std::string error;
   std::vector<PrefEntry> entries;
   auto store = platform::SqlitePreferenceStore::Open(dataDir, &error, options);
@@ -362,7 +363,9 @@ int Import(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
     for (const std::string& p : problems) std::fprintf(err, "  %s\n", p.c_str());
     return 1;
   }
-  auto store = platform::SqlitePreferenceStore::Open(dataDir, &error);
+  platform::SqlitePreferenceStore::Options options;
+  options.whenInUse = "Close that game, then import again: a game that goes on would overwrite what is imported.";
+  auto store = platform::SqlitePreferenceStore::Open(dataDir, &error, options);
   if (!store) {
     std::fprintf(err, "tapfield save import: %s\n", error.c_str());
     return 1;

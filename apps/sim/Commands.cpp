@@ -26,6 +26,8 @@ std::string Wait(Simulator& sim, const Args& a);
 std::string Frames(Simulator& sim, const Args& a);
 std::string TapCommand(Simulator& sim, const Args& a);
 std::string Press(Simulator& sim, const Args& a);
+std::string Until(Simulator& sim, const Args& a);
+std::string Buttons(Simulator& sim, const Args& a);
 std::string SliderCommand(Simulator& sim, const Args& a);
 std::string Drag(Simulator& sim, const Args& a);
 std::string Net(Simulator& sim, const Args& a);
@@ -52,6 +54,16 @@ const Command kCommands[] = {
      "through the UI hit test (a power row's buy button is `press btn_Power N`); a centre that another element "
      "covers, or that a mask clips away (a row scrolled out of its list), is an error that names it",
      Press},
+    {"until", "screen NAME [S] | shown OBJ [S]", 2, 3,
+     "run frames until NAME is the topmost screen (the last of the dump's `screens`), or until an object named OBJ "
+     "is shown: active, and for a button pressable as `press OBJ` would press it (neither covered nor clipped "
+     "away); at most S seconds of game time (default 60), after which it is an error that names what never came "
+     "and what shows instead; no frames run when it is there already",
+     Until},
+    {"buttons", "", 0, 0,
+     "print one line of JSON to standard output, `{\"buttons\":[...]}`: the buttons that `press` would press now, "
+     "in hierarchy order, each as `press` takes it (NAME, or NAME N where several active buttons share the name)",
+     Buttons},
     {"slider", "NAME V", 2, 2, "set the active slider NAME to V", SliderCommand},
     {"drag", "X1 Y1 X2 Y2 [S]", 4, 5,
      "the pointer goes down at X1,Y1, moves in a straight line to X2,Y2 over S seconds (default 0.3) and is released "
@@ -92,6 +104,17 @@ const Command kCommands[] = {
 };
 
 std::string Usage(const Command& c) { return *c.args ? std::string(c.name) + " " + c.args : std::string(c.name); }
+
+// One JSON document as a line of standard output.
+void PrintLine(Simulator& sim, const nlohmann::json& doc) {
+  // Stored keys and texts come from a file anyone can edit: bytes that are not UTF-8 are
+  // replaced (U+FFFD) rather than letting the JSON writer throw.
+  std::string line = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  FILE* out = sim.streams().out;
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fputc('\n', out);
+  std::fflush(out);  // a program driving the simulator through a pipe sees each line at once
+}
 
 std::string BadNumber(const std::string& word, const char* what = nullptr) {
   return "bad number \"" + word + "\"" + (what ? std::string(" (") + what + ")" : std::string());
@@ -221,23 +244,22 @@ std::string TapCommand(Simulator& sim, const Args& a) {
   return {};
 }
 
-std::string Press(Simulator& sim, const Args& a) {
-  const std::string& name = a[0];
-  int index = 0;
-  if (a.size() == 2 && (!ParseInt(a[1], index) || index < 0)) return BadNumber(a[1], "an index from 0");
+// The active, enabled buttons named `name` (every name when empty), in hierarchy order.
+std::vector<engine::GameObject*> ActiveButtons(Simulator& sim, const std::string& name) {
   std::vector<engine::GameObject*> buttons;
   for (engine::GameObject* go : sim.world().AllObjects())
-    if (go->name == name && go->activeInHierarchy())
+    if ((name.empty() || go->name == name) && go->activeInHierarchy())
       if (auto* b = go->GetComponent<engine::Button>(); b && b->enabled()) buttons.push_back(go);
-  if (buttons.empty()) return "no active button named \"" + name + "\"";
-  if (static_cast<size_t>(index) >= buttons.size())
-    return "there " + std::string(buttons.size() == 1 ? "is 1 active button" : "are " + std::to_string(buttons.size()) + " active buttons") +
-           " named \"" + name + "\"; index " + std::to_string(index) + " is past the last";
-  engine::GameObject* target = buttons[static_cast<size_t>(index)];
+  return buttons;
+}
+
+// Empty when a pointer at the centre of `target` (a button named `name`) would reach it through
+// the UI hit test, with the centre in `centre`; else what stops it.
+std::string Reach(Simulator& sim, engine::GameObject* target, const std::string& name, engine::Vec2& centre) {
   engine::RectTransform* rt = target->rectTransform();
   if (!rt) return "button \"" + name + "\" is not a UI element";
   engine::Rect r = rt->worldRect();
-  engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  centre = {r.x + r.width / 2, r.y + r.height / 2};
   engine::EventSystem* events = engine::EventSystem::current(sim.world());
   if (!events) return "the scene has no event system";
   if (engine::RectMask2D* mask = engine::RectMask2D::ClippingMask(rt->parent(), {centre.x, centre.y, 0}))
@@ -248,7 +270,105 @@ std::string Press(Simulator& sim, const Args& a) {
   if (hits.empty()) return "button \"" + name + "\" has no graphic that receives the pointer";
   if (!hits.front()->transform()->IsChildOf(target->transform()))
     return "the centre of button \"" + name + "\" is covered by \"" + hits.front()->Path() + "\"";
+  return {};
+}
+
+// Empty when `press NAME INDEX` would press a button, whose centre goes into `centre`; else why not.
+std::string Pressable(Simulator& sim, const std::string& name, int index, engine::Vec2& centre) {
+  std::vector<engine::GameObject*> buttons = ActiveButtons(sim, name);
+  if (buttons.empty()) return "no active button named \"" + name + "\"";
+  if (static_cast<size_t>(index) >= buttons.size())
+    return "there " + std::string(buttons.size() == 1 ? "is 1 active button" : "are " + std::to_string(buttons.size()) + " active buttons") +
+           " named \"" + name + "\"; index " + std::to_string(index) + " is past the last";
+  return Reach(sim, buttons[static_cast<size_t>(index)], name, centre);
+}
+
+std::string Press(Simulator& sim, const Args& a) {
+  const std::string& name = a[0];
+  int index = 0;
+  if (a.size() == 2 && (!ParseInt(a[1], index) || index < 0)) return BadNumber(a[1], "an index from 0");
+  engine::Vec2 centre;
+  if (std::string why = Pressable(sim, name, index, centre); !why.empty()) return why;
   sim.Tap(centre);
+  return {};
+}
+
+// What `until` waits for: empty once it is there, else what is there instead.
+std::string TopScreenMissing(Simulator& sim, const std::string& name) {
+  const nlohmann::json screens = ScreensField(sim);
+  if (!screens.empty() && screens.back() == name) return {};
+  if (screens.empty()) return "no screen is open";
+  std::string list;
+  for (const auto& s : screens) list += (list.empty() ? "" : ", ") + s.get<std::string>();
+  return "the screens are " + list + ", bottom first";
+}
+
+std::string ObjectMissing(Simulator& sim, const std::string& name) {
+  bool active = false, button = false;
+  for (engine::GameObject* go : sim.world().AllObjects())
+    if (go->name == name && go->activeInHierarchy()) {
+      active = true;
+      if (auto* b = go->GetComponent<engine::Button>(); b && b->enabled()) button = true;
+    }
+  if (!active) return "no active object is named \"" + name + "\"";
+  if (!button) return {};
+  engine::Vec2 centre;
+  return Pressable(sim, name, 0, centre);
+}
+
+constexpr double kUntilDefault = 60;
+
+std::string Until(Simulator& sim, const Args& a) {
+  const std::string& what = a[0];
+  const std::string& name = a[1];
+  if (what != "screen" && what != "shown") return "until takes screen NAME [S] or shown OBJ [S], not \"" + what + "\"";
+  const std::string command = "until " + what + " " + name;
+  double s = kUntilDefault;
+  if (a.size() == 3) {
+    if (!ParseDouble(a[2], s) || s < 0) return BadNumber(a[2], "seconds, 0 or more");
+    if (s > kLongestRun) return command + " " + a[2] + " is beyond the bound of " + kBound + " of game time";
+  }
+  auto missing = [&] { return what == "screen" ? TopScreenMissing(sim, name) : ObjectMissing(sim, name); };
+  if (missing().empty()) return {};
+  engine::World& w = sim.world();
+  if (w.application().isPaused) return command + ": no frames run while the application is paused (app resume first)";
+  const float scale = w.time().timeScale;
+  if (s > 0) {
+    if (scale <= 0) return command + " cannot end while the time scale is 0";
+    if (s / scale > kLongestRun)
+      return command + " at time scale " + Scale(scale) + " would run frames for more than the bound of " + kBound;
+    if (std::string error = sim.ClockMoveError(s / scale + sim.frameTime(), command); !error.empty()) return error;
+  }
+  const double from = w.time().time, target = from + s;
+  bool came = false;
+  sim.RunWhile(
+      [&] {
+        if (missing().empty()) came = true;
+        return !came && sim.world().time().time + 1e-9 < target;
+      },
+      [&] { return s > 0 ? (sim.world().time().time - from) / s : 1.0; }, command);
+  if (came || missing().empty()) return {};
+  const std::string thing =
+      what == "screen" ? "the screen \"" + name + "\" was not on top" : "\"" + name + "\" was not shown";
+  return command + ": " + thing + " within " + Number(s) + " s of game time (" + missing() + ")";
+}
+
+std::string Buttons(Simulator& sim, const Args&) {
+  const std::vector<engine::GameObject*> all = ActiveButtons(sim, "");
+  nlohmann::json names = nlohmann::json::array();
+  for (size_t i = 0; i < all.size(); ++i) {
+    const std::string& name = all[i]->name;
+    size_t index = 0, count = 0;
+    for (size_t j = 0; j < all.size(); ++j)
+      if (all[j]->name == name) {
+        if (j < i) ++index;
+        ++count;
+      }
+    engine::Vec2 centre;
+    if (!Reach(sim, all[i], name, centre).empty()) continue;
+    names.push_back(count == 1 ? name : name + " " + std::to_string(index));
+  }
+  PrintLine(sim, nlohmann::json{{"buttons", names}});
   return {};
 }
 
@@ -332,13 +452,7 @@ std::string Restart(Simulator& sim, const Args&) {
 }
 
 std::string DumpCommand(Simulator& sim, const Args&) {
-  // Stored keys and texts come from a file anyone can edit: bytes that are not UTF-8 are
-  // replaced (U+FFFD) rather than letting the JSON writer throw.
-  std::string line = Dump(sim).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  FILE* out = sim.streams().out;
-  std::fwrite(line.data(), 1, line.size(), out);
-  std::fputc('\n', out);
-  std::fflush(out);  // a program driving the simulator through a pipe sees each dump at once
+  PrintLine(sim, Dump(sim));
   return {};
 }
 
@@ -375,12 +489,18 @@ std::string Simulator::Execute(const std::vector<std::string>& words) {
 }
 
 std::string CommandsHelp() {
-  constexpr size_t kIndent = 20, kWidth = 100;
+  constexpr size_t kIndent = 24, kWidth = 100;
   std::string out;
   for (const Command& c : kCommands) {
     std::string line = "  " + Usage(c);
-    line.resize(std::max(line.size() + 1, kIndent), ' ');
-    out += apps::Wrap(c.help, line, kIndent, kWidth);
+    if (line.size() >= kIndent) {  // too long for the column: the text starts on the next line
+      out += apps::Wrap(Usage(c), "  ", 4, kWidth);
+      line.clear();
+    }
+    line.resize(kIndent, ' ');
+    std::string help = c.help;
+    std::erase(help, '`');  // code marks, for the README
+    out += apps::Wrap(help, line, kIndent, kWidth);
   }
   return out;
 }

@@ -82,14 +82,17 @@ json IdleHoldsField(Simulator& sim) {
   return holds;
 }
 
-// The views in the canvas window's history, bottom first.
-json Screens(Simulator& sim) {
+}  // namespace
+
+json ScreensField(Simulator& sim) {
   json screens = json::array();
   if (ZPTGameController* c = Controller(sim); c && c->window)
     for (auto& v : c->window->_history)
       if (v) screens.push_back(v->gameObject()->name);
   return screens;
 }
+
+namespace {
 
 const DumpField kFields[] = {
     {"t", "game seconds", [](Simulator& s) -> json { return std::round(s.world().time().time * 1000) / 1000; }},
@@ -104,7 +107,7 @@ const DumpField kFields[] = {
     {"prefs", "every stored key and value", Prefs},
     {"pool", "`created`: clones made so far, `parked`: objects on shelves", Pool},
     {"texts", "object path to text of every active text label", Texts},
-    {"screens", "names of the views in the canvas window's history, bottom first", Screens},
+    {"screens", "names of the views in the canvas window's history, bottom first", ScreensField},
     {"countDownFreeTime",
      "the idle switch: on while nothing in `idleHolds` holds idle counting off; idle seconds then count once remote "
      "configuration is ready, with review mode off and no boost or idle sequence running",

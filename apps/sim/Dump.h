@@ -21,6 +21,8 @@ struct DumpField {
 std::span<const DumpField> DumpFields();
 // One dump as a JSON object with every field of the table.
 nlohmann::json Dump(Simulator& sim);
+// The views in the canvas window's history, bottom first: the dump's `screens`.
+nlohmann::json ScreensField(Simulator& sim);
 // "`t` (game seconds), `frame`, ..." as the README's sentence lists them.
 std::string DumpFieldsText();
 

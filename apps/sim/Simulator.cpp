@@ -11,6 +11,7 @@
 #include <istream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "apps/Wiring.h"
 #include "apps/sim/Commands.h"
@@ -23,7 +24,6 @@
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
 #include "platform/CurlHttpClient.h"
-#include "platform/DataDirectory.h"
 #include "platform/DevicePropertiesFile.h"
 #include "platform/SqlitePreferenceStore.h"
 
@@ -111,9 +111,11 @@ class Session {
   Session(const Options& o, const Streams& streams) : streams_(streams) {
     engine::Clock::TimePoint utc = std::chrono::system_clock::now();
     int64_t offset = engine::SystemClock().LocalOffsetSeconds();
-    if (o.startTime && !ParseStartTime(*o.startTime, utc, offset)) {
-      std::fprintf(streams.err, "tapfield sim: --start-time takes a local YYYY-MM-DDTHH:MM:SS from %s (what the wall clock holds), got \"%s\"\n",
-                   ClockRange().c_str(), o.startTime->c_str());
+    if (o.startTime != "now" && !ParseStartTime(o.startTime, utc, offset)) {
+      std::fprintf(streams.err,
+                   "tapfield sim: --start-time takes a local YYYY-MM-DDTHH:MM:SS from %s (what the wall clock holds), "
+                   "or now; got \"%s\"\n",
+                   ClockRange().c_str(), o.startTime.c_str());
       return;
     }
     clock = engine::SimulatedClock(utc, offset);
@@ -217,7 +219,7 @@ ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::stri
   o.dataDir = args.dataDir;
   o.fps = args.fps;
   o.seed = args.seed.value_or(1);
-  o.startTime = args.startTime;
+  o.startTime = args.startTime.value_or(kDefaultStartTime);
   o.logFile = args.logFile;
   o.script = args.script;
   o.hud = args.hud;
@@ -240,7 +242,7 @@ std::string HelpText() {
 Simulator::Simulator(const Options& options, const Streams& streams, SimLogSink& sink, engine::SimulatedClock& clock)
     : options_(options),
       streams_(streams),
-      dataDir_(options.dataDir.empty() ? platform::DefaultDataDirectory() : options.dataDir),
+      dataDir_(options.dataDir),
       sink_(sink),
       clock_(clock),
       dt_(1.0 / options.fps) {
@@ -251,10 +253,33 @@ Simulator::Simulator(const Options& options, const Streams& streams, SimLogSink&
   http_ = std::make_unique<SettledHttpClient>(*curl_);
 }
 
-Simulator::~Simulator() { Stop(); }
+Simulator::~Simulator() {
+  Stop();
+  if (scratch_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(scratch_, ec);
+  if (ec)
+    std::fprintf(streams_.err, "tapfield sim: could not remove the scratch data directory %s: %s\n", scratch_.c_str(),
+                 ec.message().c_str());
+}
 
 bool Simulator::Start(std::vector<std::string>* errors) {
   std::string error;
+  if (dataDir_.empty()) {
+    // Made on the first start; a restart reopens the same one.
+    std::error_code ec;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    std::string pattern = (tmp / "tapfield-sim-XXXXXX").string();
+    const bool made = !ec && ::mkdtemp(pattern.data());
+    if (!made) {
+      const std::string why = ec ? ec.message() : std::strerror(errno);
+      errors->push_back("cannot make a scratch data directory in " +
+                        (ec ? std::string("the temporary directory") : tmp.string()) + ": " + why +
+                        " (set TMPDIR to a writable directory, or name a data directory with --data-dir)");
+      return false;
+    }
+    scratch_ = dataDir_ = pattern;
+  }
   store_ = platform::SqlitePreferenceStore::Open(dataDir_, &error);
   if (!store_) {
     errors->push_back(error);
@@ -385,9 +410,10 @@ void Simulator::PrintHud() {
   ZPTDataConfig* data = Instance<ZPTDataConfig>();
   ZPTGameController* c = Instance<ZPTGameController>();
   if (!data || !c) return;
-  std::fprintf(streams_.out, "[%6.1fs] score %.0f  SPC %d  SPS %d  x%d\n", world().time().time, data->ZPTScore.Get(),
+  // Beside the log, not among the dumps: standard output stays one JSON document a line.
+  std::fprintf(streams_.err, "[%6.1fs] score %.0f  SPC %d  SPS %d  x%d\n", world().time().time, data->ZPTScore.Get(),
                data->ZPTSPC.Get(), data->ZPTSPS.Get(), c->XClaim());
-  std::fflush(streams_.out);
+  std::fflush(streams_.err);
 }
 
 }  // namespace sim

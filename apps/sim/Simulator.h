@@ -41,11 +41,17 @@ namespace sim {
 
 inline constexpr float kScreenWidth = 1080, kScreenHeight = 1920;
 
+// The wall clock at frame 0 unless a run says otherwise: a fixed moment, so that a script
+// prints the same every time.
+inline constexpr const char* kDefaultStartTime = "2026-03-01T09:00:00";
+
 struct Options {
-  std::filesystem::path dataDir;  // empty: the default data directory
+  // Empty: a fresh scratch directory, made for the run and removed after it, so a run neither
+  // reads nor changes the player's progress.
+  std::filesystem::path dataDir;
   int fps = 60;
   uint64_t seed = 1;
-  std::optional<std::string> startTime;  // local "YYYY-MM-DDTHH:MM:SS"; absent: now
+  std::string startTime = kDefaultStartTime;  // local "YYYY-MM-DDTHH:MM:SS", or "now"
   std::filesystem::path logFile;         // empty: log lines go to Streams::err
   engine::LogLevel logLevel = engine::LogLevel::Info;  // lines below it are not written
   std::string script = "-";              // a file, or "-" for standard input (read by the caller)
@@ -56,7 +62,7 @@ struct Options {
   std::string scene = "Game";            // content/Scenes/<scene>.json
 };
 
-// Where a run writes: dumps and the HUD to `out`; line errors, start-up failures and wait
+// Where a run writes: dumps to `out`; the HUD, line errors, start-up failures and wait
 // progress to `err`. Not owned.
 struct Streams {
   FILE* out = stdout;
@@ -169,6 +175,7 @@ class Simulator {
   Options options_;
   Streams streams_;
   std::filesystem::path dataDir_;
+  std::filesystem::path scratch_;  // the run's own data directory, removed with the simulator
   SimLogSink& sink_;
   engine::SimulatedClock& clock_;
   std::unique_ptr<platform::SqlitePreferenceStore> store_;

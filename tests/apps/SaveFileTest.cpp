@@ -197,6 +197,11 @@ TEST(SaveFileTest, NeitherRunsWhileAGameHoldsTheDirectory) {
   size_t first = said.find("in use by another Tapfield process");
   ASSERT_NE(first, std::string::npos) << said;
   EXPECT_NE(said.find("in use by another Tapfield process", first + 1), std::string::npos) << said;
+  // Each says what to do for a save, not how to start a second game.
+  EXPECT_NE(said.find("Close that game (its progress is stored as it goes), then export again."), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Close that game, then import again"), std::string::npos) << said;
+  EXPECT_EQ(said.find("--data-dir"), std::string::npos) << said;
   EXPECT_FALSE(fs::exists(dir.path() / "out.json"));
   game.reset();
   ExpectEntries(Stored(dir.path()), {{"ZPTSPC", int64_t{4}}});

@@ -79,35 +79,35 @@ TEST_F(SimGalleryTest, ASpinAwardsDiamondsAndACooldownThatARestartResumes) {
 
 TEST_F(SimGalleryTest, TheCalendarCountsOneDayPerDayAndClaimsInOrder) {
   SimRun r = Gallery(
+      // The launch gains the focus, which counts the first day: its cell is claimable at once.
       "frames 2\npress tab_Daily\nframes 2\ndump\n"
-      // The first focus change counts the first day.
-      "app pause\ndump\n"
-      // The second, on the same day, counts nothing; the first cell is claimed.
-      "app resume\nframes 2\npress btn_ClaimDaily\nframes 1\ndump\n"
+      // Focus changes on the same day count nothing; the first cell is claimed.
+      "app pause\napp resume\nframes 2\npress btn_ClaimDaily\nframes 1\ndump\n"
       // A focus change on the next day counts it.
-      "clock +86400\napp pause\napp resume\nframes 1\ndump\n");
+      "clock +86400\napp pause\napp resume\nframes 1\ndump\n"
+      // So does a launch two days later, and nothing more on the same day.
+      "clock +86400\nrestart\nframes 2\npress tab_Daily\nframes 2\napp pause\napp resume\nframes 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err << r.log;
   ASSERT_EQ(r.dumps.size(), 4u);
-  const json locked = json::array({"locked", "locked", "locked", "locked", "locked", "locked", "locked"});
+  json cells = json::array({"claimable", "locked", "locked", "locked", "locked", "locked", "locked"});
   EXPECT_EQ(r.dumps[0]["tab"], 1);
-  EXPECT_EQ(r.dumps[0]["daily"]["open"], -1);
-  EXPECT_EQ(r.dumps[0]["daily"]["cells"], locked);
-
-  json cells = locked;
-  cells[0] = "claimable";
-  EXPECT_EQ(r.dumps[1]["daily"]["open"], 0);
-  EXPECT_EQ(r.dumps[1]["daily"]["cells"], cells);
-  EXPECT_EQ(r.dumps[1]["diamonds"], 10);
+  EXPECT_EQ(r.dumps[0]["daily"]["open"], 0);
+  EXPECT_EQ(r.dumps[0]["daily"]["claimed"], -1);
+  EXPECT_EQ(r.dumps[0]["daily"]["cells"], cells);
+  EXPECT_EQ(r.dumps[0]["diamonds"], 10);
 
   cells[0] = "claimed";
-  EXPECT_EQ(r.dumps[2]["daily"]["open"], 0);
-  EXPECT_EQ(r.dumps[2]["daily"]["claimed"], 0);
-  EXPECT_EQ(r.dumps[2]["daily"]["cells"], cells);
-  EXPECT_EQ(r.dumps[2]["diamonds"], 20);  // the first cell's 10
+  EXPECT_EQ(r.dumps[1]["daily"]["open"], 0);
+  EXPECT_EQ(r.dumps[1]["daily"]["claimed"], 0);
+  EXPECT_EQ(r.dumps[1]["daily"]["cells"], cells);
+  EXPECT_EQ(r.dumps[1]["diamonds"], 20);  // the first cell's 10
 
   cells[1] = "claimable";
-  EXPECT_EQ(r.dumps[3]["daily"]["open"], 1);
-  EXPECT_EQ(r.dumps[3]["daily"]["cells"], cells);
+  EXPECT_EQ(r.dumps[2]["daily"]["open"], 1);
+  EXPECT_EQ(r.dumps[2]["daily"]["cells"], cells);
+
+  EXPECT_EQ(r.dumps[3]["daily"]["open"], 2);
+  EXPECT_EQ(r.dumps[3]["daily"]["cells"], cells);  // the second day is still to claim
 }
 
 TEST_F(SimGalleryTest, TheNetworkTabDownloadsTheBundledTextAndReportsAnUnreachableHost) {

@@ -101,6 +101,9 @@ TEST_F(SimLibraryTest, TheCommandAndOptionTablesDriveHelpAndTheReadme) {
       EXPECT_EQ(help.find(std::string("  ") + o.name) != std::string::npos, belongs) << apps::CommandName(c) << " " << o.name;
     }
   }
+  // The help fits a terminal of 100 columns: long synopses stand on their own line, the texts wrap.
+  std::istringstream helpLines(sim::HelpText() + apps::OptionsHelp(apps::kSim));
+  for (std::string line; std::getline(helpLines, line);) EXPECT_LE(line.size(), 100u) << line;
   // Every variable the program reads is one that `tapfield --help` lists and the README names.
   std::string mainHelp = apps::MainHelp();
   std::vector<std::string> listed;

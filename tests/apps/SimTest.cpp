@@ -107,6 +107,105 @@ TEST_F(SimTest, SeedTakesTheWholeUnsignedRange) {
   }
 }
 
+// With no options a run is a fresh game at a fixed moment: the README's demo prints the same bytes
+// every time, on standard output and standard error, and the player's own data directory is never
+// made or read; --data-dir and --start-time now opt into a kept store and the current time.
+TEST_F(SimTest, WithoutOptionsTwoRunsPrintTheSameBytesAndLeaveTheGameDataAlone) {
+  std::ofstream(dir / "demo.sim") << Slurp(fs::path(TAPFIELD_SOURCE_DIR) / "content" / "Demo" / "demo.sim")
+                                  << "dump\nrestart\ndump\n";
+  const fs::path home = dir / "home", xdg = dir / "xdg", tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  auto run = [&](const std::string& name, const std::string& options) {
+    std::string cmd = "HOME=" + home.string() + " XDG_DATA_HOME=" + xdg.string() + " TMPDIR=" + tmp.string() + " " +
+                      tapfield_test::TapfieldCommand() + " sim --hud " + options + " " + (dir / "demo.sim").string() +
+                      " >" + (dir / (name + ".out")).string() + " 2>" + (dir / (name + ".err")).string();
+    int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << name << ": " << Slurp(dir / (name + ".err"));
+    return Slurp(dir / (name + ".out"));
+  };
+  const std::string first = run("first", ""), second = run("second", "");
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(Slurp(dir / "first.err"), Slurp(dir / "second.err"));
+  // Standard output is JSON lines alone; the HUD went to standard error.
+  std::vector<nlohmann::json> dumps;
+  std::istringstream lines(first);
+  for (std::string line; std::getline(lines, line);) dumps.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["score"], 575);
+  EXPECT_EQ(dumps[1]["score"], 575);  // a restart reopens the run's own store
+  EXPECT_EQ(dumps[0]["ads"]["lastTimeShowInter"], "2026-03-01T09:00:00");
+  EXPECT_NE(Slurp(dir / "first.err").find("[   1.0s] score 0  SPC 1  SPS 0  x1\n"), std::string::npos)
+      << Slurp(dir / "first.err");
+  EXPECT_FALSE(fs::exists(home));
+  EXPECT_FALSE(fs::exists(xdg));
+  EXPECT_TRUE(fs::is_empty(tmp));  // each scratch directory went with its run
+
+  // A data directory named keeps the progress from one run to the next; "now" is today.
+  const std::string kept = "--data-dir " + (xdg / "tapfield").string() + " --start-time now";
+  run("kept", kept);
+  std::string again = run("again", kept);
+  ASSERT_GT(again.size(), 1u);
+  nlohmann::json last = nlohmann::json::parse(again.substr(again.rfind('\n', again.size() - 2) + 1));
+  EXPECT_EQ(last["score"], 1150);
+  EXPECT_NE(last["ads"]["lastTimeShowInter"], "2026-03-01T09:00:00");
+}
+
+TEST_F(SimTest, UntilWaitsForAScreenOrAPressableButtonAndNamesWhatNeverCame) {
+  SimRun r =
+      Sim("until shown btn_Close\ndump\npress btn_Close\nuntil screen ZPTInGameView 1\ndump\n"
+          "until screen ZPTInGameView\ndump\nuntil screen ZPTSkinView 2\n");
+  EXPECT_EQ(r.status, 2);
+  ASSERT_EQ(r.dumps.size(), 3u) << r.err;
+  // The interlude opens 2 s after the 5 s loading screen; its close button shows after 6 s more.
+  EXPECT_EQ(r.dumps[0]["t"], 13);
+  EXPECT_EQ(r.dumps[0]["screens"], nlohmann::json({"ZPTInGameView", "ZPTNativeAdsView"}));
+  EXPECT_EQ(r.dumps[1]["screens"], nlohmann::json({"ZPTInGameView"}));
+  EXPECT_EQ(r.dumps[2]["frame"], r.dumps[1]["frame"]);  // there already: no frame runs
+  EXPECT_NE(r.err.find("line 8: until screen ZPTSkinView: the screen \"ZPTSkinView\" was not on top within 2 s of game "
+                       "time (the screens are ZPTInGameView, bottom first)"),
+            std::string::npos)
+      << r.err;
+
+  struct Case {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"until shown btn_Nothing 0",
+       "line 1: until shown btn_Nothing: \"btn_Nothing\" was not shown within 0 s of game "
+       "time (no active object is named \"btn_Nothing\")"},
+      {"until appears btn_Close", "line 1: until takes screen NAME [S] or shown OBJ [S], not \"appears\""},
+      {"until shown btn_Close -1", "line 1: bad number \"-1\" (seconds, 0 or more)"},
+      {"until shown", "line 1: usage: until screen NAME [S] | shown OBJ [S]"},
+      {"app pause\nuntil shown btn_Close",
+       "line 2: until shown btn_Close: no frames run while the application is paused"},
+  };
+  for (const Case& c : cases) {
+    SimRun bad = Sim(std::string(c.line) + "\n");
+    EXPECT_EQ(bad.status, 2) << c.line;
+    EXPECT_NE(bad.err.find(c.says), std::string::npos) << c.line << ": " << bad.err;
+  }
+}
+
+// The check names the files of the directory it was given, and a game on that content says the same.
+TEST_F(SimTest, CheckContentNamesTheFilesUnderTheDirectoryChecked) {
+  const fs::path content = dir / "my pieces";
+  fs::copy(TAPFIELD_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::ofstream(content / "Templates" / "TextAddScore.json") << "{\"object\": ";
+  const std::string out = (dir / "check.txt").string();
+  int raw =
+      std::system((tapfield_test::TapfieldCommand() + " check-content '" + content.string() + "/' >" + out).c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+  const std::string said = Slurp(out);
+  EXPECT_NE(said.find(content.string() + "/Templates/TextAddScore.json: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("content/Templates"), std::string::npos) << said;
+
+  ::setenv("TAPFIELD_CONTENT", content.c_str(), 1);
+  SimRun r = Sim("frames 1\n");
+  ::unsetenv("TAPFIELD_CONTENT");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("  " + content.string() + "/Templates/TextAddScore.json: "), std::string::npos) << r.err;
+}
+
 TEST_F(SimTest, SecondGameOnTheSameDataDirectoryIsRefused) {
   // A first game holds the store while it reads its script from a pipe; its first dump tells
   // that it is running.
@@ -198,6 +297,21 @@ TEST_F(SimPressTest, DumpNumbersLabelsThatShareAPathInHierarchyOrder) {
   EXPECT_EQ(texts["Canvas/Label#2"], "b");
   EXPECT_EQ(texts["Canvas/Label#3"], "c");
   EXPECT_EQ(texts["Canvas/Label#4"], "d");
+}
+
+TEST_F(SimPressTest, ButtonsListsWhatPressWouldPressAndUntilNamesWhatCoversTheRest) {
+  ::setenv("TAPFIELD_CONTENT", content.c_str(), 1);
+  SimRun r = Sim("frames 1\nbuttons\nuntil shown btn_Open 0\nuntil shown btn_Hidden 0.5\n");
+  ::unsetenv("TAPFIELD_CONTENT");
+  EXPECT_EQ(r.status, 2);
+  ASSERT_EQ(r.dumps.size(), 1u) << r.err;
+  const nlohmann::json& buttons = r.dumps[0]["buttons"];
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "btn_Open"), buttons.end()) << buttons;
+  EXPECT_EQ(std::find(buttons.begin(), buttons.end(), "btn_Hidden"), buttons.end()) << buttons;
+  EXPECT_NE(r.err.find("line 4: until shown btn_Hidden: \"btn_Hidden\" was not shown within 0.5 s of game time (the "
+                       "centre of button \"btn_Hidden\" is covered by \"Canvas/Cover\")"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(SimPressTest, ACoveredButtonIsNotPressed) {

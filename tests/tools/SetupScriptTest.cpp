@@ -24,6 +24,11 @@ class SetupScriptTest : public ::testing::Test {
     // Root, with every package present but xdotool.
     Tool("id", "echo 0\n");
     Tool("dpkg-query", "case \"$*\" in *xdotool*) echo 'unknown ok not-installed';; *) echo 'install ok installed';; esac\n");
+    // The locales the stand-in localedef generated, with the comma locale already there.
+    std::ofstream(dir / "locales") << "C\nC.utf8\nPOSIX\nde_DE.utf8\n";
+    Tool("locale", "[ \"$1\" = -a ] && cat " + (dir / "locales").string() + "\n");
+    Tool("localedef", "echo \"localedef $*\" >> " + (dir / "calls").string() + "\n" +
+                          "[ \"$5\" = de_DE.UTF-8 ] && echo de_DE.utf8 >> " + (dir / "locales").string() + "\n");
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -119,6 +124,19 @@ TEST_F(SetupScriptTest, Arm64AddsTheArchitectureOnceAndInstallsItsPackagesWithou
 
   EXPECT_EQ(Run("30", "--arm"), 2);
   EXPECT_EQ(err, "setup: unknown option '--arm' (known: --arm64)\n");
+}
+
+TEST_F(SetupScriptTest, GeneratesTheCommaLocaleOnceWhenItIsMissing) {
+  std::ofstream(dir / "locales") << "C\nC.utf8\nPOSIX\n";
+  Tool("dpkg-query", "echo 'install ok installed'\n");
+  AptGet(0);
+  ASSERT_EQ(Run("30"), 0) << err;
+  // Nothing to install: only the locale is made, and no package list is fetched for it.
+  EXPECT_EQ(calls, "localedef -i de_DE -f UTF-8 de_DE.UTF-8\n");
+
+  fs::remove(dir / "calls");
+  ASSERT_EQ(Run("30"), 0) << err;
+  EXPECT_EQ(calls, "");
 }
 
 }  // namespace
