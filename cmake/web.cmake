@@ -48,23 +48,31 @@ tapfield_layer(kav engine)
 tapfield_layer(ads kav)
 tapfield_layer(gallery kav)
 tapfield_layer(game ads gallery kav)
-# The content is packed beside the page and mounted at /content.
-target_compile_definitions(game PUBLIC TAPFIELD_CONTENT_DIR="/content")
+# As on the desktop, for the node programs (the tests, tapfield sim); the page packs the content
+# beside it, mounts it at /content and names that with TAPFIELD_CONTENT (tapfield_shell.js).
+target_compile_definitions(game PUBLIC TAPFIELD_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
 
 # The platform layer: the store as on the desktop, and the browser's backends in place of the
 # threads, curl, SDL and the OS's network interfaces.
 add_library(platform STATIC
   ${PROJECT_SOURCE_DIR}/platform/SqlitePreferenceStore.cpp
   ${PROJECT_SOURCE_DIR}/platform/StoreVfs.cpp
-  ${PROJECT_SOURCE_DIR}/platform/DataDirectory.cpp)
+  ${PROJECT_SOURCE_DIR}/platform/DataDirectory.cpp
+  ${PROJECT_SOURCE_DIR}/platform/DevicePropertiesFile.cpp)
 file(GLOB web_platform_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp ${PROJECT_SOURCE_DIR}/platform/soft/*.cpp)
 target_sources(platform PRIVATE ${web_platform_srcs})
 target_include_directories(platform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(platform PUBLIC engine sqlite3)
 target_link_options(platform INTERFACE -sFETCH=1 -lidbfs.js)
 
+# How the node programs (the test suite, tapfield sim) link: the real file system and environment,
+# the exit status of main.
+set(TAPFIELD_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/apps/web/node_pre.js")
+
 enable_testing()
 add_subdirectory(apps/web)
+option(TAPFIELD_WEB_TESTS "Build the C++ test suite for node" ON)
 if(TAPFIELD_WEB_TESTS)
   add_subdirectory(tests/web)
 endif()

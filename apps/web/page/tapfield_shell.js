@@ -40,6 +40,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
   // --- the store's folder
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    ENV.TAPFIELD_CONTENT = "/content";  // the packed content (index.data)
     FS.mkdir("/data");
     var settled = false;
     var settle = function (err) {
