@@ -8,6 +8,8 @@
 
 namespace sim {
 
+class DumpSource;
+
 std::string AdsCommand(Simulator& sim, const Args& a);
 std::string RemoteCommand(Simulator& sim, const Args& a);
 std::string DeviceCommand(Simulator& sim, const Args& a);
@@ -15,9 +17,9 @@ std::string ClockCommand(Simulator& sim, const Args& a);
 // `wait S` while the application is paused: no frames, the wall clock and real time move on.
 void WaitWhilePaused(Simulator& sim, double seconds);
 
-nlohmann::json NetField(Simulator& sim);
-nlohmann::json EmulatorField(Simulator& sim);
-nlohmann::json RemoteField(Simulator& sim);
-nlohmann::json AdsField(Simulator& sim);
+nlohmann::json NetField(const DumpSource& sim);
+nlohmann::json EmulatorField(const DumpSource& sim);
+nlohmann::json RemoteField(const DumpSource& sim);
+nlohmann::json AdsField(const DumpSource& sim);
 
 }  // namespace sim

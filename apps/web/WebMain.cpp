@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "apps/Wiring.h"
-#include "apps/web/WebDump.h"
+#include "apps/sim/Dump.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
@@ -187,10 +187,10 @@ int Start() {
 
 extern "C" {
 
-// window.tapfield.dump(): the dump as a JSON text (valid until the next call).
+// window.tapfield.dump(): the dump of `tapfield sim` as a JSON text (valid until the next call).
 EMSCRIPTEN_KEEPALIVE const char* tapfield_dump() {
   if (!page || !page->host) return "null";
-  page->dump = apps::web::Dump(page->host->world(), *page->store, page->reachability, page->frames).dump();
+  page->dump = sim::Dump(sim::DumpSource(&page->host->world(), *page->store, page->frames)).dump();
   return page->dump.c_str();
 }
 
