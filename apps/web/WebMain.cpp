@@ -36,6 +36,12 @@ using Clock = std::chrono::steady_clock;
 
 EM_JS(void, tapfield_page_notice, (const char* line), { if (Module.tapfieldNotice) Module.tapfieldNotice(UTF8ToString(line)); });
 EM_JS(void, tapfield_page_failed, (const char* line), { if (Module.tapfieldFailed) Module.tapfieldFailed(UTF8ToString(line)); });
+// The most device pixels per CSS pixel the canvas gets: the page's ?pixelRatio=R, for measuring
+// another choice, or 0 for the default.
+EM_JS(double, tapfield_pixel_ratio_asked, (), {
+  var r = Number(new URLSearchParams(location.search).get("pixelRatio"));
+  return r > 0 && r <= 4 ? r : 0;
+});
 // The remote configuration is served beside the page.
 EM_JS(int, tapfield_remote_config_url, (char* out, int size), {
   stringToUTF8(new URL("RemoteConfig.json", document.baseURI).href, out, size);
@@ -144,6 +150,7 @@ int Start() {
   }
   platform::web::WebCanvas::Options co;
   co.font = "/fonts/DejaVuSans-Bold.ttf";
+  if (const double r = tapfield_pixel_ratio_asked(); r > 0) co.maxPixelRatio = r;
   p.canvas = std::make_unique<platform::web::WebCanvas>(co);
   p.input = std::make_unique<platform::web::WebInput>(co.selector, *p.canvas);
 

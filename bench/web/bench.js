@@ -107,7 +107,9 @@ async function sameFrame(w, h, n) {
     process.exit(2);
   }
   const server = await serve(DIR);
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  // TAPFIELD_PIXEL_RATIO measures the page at another number of device pixels per CSS pixel.
+  const query = process.env.TAPFIELD_PIXEL_RATIO ? `?pixelRatio=${process.env.TAPFIELD_PIXEL_RATIO}` : "";
+  const base = `http://127.0.0.1:${server.address().port}/${query}`;
   const rows = {};
   for (const throttled of [false, true]) {
     const v = await firstVisit(base, throttled);

@@ -31,7 +31,7 @@ class WebCanvas {
     std::filesystem::path font;  // the TTF file labels are drawn with
     // Device pixels per CSS pixel at most: the box's pixels grow with the square of it, and the
     // renderer draws every pixel in software.
-    double maxPixelRatio = 1.0;
+    double maxPixelRatio = 1.25;
   };
   explicit WebCanvas(const Options& options);
   ~WebCanvas();
