@@ -61,6 +61,15 @@ TEST_F(SoftCodecTest, PngsDecodeToThePixelsEncodedAndTheSamePixelsGiveTheSameByt
   for (int y = 0; y < 21; ++y) std::copy(image.row(y), image.row(y) + 37, wide.row(y) + 5);
   platform::Bitmap view{wide.data() + 5, 37, 21, 50};
   EXPECT_EQ(platform::EncodePng(view), platform::EncodePng(image.bitmap()));
+  // A canvas takes bytes R, G, B, A.
+  std::vector<uint8_t> rgba(37 * 21 * 4);
+  platform::ToRgba(view, rgba.data());
+  const uint32_t p = image.row(20)[36];
+  const size_t at = (20 * 37 + 36) * 4;
+  EXPECT_EQ(rgba[at], (p >> 16) & 0xFF);
+  EXPECT_EQ(rgba[at + 1], (p >> 8) & 0xFF);
+  EXPECT_EQ(rgba[at + 2], p & 0xFF);
+  EXPECT_EQ(rgba[at + 3], 255);
 }
 
 TEST_F(SoftCodecTest, BadImagesAndFontsAreReportedWithTheFileAndTheRestIsDrawn) {
