@@ -30,6 +30,27 @@ int FaceSize(float pixels) {
   return std::min(kMaxFaceSize, static_cast<int>(std::ceil(step)));
 }
 
+uint32_t Big(const std::vector<unsigned char>& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + static_cast<size_t>(i)];
+  return v;
+}
+
+// Whether the font's table directory at `offset`, and every table it lists, lie inside the
+// file. stb_truetype reads tables without bounds checks, so a file that is no font (or a cut
+// one) would have it read past the end.
+bool TablesInside(const std::vector<unsigned char>& b, size_t offset) {
+  if (offset > b.size() || b.size() - offset < 12) return false;
+  const size_t tables = Big(b, offset + 4, 2);
+  if ((b.size() - offset - 12) / 16 < tables) return false;
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t entry = offset + 12 + 16 * i;
+    const uint64_t at = Big(b, entry + 8, 4), length = Big(b, entry + 12, 4);
+    if (at + length > b.size()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 char32_t NextChar(std::string_view s, size_t& i) {
@@ -86,7 +107,9 @@ GlyphCache::GlyphCache(const std::filesystem::path& fontFile) : file_(fontFile) 
     why = "cannot read it";
   } else {
     const int offset = font->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(font->bytes.data(), 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) why = "not a TrueType font";
+    if (offset < 0 || !TablesInside(font->bytes, static_cast<size_t>(offset)) ||
+        !stbtt_InitFont(&font->info, font->bytes.data(), offset))
+      why = "not a TrueType font";
   }
   if (!why.empty()) {
     engine::Log::Warning("text: cannot open the font " + fontFile.string() + " (" + why + "); text is not drawn");

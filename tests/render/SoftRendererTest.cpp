@@ -1,13 +1,12 @@
 // The software renderer's pixels: letterboxing, triangles, fills, textures the right way up,
 // text placement by its anchor, clipping, and textures loaded once per file; and SDL's renderer
 // drawing the same text and images from the same decoder and rasterizer.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/Log.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -194,6 +193,66 @@ TEST_F(SoftRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   r.DrawText("WW", 40, {0, 0, 400, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Wrap);
   r.EndFrame();
   EXPECT_DOUBLE_EQ(shrunkWay, Share(*img, 0, 0, 400, 200, ink));
+}
+
+// SDL's renderer (here its software one over an image) draws from the same decoded images and
+// glyph atlases: the same text lands on the same pixels, and textures show the right way up.
+TEST_F(SoftRendererTest, SdlsRendererDrawsTheSameTextAndImages) {
+  Sprite q = Quadrants();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(surface) << SDL_GetError();
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(sdl) << SDL_GetError();
+  auto soft = Image(400, 200);
+  {
+    platform::SdlRenderer gpu(sdl, font);
+    gpu.SetPresent(false);
+    for (Renderer* r : {static_cast<Renderer*>(&gpu), static_cast<Renderer*>(&soft->renderer())}) {
+      r->BeginFrame(400, 200, {0, 0, 0, 1});
+      r->DrawText("Tap 123", 40, {0, 0, 300, 200}, TextAnchor::MiddleCenter, {1, 1, 1, 1}, TextFit::Wrap);
+      r->DrawSprite(&q, {320, 120, 80, 80}, {0, 0, 1, 1}, {1, 1, 1, 1}, 0, false);
+      r->EndFrame();
+    }
+    SDL_RenderFlush(sdl);
+    EXPECT_EQ(gpu.textureCount(), 1u);
+  }
+  auto sdlPixel = [&](int x, int y) {
+    return static_cast<const uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x] & 0xFFFFFFu;
+  };
+  // The ink's bounds in each (white glyphs on black, left of the sprite).
+  struct Bounds {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    long ink = 0;
+  } a, b;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 310; ++x) {
+      for (auto [bounds, p] : {std::pair{&a, sdlPixel(x, y)}, std::pair{&b, soft->Pixel(x, y)}}) {
+        const uint32_t level = p & 0xFF;
+        if (level < 128) continue;
+        bounds->x0 = std::min(bounds->x0, x);
+        bounds->y0 = std::min(bounds->y0, y);
+        bounds->x1 = std::max(bounds->x1, x);
+        bounds->y1 = std::max(bounds->y1, y);
+        ++bounds->ink;
+      }
+    }
+  if (const char* dir = std::getenv("TAPFIELD_SHOTS")) {
+    std::string error;
+    EXPECT_TRUE(soft->SavePng(fs::path(dir) / "text_soft.png", &error)) << error;
+    platform::Bitmap view{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+    EXPECT_TRUE(platform::WritePng(view, fs::path(dir) / "text_sdl.png", &error)) << error;
+  }
+  EXPECT_GT(b.ink, 500);
+  // SDL's blending rounds differently, which moves the faint edges of the ink by a pixel or two.
+  EXPECT_NEAR(a.x0, b.x0, 2);
+  EXPECT_NEAR(a.x1, b.x1, 2);
+  EXPECT_NEAR(a.y0, b.y0, 2);
+  EXPECT_NEAR(a.y1, b.y1, 2);
+  EXPECT_NEAR(static_cast<double>(a.ink), static_cast<double>(b.ink), static_cast<double>(b.ink) * 0.1);
+  EXPECT_EQ(sdlPixel(330, 10), 0xFF0000u) << std::hex << sdlPixel(330, 10);
+  EXPECT_EQ(sdlPixel(390, 70), 0xFFFFFFu) << std::hex << sdlPixel(390, 70);
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(SetupScriptTest, Arm64AddsTheArchitectureOnceAndInstallsItsPackagesWithou
             "dpkg --add-architecture arm64\nupdate -qq\ninstall -y -qq xdotool\n"
             "install -y -qq --no-install-recommends libgtest-dev:arm64 libgmock-dev:arm64 libsqlite3-dev:arm64 "
             "zlib1g-dev:arm64 libcurl4-openssl-dev:arm64 libcpp-httplib-dev:arm64 libsdl2-dev:arm64 "
-            "libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64 libx11-dev:arm64 libcairo2-dev:arm64\n");
+            "libx11-dev:arm64 libcairo2-dev:arm64\n");
 
   // Run again with the architecture known: it is not added twice.
   fs::remove(dir / "calls");
