@@ -28,6 +28,7 @@ TEST(BalanceStrategyTest, PicksOnHandMadePowerLists) {
   const std::vector<Offer> owned = {{"a", SPC, 1, 10, 1}, {"b", SPS, 1, 50, 0}, {"c", SPS, 9, 100, 0}};
   const std::vector<Offer> allOwned = {{"a", SPC, 1, 10, 1}, {"b", SPS, 1, 50, 2}, {"c", SPS, 9, 100, 1}};
   const std::vector<Offer> ties = {{"first", SPS, 2, 20, 0}, {"second", SPS, 4, 40, 0}, {"dud", SPS, 0, 1, 0}};
+  const std::vector<Offer> ceiling = {{"a", SPC, 1, 10, 1, false}, {"b", SPS, 1, 50, 2}, {"c", SPC, 9, 100, 1, false}};
   struct Case {
     const char* name;
     Strategy strategy;
@@ -49,6 +50,8 @@ TEST(BalanceStrategyTest, PicksOnHandMadePowerLists) {
       {"save: nothing else while saving for it", Strategy::Save, &owned, 40, 5, 4, -1},
       {"save: every tier owned, the dearest", Strategy::Save, &allOwned, 100, 5, 4, 2},
       {"save: every tier owned, saving for the dearest", Strategy::Save, &allOwned, 60, 5, 4, -1},
+      {"payback: a power whose sum is at its ceiling is never bought", Strategy::Payback, &ceiling, 100, 5, 4, 1},
+      {"save: every tier owned, the dearest that still raises", Strategy::Save, &ceiling, 100, 5, 4, 1},
       {"an empty list", Strategy::Payback, nullptr, 100, 5, 4, -1},
   };
   for (const Case& c : cases) {
@@ -200,6 +203,28 @@ TEST(BalanceRunTest, AMinuteOfTheRealGameMatchesTheHandWorkedStartAndWritesTheRe
   svgText << svg.rdbuf();
   EXPECT_NE(svgText.str().find("<svg"), std::string::npos);
   EXPECT_NE(said.find("x real time"), std::string::npos) << said;
+  fs::remove_all(out);
+}
+
+// Saving hard reaches the 32-bit ceiling of SPC within the first hour; from there the player
+// buys only what still raises a value, and the run goes on to its end.
+TEST(BalanceRunTest, ThePlayerPlaysOnPastTheCeilingOfSpc) {
+  fs::path out = fs::temp_directory_path() / ("tapfield-balance-ceiling-" + std::to_string(::getpid()));
+  balance::Options o;
+  o.player.hours = 0.7;
+  o.player.strategy = Strategy::Save;
+  o.out = out;
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* sink = open_memstream(&text, &size);
+  balance::Timeline tl;
+  int status = balance::Run(o, sink, sink, false, &tl);
+  std::fclose(sink);
+  std::string said(text, size);
+  std::free(text);
+  EXPECT_EQ(status, 0) << said;
+  ASSERT_FALSE(tl.curve.empty());
+  EXPECT_EQ(tl.curve.back().spc, 2147483647);
   fs::remove_all(out);
 }
 
