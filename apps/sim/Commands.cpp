@@ -1,10 +1,12 @@
 // The script commands: the table first, then one handler per row.
 #include "apps/sim/Commands.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "apps/CommandLine.h"
 #include "apps/sim/AdCommands.h"
@@ -338,7 +340,11 @@ std::string DumpCommand(Simulator& sim, const Args&) {
   FILE* out = sim.streams().out;
   std::fwrite(line.data(), 1, line.size(), out);
   std::fputc('\n', out);
-  std::fflush(out);  // a program driving the simulator through a pipe sees each dump at once
+  // A program driving the simulator through a pipe sees each dump at once; a full disk stops it.
+  errno = 0;
+  if (std::fflush(out) != 0 || std::ferror(out))
+    return std::string("cannot write the dump to ") + (out == stdout ? "standard output" : "its stream") + ": " +
+           (errno ? std::strerror(errno) : "a write failed");
   return {};
 }
 

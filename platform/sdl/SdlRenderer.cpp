@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "platform/FileKind.h"
 #include "platform/sdl/SoftBlit.h"
 
 namespace platform {
@@ -54,13 +55,18 @@ int FaceSize(float pixels) {
 std::filesystem::path FindFont(const std::filesystem::path& preferred, std::string* error) {
   std::error_code ec;
   if (!preferred.empty()) {
-    if (std::filesystem::is_regular_file(preferred, ec)) return preferred;
-    if (error) *error = "the font file " + preferred.string() + " does not exist";
+    std::string why = NotARegularFile(preferred);
+    if (why.empty()) return preferred;
+    if (error)
+      *error = "cannot read the font file " + engine::QuotedPath(preferred.string()) + ": " + why + "; name a TTF file";
     return {};
   }
   if (const char* env = std::getenv("TAPFIELD_FONT"); env && *env) {
-    if (std::filesystem::is_regular_file(env, ec)) return env;
-    if (error) *error = std::string("TAPFIELD_FONT names ") + env + ", which does not exist";
+    std::string why = NotARegularFile(env);
+    if (why.empty()) return env;
+    if (error)
+      *error = "TAPFIELD_FONT names " + engine::QuotedPath(env) + ", which cannot be read as a font: " + why +
+               "; name a TTF file";
     return {};
   }
   for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/local/share/fonts/truetype/dejavu",
@@ -430,7 +436,9 @@ float SdlRenderer::Advance(Face& face, std::string_view text, size_t begin, size
 }
 
 // The end of the line that starts at `begin` (exclusive) and where the next one starts: at a
-// newline, or before the word that would cross `maxWidth` (a word longer than a line stays whole).
+// newline, or before the word that would cross `maxWidth`; a word wider than the whole line
+// (a long URL, a line of digits) breaks before the character that would cross it, so that no
+// text spills out of its box.
 size_t SdlRenderer::LineEnd(Face& face, std::string_view text, size_t begin, float maxWidth, float k, size_t* next) {
   size_t i = begin, lastBreak = std::string_view::npos;
   float width = 0;
@@ -443,11 +451,17 @@ size_t SdlRenderer::LineEnd(Face& face, std::string_view text, size_t begin, flo
     }
     if (c == ' ') lastBreak = at;
     width += static_cast<float>(GlyphFor(face, c).advance) * k;
-    if (maxWidth > 0 && width > maxWidth + 0.5f && c != ' ' && lastBreak != std::string_view::npos) {
-      size_t after = lastBreak;
-      while (after < text.size() && text[after] == ' ') ++after;
-      *next = after;
-      return lastBreak;
+    if (maxWidth > 0 && width > maxWidth + 0.5f && c != ' ') {
+      if (lastBreak != std::string_view::npos) {
+        size_t after = lastBreak;
+        while (after < text.size() && text[after] == ' ') ++after;
+        *next = after;
+        return lastBreak;
+      }
+      if (at > begin) {  // a line holds one character at least
+        *next = at;
+        return at;
+      }
     }
   }
   *next = text.size();
