@@ -75,7 +75,8 @@ const Option kOptions[] = {
     {"--font", "FILE", "a file", kPlay,
      "the TTF font of the labels (default: `$TAPFIELD_FONT`, else DejaVu Sans Bold from `fonts-dejavu-core`)", Font},
     {"--frames", "N", "a number", kPlay, "end after N presented frames", Frames},
-    {"--hours", "H", "a number", kBalance, "game hours to play, more than 0 and at most 1000 (default 8)", Hours},
+    {"--hours", "H", "a number", kBalance,
+     "game hours to play, at least one frame (1/60 s) and at most 1000 (default 8)", Hours},
     {"--taps-per-second", "R", "a number", kBalance,
      "presses a second, more than 0 and at most 12, what a finger can do (default 5)", TapsPerSecond},
     {"--strategy", "S", "a strategy", kBalance,
@@ -313,7 +314,7 @@ ParseResult ParseArguments(Command command, int argc, char** argv, int first, Ar
         args.words.push_back(a);
         continue;
       }
-      message = "unknown option " + a + " (" + self + " --help lists them)";
+      message = "unknown option " + engine::Printable(a) + " (" + self + " --help lists them)";
       for (Command other : kCommands)
         if (other != command && Find(other, a)) {
           message = a + " is an option of tapfield " + CommandName(other) + ", not of " + self + " (" + self +

@@ -21,6 +21,15 @@ apps::ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std
   apps::Arguments args;
   apps::ParseResult result = apps::ParseArguments(apps::kBalance, argc, argv, first, args, message);
   if (result != apps::ParseResult::Run) return result;
+  // The run is whole frames of the simulator: a span shorter than half of one plays nothing.
+  const int fps = sim::Options{}.fps;
+  if (std::llround(args.hours * 3600 * fps) < 1) {
+    char hours[32];
+    std::snprintf(hours, sizeof hours, "%g", args.hours);
+    message = "--hours takes a number of hours, at least one frame of play (1/" + std::to_string(fps) +
+              " s) and at most 1000; " + hours + " h plays none";
+    return apps::ParseResult::Error;
+  }
   o.player.hours = args.hours;
   o.player.tapsPerSecond = args.tapsPerSecond;
   ParseStrategy(args.strategy, o.player.strategy);  // the table took only the three names
@@ -35,7 +44,7 @@ namespace {
 bool WriteText(const fs::path& file, const std::string& text, std::string& error) {
   FILE* f = std::fopen(file.c_str(), "w");
   if (!f) {
-    error = "cannot write " + file.string() + ": " + std::strerror(errno);
+    error = "cannot write " + engine::QuotedPath(file.string()) + ": " + std::strerror(errno);
     return false;
   }
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -45,7 +54,7 @@ bool WriteText(const fs::path& file, const std::string& text, std::string& error
     err = errno;
   }
   if (!ok) {
-    error = "cannot write " + file.string() + ": " + std::strerror(err);
+    error = "cannot write " + engine::QuotedPath(file.string()) + ": " + std::strerror(err);
     fs::remove(file);
   }
   return ok;
@@ -82,7 +91,8 @@ int Run(const Options& options, FILE* out, FILE* err, bool progress, Timeline* t
   std::error_code ec;
   fs::create_directories(options.out, ec);
   if (ec || !fs::is_directory(options.out)) {
-    std::fprintf(err, "tapfield balance: cannot make the report directory %s: %s\n", options.out.c_str(),
+    std::fprintf(err, "tapfield balance: cannot make the report directory %s: %s\n",
+                 engine::QuotedPath(options.out.string()).c_str(),
                  ec ? ec.message().c_str() : "a file of that name is in the way");
     return 1;
   }
@@ -102,6 +112,7 @@ int Run(const Options& options, FILE* out, FILE* err, bool progress, Timeline* t
   // tap, and the simulated network's retries would bury the progress bar.
   so.logLevel = engine::LogLevel::Warning;
   so.logFile = options.out / "game.log";
+  so.command = "balance";
   sim::Streams streams;
   streams.out = out;
   streams.err = err;
@@ -157,7 +168,15 @@ int Main(int argc, char** argv) {
     case apps::ParseResult::Run:
       break;
   }
-  return Run(options, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+  int status = Run(options, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+  // The verdict on standard output is the command's answer: a full disk there is a failure.
+  errno = 0;
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status == 0) {
+    std::fprintf(stderr, "tapfield balance: cannot write standard output: %s\n",
+                 errno ? std::strerror(errno) : "a write failed");
+    return 1;
+  }
+  return status;
 }
 
 }  // namespace balance

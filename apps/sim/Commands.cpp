@@ -1,10 +1,12 @@
 // The script commands: the table first, then one handler per row.
 #include "apps/sim/Commands.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "apps/CommandLine.h"
 #include "apps/sim/AdCommands.h"
@@ -106,14 +108,20 @@ const Command kCommands[] = {
 std::string Usage(const Command& c) { return *c.args ? std::string(c.name) + " " + c.args : std::string(c.name); }
 
 // One JSON document as a line of standard output.
-void PrintLine(Simulator& sim, const nlohmann::json& doc) {
+// Empty, or why the line (`what`, for the error) could not be written.
+std::string PrintLine(Simulator& sim, const nlohmann::json& doc, const char* what) {
   // Stored keys and texts come from a file anyone can edit: bytes that are not UTF-8 are
   // replaced (U+FFFD) rather than letting the JSON writer throw.
   std::string line = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   FILE* out = sim.streams().out;
   std::fwrite(line.data(), 1, line.size(), out);
   std::fputc('\n', out);
-  std::fflush(out);  // a program driving the simulator through a pipe sees each line at once
+  // A program driving the simulator through a pipe sees each line at once; a full disk stops it.
+  errno = 0;
+  if (std::fflush(out) != 0 || std::ferror(out))
+    return std::string("cannot write ") + what + " to " + (out == stdout ? "standard output" : "its stream") + ": " +
+           (errno ? std::strerror(errno) : "a write failed");
+  return {};
 }
 
 std::string BadNumber(const std::string& word, const char* what = nullptr) {
@@ -368,8 +376,7 @@ std::string Buttons(Simulator& sim, const Args&) {
     if (!Reach(sim, all[i], name, centre).empty()) continue;
     names.push_back(count == 1 ? name : name + " " + std::to_string(index));
   }
-  PrintLine(sim, nlohmann::json{{"buttons", names}});
-  return {};
+  return PrintLine(sim, nlohmann::json{{"buttons", names}}, "the button list");
 }
 
 std::string SliderCommand(Simulator& sim, const Args& a) {
@@ -452,7 +459,7 @@ std::string Restart(Simulator& sim, const Args&) {
 }
 
 std::string DumpCommand(Simulator& sim, const Args&) {
-  PrintLine(sim, Dump(sim));
+  if (std::string failed = PrintLine(sim, Dump(sim), "the dump"); !failed.empty()) return failed;
   return {};
 }
 

@@ -108,14 +108,14 @@ std::vector<std::string> Words(const std::string& line) {
 // What a run sets process-wide (the log sink, the current clock, the log file) and puts back.
 class Session {
  public:
-  Session(const Options& o, const Streams& streams) : streams_(streams) {
+  Session(const Options& o, const Streams& streams) : streams_(streams), command_(o.command), logFile_(o.logFile) {
     engine::Clock::TimePoint utc = std::chrono::system_clock::now();
     int64_t offset = engine::SystemClock().LocalOffsetSeconds();
     if (o.startTime != "now" && !ParseStartTime(o.startTime, utc, offset)) {
       std::fprintf(streams.err,
-                   "tapfield sim: --start-time takes a local YYYY-MM-DDTHH:MM:SS from %s (what the wall clock holds), "
-                   "or now; got \"%s\"\n",
-                   ClockRange().c_str(), o.startTime.c_str());
+                   "tapfield %s: --start-time takes a local YYYY-MM-DDTHH:MM:SS from %s (what the wall clock holds), "
+                   "or now; got %s\n",
+                   command_, ClockRange().c_str(), engine::Quoted(o.startTime).c_str());
       return;
     }
     clock = engine::SimulatedClock(utc, offset);
@@ -123,7 +123,8 @@ class Session {
     if (!o.logFile.empty()) {
       logOut_ = std::fopen(o.logFile.c_str(), "w");
       if (!logOut_) {
-        std::fprintf(streams.err, "tapfield sim: cannot write the log file %s: %s\n", o.logFile.c_str(), std::strerror(errno));
+        std::fprintf(streams.err, "tapfield %s: cannot write the log file %s: %s\n", command_,
+                     engine::QuotedPath(o.logFile.string()).c_str(), std::strerror(errno));
         return;
       }
     }
@@ -132,13 +133,33 @@ class Session {
     previousClock_ = engine::Clock::SetCurrent(&clock);
     ok = true;
   }
-  ~Session() {
-    if (!ok) return;
-    std::fflush(streams_.out);
-    sink->Flush();
+  ~Session() { Finish(0); }
+
+  // Puts back what the run set, flushes what it wrote and closes the log file; returns the run's
+  // status, where a write that failed on the way (a full disk) turns a success into 2, with a
+  // line naming the stream (a run that failed already keeps its status and its one line).
+  int Finish(int status) {
+    if (!ok) return status;
+    ok = false;
     engine::Clock::SetCurrent(previousClock_);
     scopedSink_.reset();
-    if (logOut_ != streams_.err) std::fclose(logOut_);
+    auto failed = [&](FILE* f, const std::string& what, bool close) {
+      errno = 0;
+      bool bad = std::fflush(f) != 0 || std::ferror(f) != 0;
+      int error = errno;
+      if (close && std::fclose(f) != 0 && !bad) {
+        bad = true;
+        error = errno;
+      }
+      if (!bad || status != 0) return bad;
+      std::fprintf(streams_.err, "tapfield %s: cannot write %s: %s; what the run printed there is incomplete\n",
+                   command_, what.c_str(), error ? std::strerror(error) : "a write failed on the way");
+      return true;
+    };
+    bool bad = failed(streams_.out, streams_.out == stdout ? "standard output" : "the dump stream", false);
+    if (logOut_ != streams_.err)
+      bad = failed(logOut_, "the log file " + engine::QuotedPath(logFile_.string()), true) || bad;
+    return status == 0 && bad ? 2 : status;
   }
 
   bool ok = false;
@@ -147,6 +168,8 @@ class Session {
 
  private:
   Streams streams_;
+  const char* command_;
+  std::filesystem::path logFile_;
   FILE* logOut_ = nullptr;
   std::unique_ptr<engine::ScopedLogSink> scopedSink_;
   engine::Clock* previousClock_ = nullptr;
@@ -154,10 +177,10 @@ class Session {
 
 // The content is checked once, before the first start; a restart does not check again.
 int SetUp(Simulator& sim, const Streams& streams) {
-  if (!apps::ContentReady("sim", streams.err)) return 1;
+  if (!apps::ContentReady(sim.options().command, streams.err)) return 1;
   std::vector<std::string> errors;
   if (sim.Start(&errors)) return 0;
-  apps::ReportNotStarted("sim", errors, streams.err);
+  apps::ReportNotStarted(sim.options().command, errors, streams.err);
   return 1;
 }
 
@@ -183,7 +206,12 @@ int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
     }
     std::fflush(sim.streams().out);
     sink.Flush();
-    std::fprintf(sim.streams().err, "line %" PRIu64 ": %s\n", number, error.c_str());
+    std::fprintf(sim.streams().err, "line %" PRIu64 ": %s\n", number, engine::Printable(error).c_str());
+    return 2;
+  }
+  if (script.bad()) {
+    std::fprintf(sim.streams().err, "line %" PRIu64 ": a read error; the script cannot be read past line %" PRIu64 "\n",
+                 number + 1, number);
     return 2;
   }
   return 0;
@@ -198,7 +226,7 @@ int Run(const Options& options, std::istream& script, const Streams& streams) {
   int status = SetUp(sim, streams);
   if (status == 0) status = RunScript(sim, script, *session.sink);
   sim.Stop();
-  return status;
+  return session.Finish(status);
 }
 
 int RunWith(const Options& options, const Streams& streams, const std::function<void(Simulator&)>& prepare,
@@ -210,7 +238,7 @@ int RunWith(const Options& options, const Streams& streams, const std::function<
   int status = SetUp(sim, streams);
   if (status == 0) status = body(sim);
   sim.Stop();
-  return status;
+  return session.Finish(status);
 }
 
 ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::string& message) {

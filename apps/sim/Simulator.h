@@ -60,6 +60,7 @@ struct Options {
   std::string remoteConfigUrl;           // empty: the URL of the ad settings
   std::filesystem::path deviceProps;     // empty: the build properties cannot be read
   std::string scene = "Game";            // content/Scenes/<scene>.json
+  const char* command = "sim";           // the command the run's error lines name ("tapfield sim: ...")
 };
 
 // Where a run writes: dumps to `out`; the HUD, line errors, start-up failures and wait
@@ -84,7 +85,8 @@ ParseResult ParseOptions(int argc, char** argv, int first, Options& options, std
 std::string HelpText();
 
 // A whole run: set up (content check, store, scene), the script line by line, tear down.
-// Returns the exit status: 0, 1 (the game did not start), 2 (a bad option or script line).
+// Returns the exit status: 0, 1 (the game did not start), 2 (a bad option or script line, or
+// standard output or the log file could not be written, which a line on `err` names).
 // Sets the process-wide log sink and clock for the run and restores them after.
 int Run(const Options& options, std::istream& script, const Streams& streams);
 

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/Log.h"
+#include "platform/FileKind.h"
 
 // Debian's stb ships each library as one header holding its implementation: this file is the
 // one that compiles stb_truetype's.
@@ -69,13 +70,18 @@ char32_t NextChar(std::string_view s, size_t& i) {
 std::filesystem::path FindFont(const std::filesystem::path& preferred, std::string* error) {
   std::error_code ec;
   if (!preferred.empty()) {
-    if (std::filesystem::is_regular_file(preferred, ec)) return preferred;
-    if (error) *error = "the font file " + preferred.string() + " does not exist";
+    std::string why = NotARegularFile(preferred);
+    if (why.empty()) return preferred;
+    if (error)
+      *error = "cannot read the font file " + engine::QuotedPath(preferred.string()) + ": " + why + "; name a TTF file";
     return {};
   }
   if (const char* env = std::getenv("TAPFIELD_FONT"); env && *env) {
-    if (std::filesystem::is_regular_file(env, ec)) return env;
-    if (error) *error = std::string("TAPFIELD_FONT names ") + env + ", which does not exist";
+    std::string why = NotARegularFile(env);
+    if (why.empty()) return env;
+    if (error)
+      *error = "TAPFIELD_FONT names " + engine::QuotedPath(env) + ", which cannot be read as a font: " + why +
+               "; name a TTF file";
     return {};
   }
   for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/local/share/fonts/truetype/dejavu",
@@ -213,11 +219,17 @@ size_t GlyphCache::LineEnd(Face& face, std::string_view text, size_t begin, floa
     }
     if (c == ' ') lastBreak = at;
     width += static_cast<float>(GlyphFor(face, c).advance) * k;
-    if (maxWidth > 0 && width > maxWidth + 0.5f && c != ' ' && lastBreak != std::string_view::npos) {
-      size_t after = lastBreak;
-      while (after < text.size() && text[after] == ' ') ++after;
-      *next = after;
-      return lastBreak;
+    if (maxWidth > 0 && width > maxWidth + 0.5f && c != ' ') {
+      if (lastBreak != std::string_view::npos) {
+        size_t after = lastBreak;
+        while (after < text.size() && text[after] == ' ') ++after;
+        *next = after;
+        return lastBreak;
+      }
+      if (at > begin) {  // a line holds one character at least
+        *next = at;
+        return at;
+      }
     }
   }
   *next = text.size();

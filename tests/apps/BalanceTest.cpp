@@ -130,6 +130,8 @@ TEST(BalanceOptionsTest, BadValuesAreRefusedNamingTheOption) {
       {{"--out"}, "--out needs a directory"},
       {{"--data-dir", "d"}, "--data-dir is an option of tapfield play, not of tapfield balance"},
       {{"--fast"}, "unknown option --fast"},
+      // Less than one frame of play: nothing to report.
+      {{"--hours", "1e-300"}, "at least one frame of play (1/60 s) and at most 1000; 1e-300 h plays none"},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv = {const_cast<char*>("tapfield"), const_cast<char*>("balance")};
@@ -225,6 +227,32 @@ TEST(BalanceRunTest, ThePlayerPlaysOnPastTheCeilingOfSpc) {
   EXPECT_EQ(status, 0) << said;
   ASSERT_FALSE(tl.curve.empty());
   EXPECT_EQ(tl.curve.back().spc, 2147483647);
+  fs::remove_all(out);
+}
+
+// The game's log beside the report on a full disk: the run fails, naming the file, under the
+// command's own name. (The first warning, of the native ads' retries, comes at 8 s.)
+TEST(BalanceRunTest, AGameLogThatCannotBeWrittenFailsTheRun) {
+  fs::path out = fs::temp_directory_path() / ("tapfield-balance-log-" + std::to_string(::getpid()));
+  fs::remove_all(out);
+  fs::create_directories(out);
+  fs::create_symlink("/dev/full", out / "game.log");
+  balance::Options o;
+  o.player.hours = 10.0 / 3600;
+  o.out = out;
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* sink = open_memstream(&text, &size);
+  int status = balance::Run(o, sink, sink, false);
+  std::fclose(sink);
+  std::string said(text, size);
+  std::free(text);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(said.find("tapfield balance: cannot write the log file \"" + (out / "game.log").string() +
+                      "\": No space left on device"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("tapfield sim"), std::string::npos) << said;
   fs::remove_all(out);
 }
 

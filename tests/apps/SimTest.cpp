@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +84,70 @@ TEST_F(SimTest, MalformedLinesStopTheRunWithStatusTwo) {
     EXPECT_EQ(r.status, 2) << c.line;
     EXPECT_EQ(r.dumps.size(), 1u) << c.line;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.line << ": " << r.err;
+  }
+}
+
+// What the command line names or the script reads that is no script or properties file, and
+// bytes of a line that a terminal would obey, are refused or shown escaped; none of it blocks.
+TEST_F(SimTest, HostileFilesAndControlBytesAreRefusedPlainly) {
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A time-out, so that a run that blocks on the FIFO fails rather than hangs.
+  auto run = [&](const std::string& args) {
+    std::string cmd = "timeout 60 " + tapfield_test::TapfieldCommand() + " sim --data-dir " + (dir / "data").string() +
+                      " --log " + (dir / "log.txt").string() + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
+                      (dir / "err.txt").string();
+    int raw = std::system(cmd.c_str());
+    return std::make_pair(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "err.txt"));
+  };
+  std::ofstream(dir / "device.sim") << "frames 1\ndevice " << fifo.string() << "\ndump\n";
+  std::ofstream(dir / "escape.sim") << "frames 1\ntap \x1b]0;owned\x07\xc2\x9b" "2J 5\n";
+  std::ofstream(dir / "one.sim") << "frames 1\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {dir.string(), 2, "tapfield sim: cannot read the script \"" + dir.string() + "\": it is a directory"},
+      {"- <" + dir.string(), 2, "tapfield sim: cannot read the script from standard input: it is a directory"},
+      {(dir / "device.sim").string(), 2,
+       "line 2: cannot read the device properties file \"" + fifo.string() +
+           "\": it is a FIFO (a named pipe), not a file"},
+      {"--device-props " + fifo.string() + " " + (dir / "one.sim").string(), 1,
+       "cannot read the device properties file \"" + fifo.string() + "\": it is a FIFO"},
+      {(dir / "escape.sim").string(), 2, "line 2: bad number \"\\x1b]0;owned\\x07\\u009b2J\""},
+      {"--log-x\x1b[2J", 2, "unknown option --log-x\\x1b[2J"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    auto [status, err] = run(c.args);
+    EXPECT_EQ(status, c.status) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << "a raw escape: " << err;
+    EXPECT_EQ(err.find("\xc2\x9b"), std::string::npos) << "a raw C1 escape: " << err;
+  }
+}
+
+// A full disk under standard output is a failure naming it, not a run that seems to succeed: a
+// dump that cannot be written stops the run there; a HUD line is found out at the end.
+TEST_F(SimTest, AFullDiskUnderStandardOutputIsAnError) {
+  struct Case {
+    const char* args;
+    const char* script;
+    const char* says;
+  } cases[] = {
+      {"", "frames 1\ndump\nframes 1\n", "line 2: cannot write the dump to standard output: No space left on device"},
+      {"--hud", "wait 2\n", "tapfield sim: cannot write standard output: a write failed on the way"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::ofstream(dir / "script.sim") << c.script;
+    std::string cmd = tapfield_test::TapfieldCommand() + " sim --data-dir " + (dir / "data").string() + " --log " +
+                      (dir / "log.txt").string() + " " + c.args + " " + (dir / "script.sim").string() +
+                      " >/dev/full 2>" + (dir / "err.txt").string();
+    int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_NE(Slurp(dir / "err.txt").find(c.says), std::string::npos) << Slurp(dir / "err.txt");
   }
 }
 
