@@ -129,7 +129,7 @@ TEST_F(SimTest, HostileFilesAndControlBytesAreRefusedPlainly) {
 }
 
 // A full disk under standard output is a failure naming it, not a run that seems to succeed: a
-// dump that cannot be written stops the run there; a HUD line is found out at the end.
+// line that cannot be written (a dump, the button list) stops the run there.
 TEST_F(SimTest, AFullDiskUnderStandardOutputIsAnError) {
   struct Case {
     const char* args;
@@ -137,7 +137,7 @@ TEST_F(SimTest, AFullDiskUnderStandardOutputIsAnError) {
     const char* says;
   } cases[] = {
       {"", "frames 1\ndump\nframes 1\n", "line 2: cannot write the dump to standard output: No space left on device"},
-      {"--hud", "wait 2\n", "tapfield sim: cannot write standard output: a write failed on the way"},
+      {"", "wait 8\nbuttons\n", "line 2: cannot write the button list to standard output: No space left on device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -180,7 +180,6 @@ TEST_F(SoftRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   r.BeginFrame(400, 200, {0, 0, 0, 1});
   r.DrawText("WWWWWWWWWWWW", 40, {0, 0, 150, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Wrap);
   r.EndFrame();
-  img->Flush();
   EXPECT_GT(Share(*img, 0, 45, 150, 90, ink), 0.05) << "a second line";
   EXPECT_LT(Share(*img, 152, 0, 400, 200, ink), 0.001) << "nothing past the box";
 
