@@ -89,8 +89,8 @@ TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
   Controller(world()).callback_XClaim -= engine::Bind(&sink, &Sink::On);
 }
 
-// A score per click of 0 (the game never sets one; a store edited by hand may hold it) still
-// makes a tap worth its multiplier.
+// A score per click of 0 (never the game's own sum; a stored value that no click power
+// recomputes, say) still makes a tap worth its multiplier.
 TEST_F(GameTest, AScorePerClickOfZeroScoresATapAsOne) {
   PastLoadingScreen();
   Data(world()).ZPTSPC.Set(0, true);
