@@ -260,6 +260,22 @@ TEST(KAVInterstitialImage, WithoutAnAdOrOnAnEmulatorTheCallbackRunsAtOnce) {
   }
 }
 
+// Called directly (as the loading view does) while another full-screen ad is open, the image ad
+// stays closed and the caller goes on at once; once that ad has gone, it shows.
+TEST(KAVInterstitialImage, NeverOpensOverAnotherFullScreenAd) {
+  ImageWorld w;
+  w.Run(2.5);
+  int done = 0;
+  {
+    ads::IdleHold other = w.holds().Take(ads::kHoldFullScreenAd);
+    EXPECT_FALSE(w.image->ShowInterstitialAd([&] { ++done; }));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(w.Displays(AdFormat::Image), 0);
+  }
+  EXPECT_TRUE(w.image->ShowInterstitialAd({}));
+  EXPECT_EQ(w.Displays(AdFormat::Image), 1);
+}
+
 TEST(KAVInterstitialImage, InitTwiceLoadsEverythingOnce) {
   ImageWorld w;
   w.Run(2.5);

@@ -89,6 +89,15 @@ TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
   Controller(world()).callback_XClaim -= engine::Bind(&sink, &Sink::On);
 }
 
+// A score per click of 0 (never the game's own sum; a stored value that no click power
+// recomputes, say) still makes a tap worth its multiplier.
+TEST_F(GameTest, AScorePerClickOfZeroScoresATapAsOne) {
+  PastLoadingScreen();
+  Data(world()).ZPTSPC.Set(0, true);
+  Tap();
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 3);
+}
+
 TEST_F(GameTest, FullMeterDrainsToThreeAfterSevenAndAHalfSeconds) {
   PastLoadingScreen();
   Tap();
