@@ -169,7 +169,10 @@ int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
   std::string line;
   // 64 bits: a script piped in for days passes 2^31 lines.
   uint64_t number = 0;
-  for (engine::LineRead r; (r = engine::ReadLine(script, line, kLongestLine)) != engine::LineRead::End;) {
+  for (engine::LineRead r;
+       !sim.interrupted() && (r = engine::ReadLine(script, line, kLongestLine)) != engine::LineRead::End;) {
+    // A signal cuts a read short: what came of the line is not run.
+    if (sim.interrupted()) break;
     ++number;
     std::string error;
     if (r == engine::LineRead::TooLong) {
@@ -186,7 +189,7 @@ int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
     std::fprintf(sim.streams().err, "line %" PRIu64 ": %s\n", number, error.c_str());
     return 2;
   }
-  return 0;
+  return sim.interrupted() ? 128 + sim.interrupted() : 0;
 }
 
 }  // namespace
@@ -374,7 +377,7 @@ void Simulator::RunWhile(const std::function<bool()>& more, const std::function<
   const Clock::time_point start = Clock::now();
   Clock::time_point nextShow = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(streams_.progressAfter));
   bool shown = false;
-  for (uint32_t n = 0; more(); ++n) {
+  for (uint32_t n = 0; !interrupted() && more(); ++n) {
     Frame();
     // The clock is read every 64 frames: often enough for a tenth of a second, cheap enough
     // not to show in the frame's cost.
