@@ -182,7 +182,8 @@ int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
       std::vector<std::string> words = Words(line);
       if (words.empty() || words[0][0] == '#') continue;
       error = sim.Execute(words);
-      if (error.empty()) continue;
+      // A command cut short by a signal (an `until` that stopped waiting) is not the script's fault.
+      if (error.empty() || sim.interrupted()) continue;
     }
     std::fflush(sim.streams().out);
     sink.Flush();

@@ -157,7 +157,7 @@ TEST_F(SimTest, WithoutOptionsTwoRunsPrintTheSameBytesAndLeaveTheGameDataAlone) 
 TEST_F(SimTest, AnInterruptedRunRemovesItsScratchStore) {
   const fs::path tmp = dir / "tmp";
   fs::create_directories(tmp);
-  for (const char* script : {"wait 100000\n", "frames 1\n"}) {
+  for (const char* script : {"wait 100000\n", "frames 1\n", "until screen ZPTSkinView 100000\n"}) {
     int feed[2];
     ASSERT_EQ(::pipe(feed), 0);
     pid_t pid = ::fork();
