@@ -3,6 +3,7 @@
 #include "apps/Sim.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,12 @@
 #include "game/GameHost.h"
 
 namespace apps {
+namespace {
+
+volatile std::sig_atomic_t g_signal = 0;
+void OnSignal(int signal) { g_signal = signal; }
+
+}  // namespace
 
 int RunSim(int argc, char** argv) {
   sim::Options options;
@@ -59,6 +66,13 @@ int RunSim(int argc, char** argv) {
   }
   sim::Streams streams;
   streams.progress = ::isatty(STDERR_FILENO) == 1;
+  // Ctrl-C and the like end the run as its script's end would, so its scratch store goes too.
+  // Without SA_RESTART, a read of the script waiting on standard input returns at once.
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  streams.interrupted = &g_signal;
   return sim::Run(options, *in, streams);
 }
 

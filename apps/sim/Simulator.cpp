@@ -192,7 +192,10 @@ int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
   std::string line;
   // 64 bits: a script piped in for days passes 2^31 lines.
   uint64_t number = 0;
-  for (engine::LineRead r; (r = engine::ReadLine(script, line, kLongestLine)) != engine::LineRead::End;) {
+  for (engine::LineRead r;
+       !sim.interrupted() && (r = engine::ReadLine(script, line, kLongestLine)) != engine::LineRead::End;) {
+    // A signal cuts a read short: what came of the line is not run.
+    if (sim.interrupted()) break;
     ++number;
     std::string error;
     if (r == engine::LineRead::TooLong) {
@@ -202,7 +205,8 @@ int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
       std::vector<std::string> words = Words(line);
       if (words.empty() || words[0][0] == '#') continue;
       error = sim.Execute(words);
-      if (error.empty()) continue;
+      // A command cut short by a signal (an `until` that stopped waiting) is not the script's fault.
+      if (error.empty() || sim.interrupted()) continue;
     }
     std::fflush(sim.streams().out);
     sink.Flush();
@@ -214,7 +218,7 @@ int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
                  number + 1, number);
     return 2;
   }
-  return 0;
+  return sim.interrupted() ? 128 + sim.interrupted() : 0;
 }
 
 }  // namespace
@@ -402,7 +406,7 @@ void Simulator::RunWhile(const std::function<bool()>& more, const std::function<
   const Clock::time_point start = Clock::now();
   Clock::time_point nextShow = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(streams_.progressAfter));
   bool shown = false;
-  for (uint32_t n = 0; more(); ++n) {
+  for (uint32_t n = 0; !interrupted() && more(); ++n) {
     Frame();
     // The clock is read every 64 frames: often enough for a tenth of a second, cheap enough
     // not to show in the frame's cost.

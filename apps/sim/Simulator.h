@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +73,10 @@ struct Streams {
   // standard error is a terminal), and after how many seconds of wall time.
   bool progress = false;
   double progressAfter = 2;
+  // Set to a signal's number (by its handler) to end the run before its next line or frame: it
+  // tears down as at the end of the script (a scratch store is removed) and Run returns 128 plus
+  // that number. Null: the run is never interrupted.
+  const volatile std::sig_atomic_t* interrupted = nullptr;
 };
 
 // The longest stretch one `wait` or `frames` may cover: ten years, in seconds.
@@ -86,7 +91,8 @@ std::string HelpText();
 
 // A whole run: set up (content check, store, scene), the script line by line, tear down.
 // Returns the exit status: 0, 1 (the game did not start), 2 (a bad option or script line, or
-// standard output or the log file could not be written, which a line on `err` names).
+// standard output or the log file could not be written, which a line on `err` names), or 128
+// plus the signal that interrupted it (Streams::interrupted).
 // Sets the process-wide log sink and clock for the run and restores them after.
 int Run(const Options& options, std::istream& script, const Streams& streams);
 
@@ -147,6 +153,8 @@ class Simulator {
   bool LoadDeviceFile(const std::filesystem::path& file, std::string* error);
   const Options& options() const { return options_; }
   const Streams& streams() const { return streams_; }
+  // The signal that interrupted the run (Streams::interrupted), or 0.
+  int interrupted() const { return streams_.interrupted ? *streams_.interrupted : 0; }
   double frameTime() const { return dt_; }
   int64_t frames() const { return frames_; }
   // The time scale set by the script; it survives a restart.

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -213,6 +215,46 @@ TEST_F(SimTest, WithoutOptionsTwoRunsPrintTheSameBytesAndLeaveTheGameDataAlone) 
   nlohmann::json last = nlohmann::json::parse(again.substr(again.rfind('\n', again.size() - 2) + 1));
   EXPECT_EQ(last["score"], 1150);
   EXPECT_NE(last["ads"]["lastTimeShowInter"], "2026-03-01T09:00:00");
+}
+
+// Ctrl-C ends a run as the end of its script would: its scratch store goes, whether the signal
+// comes during frames or while the script waits on a pipe.
+TEST_F(SimTest, AnInterruptedRunRemovesItsScratchStore) {
+  const fs::path tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  for (const char* script : {"wait 100000\n", "frames 1\n", "until screen ZPTSkinView 100000\n"}) {
+    int feed[2];
+    ASSERT_EQ(::pipe(feed), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(feed[0], STDIN_FILENO);
+      ::close(feed[1]);
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen("/dev/null", "w", stderr);
+      tapfield_test::ExecTapfield({"sim", "-"});
+      ::_exit(127);
+    }
+    ::close(feed[0]);
+    // The pipe stays open: the second script leaves the run waiting for its next line.
+    ASSERT_EQ(::write(feed[1], script, std::strlen(script)), static_cast<ssize_t>(std::strlen(script)));
+    for (int i = 0; i < 400 && fs::is_empty(tmp); ++i) ::usleep(25000);
+    ASSERT_FALSE(fs::is_empty(tmp)) << script << ": no scratch store appeared";
+    ::usleep(300000);  // into the frames, or the read of the next line
+    ::kill(pid, SIGINT);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 1200 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i) ::usleep(25000);
+    if (ended == 0) {  // still running after 30 s: it did not hear the signal
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << script << ": the run went on after SIGINT";
+    }
+    ::close(feed[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << script << ": status " << status;
+    EXPECT_TRUE(fs::is_empty(tmp)) << script;
+  }
 }
 
 TEST_F(SimTest, UntilWaitsForAScreenOrAPressableButtonAndNamesWhatNeverCame) {
