@@ -42,4 +42,13 @@ std::string Amount(double value);
 std::string Markdown(const Timeline& timeline);
 std::string Csv(const Timeline& timeline);
 
+// "payback 5/s": the strategy and the taps a second, and ", boosts" when the player starts them.
+std::string PlayerLabel(const PlayerConfig& config);
+
+// Several players on the same content side by side, one column each: the time to each skin's
+// threshold, the longest wait, the time of each power's first purchase, SPC, SPS and the score
+// at the end. The timelines share the skin and power lists (the same content).
+std::string CompareMarkdown(const std::vector<Timeline>& timelines);
+std::string CompareCsv(const std::vector<Timeline>& timelines);
+
 }  // namespace balance
