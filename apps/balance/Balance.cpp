@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "ads/AdServices.h"
 #include "apps/balance/Plot.h"
 #include "apps/balance/Report.h"
 #include "apps/sim/Commands.h"
 #include "apps/sim/Simulator.h"
-#include "ads/AdServices.h"
 
 namespace balance {
 namespace fs = std::filesystem;

@@ -223,8 +223,10 @@ void Draw(cairo_t* cr, const Timeline& tl) {
   cairo_set_line_width(cr, 2);
   for (size_t i = 0; i < tl.curve.size(); ++i) {
     double x = ax.X(tl.curve[i].t), y = ax.Y(tl.curve[i].score);
-    if (i == 0) cairo_move_to(cr, x, y);
-    else cairo_line_to(cr, x, y);
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
   }
   cairo_stroke(cr);
   cairo_restore(cr);
@@ -304,8 +306,10 @@ void Draw(cairo_t* cr, const Timeline& tl) {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
     cairo_rectangle(cr, placed.x0, placed.y0, placed.x1 - placed.x0, placed.y1 - placed.y0);
     cairo_fill(cr);
-    if (skin) cairo_set_source_rgb(cr, 0.45, 0.05, 0.5);
-    else cairo_set_source_rgb(cr, 0.6, 0.3, 0.0);
+    if (skin)
+      cairo_set_source_rgb(cr, 0.45, 0.05, 0.5);
+    else
+      cairo_set_source_rgb(cr, 0.6, 0.3, 0.0);
     Text(cr, placed.x0 + 2, placed.y1 - 4, label, size);
   }
 
@@ -342,8 +346,8 @@ void DrawCompare(cairo_t* cr, const std::vector<Timeline>& tls) {
   double longest = 1;
   for (const Timeline& tl : tls) longest = std::max(longest, tl.gameSeconds);
   const TimeAxis axis = TimeAxis::For(left, x1, longest);
-  static const double colors[][3] = {{0.15, 0.35, 0.75}, {0.2, 0.6, 0.3}, {0.9, 0.45, 0.05}, {0.55, 0.1, 0.6},
-                                     {0.45, 0.45, 0.45}, {0.8, 0.1, 0.2}};
+  static const double colors[][3] = {{0.15, 0.35, 0.75}, {0.2, 0.6, 0.3},    {0.9, 0.45, 0.05},
+                                     {0.55, 0.1, 0.6},   {0.45, 0.45, 0.45}, {0.8, 0.1, 0.2}};
   auto color = [&](size_t i) {
     const double* c = colors[i % (sizeof colors / sizeof colors[0])];
     cairo_set_source_rgb(cr, c[0], c[1], c[2]);
@@ -433,7 +437,8 @@ void DrawCompare(cairo_t* cr, const std::vector<Timeline>& tls) {
   }
   cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
   const std::string caption =
-      axis.broken ? "game time (the first 30 min drawn wider); a player's missing dot: not bought in the run" : "game time";
+      axis.broken ? "game time (the first 30 min drawn wider); a player's missing dot: not bought in the run"
+                  : "game time";
   Text(cr, (left + x1 - TextWidth(cr, caption, 14)) / 2, kComparePlotHeight - 12, caption, 14);
 }
 

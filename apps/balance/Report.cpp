@@ -55,7 +55,8 @@ Stall LongestWait(const Timeline& timeline) {
 std::string Clock(double seconds) {
   auto s = static_cast<int64_t>(std::floor(seconds + 1e-6));
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%" PRId64 ":%02d:%02d", s / 3600, static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+  std::snprintf(buf, sizeof buf, "%" PRId64 ":%02d:%02d", s / 3600, static_cast<int>(s / 60 % 60),
+                static_cast<int>(s % 60));
   return buf;
 }
 
@@ -140,10 +141,11 @@ std::string Markdown(const Timeline& tl) {
   out += "|---|---|---|---:|---:|---:|---:|---:|\n";
   for (const Row& r : Rows(tl)) {
     bool reached = r.t >= 0;
-    out += "| " + (reached ? Clock(r.t) : std::string("not reached")) + " | " + KindText(r.kind) + " | " + r.name + " | " +
-           (r.kind == Row::Kind::Hour ? std::string() : Amount(r.amount)) + " | ";
+    out += "| " + (reached ? Clock(r.t) : std::string("not reached")) + " | " + KindText(r.kind) + " | " + r.name +
+           " | " + (r.kind == Row::Kind::Hour ? std::string() : Amount(r.amount)) + " | ";
     if (reached)
-      out += Amount(r.at.score) + " | " + Amount(r.at.spc) + " | " + Amount(r.at.sps) + " | " + Amount(r.at.perSecond) + " |\n";
+      out += Amount(r.at.score) + " | " + Amount(r.at.spc) + " | " + Amount(r.at.sps) + " | " + Amount(r.at.perSecond) +
+             " |\n";
     else
       out += " |  |  |  |\n";
   }
@@ -262,8 +264,8 @@ std::string CompareCsv(const std::vector<Timeline>& tls) {
   for (const Timeline& tl : tls) out += "," + Csv(PlayerLabel(tl.config) + " seconds");
   out += "\n";
   for (const CompareRow& row : CompareRows(tls)) {
-    out += std::string(row.kind == Event::Kind::Skin ? "skin threshold" : "first purchase") + "," + Csv(row.name) + "," +
-           Number(row.amount);
+    out += std::string(row.kind == Event::Kind::Skin ? "skin threshold" : "first purchase") + "," + Csv(row.name) +
+           "," + Number(row.amount);
     for (const Timeline& tl : tls) {
       const Event* e = Find(tl, row);
       char t[32] = "";

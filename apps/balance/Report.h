@@ -13,10 +13,10 @@ namespace balance {
 struct Row {
   enum class Kind { Skin, Power, Hour };
   Kind kind;
-  std::string name;    // skin key, power name, or "hour N"
-  double amount = 0;   // threshold or price; 0 for an hour
-  double t = -1;       // game seconds; -1: not reached in the run
-  Sample at;           // the state then (unset when not reached)
+  std::string name;   // skin key, power name, or "hour N"
+  double amount = 0;  // threshold or price; 0 for an hour
+  double t = -1;      // game seconds; -1: not reached in the run
+  Sample at;          // the state then (unset when not reached)
 };
 
 // Every row, in time order; what the run did not reach comes last, in list order.
