@@ -49,8 +49,7 @@ const Option kOptions[] = {
     {"--fps", "N", "a number", kSim, "frames per second, 1 to 1000 (default 60)", Fps},
     {"--seed", "N", "a number", kPlay, "seed of the random source, 0 to 2^64-1 (default: from the clock)", Seed},
     {"--seed", "N", "a number", kSim | kBalance, "seed of the random source, 0 to 2^64-1 (default 1)", Seed},
-    {"--start-time", "YYYY-MM-DDTHH:MM:SS", "a time", kSim,
-     "the local wall clock at frame 0, 1678-01-01T00:00:00 to 2261-12-31T23:59:59 (default now)", StartTime},
+    {"--start-time", "YYYY-MM-DDTHH:MM:SS", "a time", kSim, "the local wall clock at frame 0, 1678-01-01T00:00:00 to 2261-12-31T23:59:59 (default now)", StartTime},
     {"--log", "FILE", "a file", kPlay,
      "every debug log line, `[<game seconds>] <LEVEL> <message>` (default: warnings and errors on standard error)",
      LogFile},
@@ -153,8 +152,9 @@ std::string DataDir(Arguments& a, const std::string& v) {
 
 std::string Scene(Arguments& a, const std::string& v) {
   // A name, not a path: content/Scenes/NAME.json and nothing outside it.
-  const bool plain = !v.empty() && std::all_of(v.begin(), v.end(),
-                                               [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+  const bool plain = !v.empty() && std::all_of(v.begin(), v.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-';
+  });
   if (!plain)
     return "--scene takes the name of a scene in content/Scenes (letters, digits, - and _), got " + engine::Quoted(v);
   a.scene = v;
@@ -180,8 +180,7 @@ std::string Fullscreen(Arguments& a, const std::string&) {
 
 std::string Fps(Arguments& a, const std::string& v) {
   int fps = 0;
-  if (!Whole(v, fps) || fps < 1 || fps > 1000)
-    return "--fps takes a whole number from 1 to 1000, not " + engine::Quoted(v);
+  if (!Whole(v, fps) || fps < 1 || fps > 1000) return "--fps takes a whole number from 1 to 1000, not " + engine::Quoted(v);
   a.fps = fps;
   return {};
 }
@@ -246,8 +245,7 @@ std::string Hours(Arguments& a, const std::string& v) {
 
 std::string TapsPerSecond(Arguments& a, const std::string& v) {
   if (!Bounded(v, 0, 12, a.tapsPerSecond))
-    return "--taps-per-second takes a rate, more than 0 and at most 12 (what a finger can do), not " +
-           engine::Quoted(v);
+    return "--taps-per-second takes a rate, more than 0 and at most 12 (what a finger can do), not " + engine::Quoted(v);
   return {};
 }
 

@@ -48,11 +48,11 @@ struct Arguments {
 };
 
 struct Option {
-  const char* name;   // "--data-dir"
-  const char* value;  // as written in the usage ("DIR"), empty for a switch
-  const char* needs;  // what a missing value is ("a directory"), for the error
-  unsigned commands;  // the Commands it belongs to
-  const char* help;   // one sentence, for the README and --help (which drops its `code` marks)
+  const char* name;      // "--data-dir"
+  const char* value;     // as written in the usage ("DIR"), empty for a switch
+  const char* needs;     // what a missing value is ("a directory"), for the error
+  unsigned commands;     // the Commands it belongs to
+  const char* help;      // one sentence, for the README and --help (which drops its `code` marks)
   // Takes the value (empty for a switch); returns what is wrong with it, or empty.
   std::string (*set)(Arguments& args, const std::string& value);
 };

@@ -57,15 +57,12 @@ int Pick(Strategy strategy, std::span<const Offer> offers, double score, double 
   int target = -1;
   switch (strategy) {
     case Strategy::Payback:
-      return Least(
-          offers, [&](const Offer& o) { return o.price / AddedPerSecond(o, tapsPerSecond, multiplier); }, buyable);
+      return Least(offers, [&](const Offer& o) { return o.price / AddedPerSecond(o, tapsPerSecond, multiplier); }, buyable);
     case Strategy::Cheapest:
       return Least(offers, price, buyable);
     case Strategy::Save:
       target = Least(offers, price, [&](const Offer& o) { return adds(o) && o.count == 0; });
-      if (target < 0)
-        target = Least(
-            offers, [](const Offer& o) { return -o.price; }, adds);
+      if (target < 0) target = Least(offers, [](const Offer& o) { return -o.price; }, adds);
       break;
   }
   return target >= 0 && offers[static_cast<size_t>(target)].price <= score ? target : -1;

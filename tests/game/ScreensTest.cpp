@@ -59,8 +59,7 @@ TEST_F(ScreensTest, StartUpLoadsFiveSecondsThenBannerHudAndInterlude) {
   // Closed, banner asked for, the HUD opened; the idle countdown stays off.
   EXPECT_EQ(Screens(), Strings{"ZPTInGameView"});
   EXPECT_EQ(ads.calls, Strings{"ShowBanner"});
-  EXPECT_EQ(screensAtBanner, Strings{})
-      << "the banner is asked for after the loading screen closed, before the HUD opens";
+  EXPECT_EQ(screensAtBanner, Strings{}) << "the banner is asked for after the loading screen closed, before the HUD opens";
   EXPECT_FALSE(game().CountDownFreeTime);
   EXPECT_EQ(TextOf("txt_SPC"), "SPC:+ 1");
   EXPECT_EQ(TextOf("txt_SPS"), "SPS:+ 0");
