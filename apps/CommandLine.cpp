@@ -32,6 +32,7 @@ std::string TapsPerSecond(Arguments& a, const std::string& v);
 std::string Strategy(Arguments& a, const std::string& v);
 std::string Out(Arguments& a, const std::string& v);
 std::string Boosts(Arguments& a, const std::string& v);
+std::string Compare(Arguments& a, const std::string& v);
 
 constexpr unsigned kBoth = kPlay | kSim;
 
@@ -84,6 +85,10 @@ const Option kOptions[] = {
     {"--out", "DIR", "a directory", kBalance, "where the report goes (default `balance/`)", Out},
     {"--boosts", "", "", kBalance,
      "ads fill, and the player starts the rewarded auto-click whenever it can (default: no ads and no boosts)", Boosts},
+    {"--compare", "", "", kBalance,
+     "play the three strategies at R taps a second and `payback` at 1 tap a second, one after the other, and write "
+     "one table and one chart side by side (compare.md, compare.csv, compare.png, compare.svg) instead of report.*",
+     Compare},
 };
 
 const EnvironmentVariable kEnvironment[] = {
@@ -258,6 +263,7 @@ std::string Strategy(Arguments& a, const std::string& v) {
   if (v != "payback" && v != "cheapest" && v != "save")
     return "--strategy takes payback, cheapest or save, not " + engine::Quoted(v);
   a.strategy = v;
+  a.strategyGiven = true;
   return {};
 }
 
@@ -268,6 +274,11 @@ std::string Out(Arguments& a, const std::string& v) {
 
 std::string Boosts(Arguments& a, const std::string&) {
   a.boosts = true;
+  return {};
+}
+
+std::string Compare(Arguments& a, const std::string&) {
+  a.compare = true;
   return {};
 }
 

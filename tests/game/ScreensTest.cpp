@@ -210,25 +210,25 @@ TEST_F(ScreensTest, FreeBoostShowsItsCountdownAndOffersTheLastSkin) {
 
 TEST_F(ScreensTest, PowerRowsShowTheirPowerAndBuyAtExactlyThePrice) {
   ToPlay();
-  SetScore(14);
+  SetScore(859);
   Press("btn_ClickPower");
   EXPECT_EQ(Screens().back(), "ZPTClickPowerView");
   EXPECT_FALSE(game().CountDownFreeTime);
-  EXPECT_EQ(TextOf("txt_PowerName"), "Cursor");
-  EXPECT_EQ(TextOf("tex_PowerDes"), "+1 scores/click");
+  EXPECT_EQ(TextOf("txt_PowerName"), "Auto Click");
+  EXPECT_EQ(TextOf("tex_PowerDes"), "+1 scores/second");
   EXPECT_EQ(TextOf("txt_NumberBuy"), "0");
-  EXPECT_EQ(TextOf("txt_PowerPrice"), "15");
-  EXPECT_EQ(TextOf("tex_PowerDes", 1), "+1 scores/second");
-  EXPECT_EQ(TextOf("txt_PowerPrice", 3), "1.2K");
+  EXPECT_EQ(TextOf("txt_PowerPrice"), "860");
+  EXPECT_EQ(TextOf("tex_PowerDes", 1), "+1 scores/click");
+  EXPECT_EQ(TextOf("txt_PowerPrice", 3), "65K");
   auto* buy = Named("btn_Power")->GetComponent<engine::Button>();
   EXPECT_FALSE(buy->interactable);
   Press("btn_Power");  // not interactable: nothing happens
-  EXPECT_EQ(data().countBuyPowerData.at("Cursor").Get(), 0);
-  SetScore(15);
+  EXPECT_EQ(data().countBuyPowerData.at("Auto Click").Get(), 0);
+  SetScore(860);
   EXPECT_TRUE(buy->interactable);
   Press("btn_Power");
   EXPECT_EQ(TextOf("txt_NumberBuy"), "1");
-  EXPECT_EQ(game().SPC(), 2);
+  EXPECT_EQ(game().SPS(), 1);
   EXPECT_EQ(game().Score(), 0);
   EXPECT_FALSE(buy->interactable);
   // Closing asks for an interstitial and resumes the idle countdown.
