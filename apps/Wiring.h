@@ -30,8 +30,7 @@ struct Backends {
   engine::HttpClient* http = nullptr;
   engine::DeviceProperties* device = nullptr;  // null: the build properties cannot be read
   engine::AudioBackend* audio = nullptr;
-  ads::AdConfig ads;                            // copied into the world
-  ads::SimulatedAdNetwork::Script network;      // how the simulated ad network behaves, copied
+  ads::AdConfig ads;  // copied into the world; what it points to is not
 };
 
 // Checks the content the game loads; on problems lists them on `err` after
