@@ -87,9 +87,9 @@ void ZPTGameController::Start() {
   if (game::RequireInstance<FirebaseInit>(this, "the idle interval stays at its default"))
     Listen(remote_->OnFirebaseReady, engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the score is counted but neither loaded nor saved")) {
-    data->ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore));
-    data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
-    data->ZPTSPS.Binding(engine::Bind(this, &ZPTGameController::BindingSPS));
+    Listen(data->ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore)));
+    Listen(data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC)));
+    Listen(data->ZPTSPS.Binding(engine::Bind(this, &ZPTGameController::BindingSPS)));
   }
   if (window) window->Init();
   StartRoutine(UpdateScoreRuntime());
@@ -99,14 +99,6 @@ void ZPTGameController::Start() {
 void ZPTGameController::FirebaseInitCallback() {
   isFirebaseReady = true;
   freeTimeInterval = static_cast<float>(remote_->interRuntimeInterval);
-}
-
-void ZPTGameController::OnDestroy() {
-  if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) {
-    data->ZPTScore.UnBinding(engine::Bind(this, &ZPTGameController::BindingScore));
-    data->ZPTSPC.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPC));
-    data->ZPTSPS.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPS));
-  }
 }
 
 int ZPTGameController::MultiplierFor(float meter) const {

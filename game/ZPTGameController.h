@@ -64,7 +64,6 @@ class ZPTGameController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
   void SetSpeedOnClick();

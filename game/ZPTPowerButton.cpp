@@ -22,7 +22,8 @@ void ZPTPowerButton::Init(const ZPTPower& power) {
   powerType = power.powerType;
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the row shows no count and is never affordable");
   if (data)
-    if (KAVLiveData<int>* count = data->PowerCount(powerName)) count->Binding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));
+    if (KAVLiveData<int>* count = data->PowerCount(powerName))
+      Listen(count->Binding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy)));
   iconPower->sprite = power.powerIcon;
   txt_PowerName->SetText(powerName);
   tex_PowerDes->SetText("+" + std::to_string(powerValue) +
@@ -32,8 +33,7 @@ void ZPTPowerButton::Init(const ZPTPower& power) {
   btn_Power->onClick.RemoveAllListeners();
   btn_Power->onClick.AddListener(engine::Bind(this, &ZPTPowerButton::BuyPower));
   if (!data) return;
-  data->ZPTScore.Binding(engine::Bind(this, &ZPTPowerButton::BindingScore));
-  bound = true;
+  Listen(data->ZPTScore.Binding(engine::Bind(this, &ZPTPowerButton::BindingScore)));
 }
 
 void ZPTPowerButton::BindingNumberBuy(int count) {
@@ -52,12 +52,4 @@ void ZPTPowerButton::BuyPower() {
   if (KAVLiveData<int>* count = data->PowerCount(powerName)) count->Set(numberBuy + 1, true);
   data->ZPTScore.Set(score - powerPrice, true);
   if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world())) sound->Play("button_click");
-}
-
-void ZPTPowerButton::OnDestroy() {
-  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
-  if (!bound || !data) return;
-  if (auto it = data->countBuyPowerData.find(powerName); it != data->countBuyPowerData.end())
-    it->second.UnBinding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));
-  data->ZPTScore.UnBinding(engine::Bind(this, &ZPTPowerButton::BindingScore));
 }

@@ -33,11 +33,8 @@ class ZPTPowerButton : public engine::Component {
   // The buy action: one more of the power, its price off the score, the click sound. The price
   // is not tested here; the button is interactable only while the score covers it.
   void BuyPower();
-  // Lets go of the count and score observers.
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  private:
   double score = 0;
-  bool bound = false;
 };

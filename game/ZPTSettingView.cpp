@@ -21,20 +21,11 @@ void ZPTSettingView::Fields(engine::FieldVisitor& v) {
 void ZPTSettingView::Init() {
   Listen(btn_Back->Callback_OnClick, engine::Bind(this, &ZPTSettingView::BindingBack));
   if (auto* sound = game::RequireInstance<KAVSoundManagement>(this, "the sliders neither show nor set the volumes")) {
-    sound->KAVMusicVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
-    sound->KAVSoundVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
-    bound = true;
+    Listen(sound->KAVMusicVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume)));
+    Listen(sound->KAVSoundVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume)));
   }
   slider_Music->onValueChanged.AddListener(engine::Bind(this, &ZPTSettingView::MusicVolume));
   slider_Sound->onValueChanged.AddListener(engine::Bind(this, &ZPTSettingView::SoundVolume));
-}
-
-void ZPTSettingView::OnDestroy() {
-  if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world()); sound && bound) {
-    sound->KAVMusicVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
-    sound->KAVSoundVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
-  }
-  ZPTCoveringView::OnDestroy();
 }
 
 void ZPTSettingView::BindingBack() {

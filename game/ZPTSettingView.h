@@ -31,7 +31,6 @@ class ZPTSettingView : public ZPTCoveringView {
   void SoundVolume(float value);
   using KAVView::Back;
   void Back() override { KAVView::Back(); }
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
@@ -48,5 +47,4 @@ class ZPTSettingView : public ZPTCoveringView {
   void BindingSoundVolume(float value);
   float musicVolume = 1;
   float soundVolume = 1;
-  bool bound = false;
 };

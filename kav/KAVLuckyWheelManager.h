@@ -36,8 +36,8 @@ class KAVLuckyWheelManager : public KAVMono {
   void Awake() override;
   // RegisterLiveData, for the registered manager only.
   void Start() override;
-  // Binds the cooldown to the last spin's time and stamps that time when a spin is done; the
-  // destroy event unbinds both.
+  // Binds the cooldown to the last spin's time and stamps that time when a spin is done, until
+  // the manager is destroyed.
   void RegisterLiveData();
   // Starts the countdown when the cooldown since the last spin has not run out (a remaining of
   // 0 included); otherwise leaves countDown as it is.
@@ -51,6 +51,5 @@ class KAVLuckyWheelManager : public KAVMono {
 
  private:
   engine::Routine CountDownEnumator();
-  void UnbindLiveData();
   bool bound_ = false;
 };

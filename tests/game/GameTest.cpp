@@ -109,7 +109,7 @@ TEST_F(GameTest, ScorePerSecondTicksFromTwoSecondsOnEvenAtZero) {
   ScoreWatch watch{&world(), {}};
   Frames(1);
   double start = world().time().time;  // the routine started in the first frame
-  Data(world()).ZPTScore.Binding(engine::Bind(&watch, &ScoreWatch::OnScore));
+  engine::Connection bound1 = Data(world()).ZPTScore.Binding(engine::Bind(&watch, &ScoreWatch::OnScore));
   watch.times.clear();
   Seconds(4.5);
   ASSERT_EQ(watch.times.size(), 3u);
