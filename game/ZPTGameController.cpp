@@ -159,8 +159,13 @@ void ZPTGameController::Update() {
   CountFreeTime();
 }
 
+double ZPTGameController::OwnersScore() {
+  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
+  return data ? data->ZPTScore.Get() : score;
+}
+
 void ZPTGameController::UpdateScoreOnClick() {
-  score += static_cast<double>(xClaim) * std::max(spc, 1);
+  score = OwnersScore() + static_cast<double>(xClaim) * std::max(spc, 1);
   Line line;
   line << "UpdateScoreOnClick: " << score << " spc: " << spc << " xClaim: " << xClaim;
   engine::Log::Info(line.view());
@@ -195,7 +200,7 @@ engine::Routine ZPTGameController::UpdateScoreRuntime() {
   co_await _waitForSeconds1;
   for (;;) {
     co_await _waitForSeconds1;
-    score += sps;
+    score = OwnersScore() + sps;
     if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) data->ZPTScore.Set(score, true);
   }
 }

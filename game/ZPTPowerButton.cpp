@@ -50,6 +50,6 @@ void ZPTPowerButton::BuyPower() {
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the power is not bought");
   if (!data) return;
   if (KAVLiveData<int>* count = data->PowerCount(powerName)) count->Set(numberBuy + 1, true);
-  data->ZPTScore.Set(score - powerPrice, true);
+  data->ZPTScore.Set(data->ZPTScore.Get() - powerPrice, true);  // `score` only draws the button
   if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world())) sound->Play("button_click");
 }

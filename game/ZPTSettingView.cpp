@@ -33,14 +33,12 @@ void ZPTSettingView::BindingBack() {
 }
 
 void ZPTSettingView::BindingMusicVolume(float value) {
-  musicVolume = value;
   slider_Music->SetValue(value);
   img_Music->fillAmount = value;
   if (txt_Music) txt_Music->SetText(KAVNumber::FormatPercent(value, 1));
 }
 
 void ZPTSettingView::BindingSoundVolume(float value) {
-  soundVolume = value;
   slider_Sound->SetValue(value);
   img_Sound->fillAmount = value;
   if (txt_Sound) txt_Sound->SetText(KAVNumber::FormatPercent(value, 1));

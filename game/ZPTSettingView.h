@@ -45,6 +45,4 @@ class ZPTSettingView : public ZPTCoveringView {
   // change, which ends the round trip after one pass.
   void BindingMusicVolume(float value);
   void BindingSoundVolume(float value);
-  float musicVolume = 1;
-  float soundVolume = 1;
 };

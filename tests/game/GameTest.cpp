@@ -89,6 +89,20 @@ TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
   Controller(world()).callback_XClaim -= engine::Bind(&sink, &Sink::On);
 }
 
+// The score belongs to the data config: a set that tells no observer (as the daily reward
+// writes its values) is what the next tap and the next second add to, not the controller's copy.
+TEST_F(GameTest, TapsAndTheSecondTickAddToTheScoreTheOwnerHoldsNow) {
+  PastLoadingScreen();
+  Data(world()).ZPTScore.Set(500);
+  Tap();
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 503);
+  EXPECT_EQ(Controller(world()).Score(), 503);
+  Data(world()).ZPTScore.Set(1000);
+  Data(world()).ZPTSPS.Set(5, true);
+  Seconds(1);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 1005);
+}
+
 TEST_F(GameTest, FullMeterDrainsToThreeAfterSevenAndAHalfSeconds) {
   PastLoadingScreen();
   Tap();
