@@ -27,6 +27,25 @@ class HttpAppServices : public AppServices {
  public:
   // Where a scripted failure strikes. "...Start" makes starting the operation fail at once.
   enum class Fail : int { None, Deps, App, AppError, Collections, DefaultsStart, Defaults, FetchStart, Fetch, Activate };
+  // Every failure by its name, in the order a script lists them; `scripted`: one the simulator's
+  // script may name (the others are for tests of a single step).
+  struct FailName {
+    Fail fail;
+    const char* name;
+    bool scripted;
+  };
+  static constexpr FailName kFailNames[] = {
+      {Fail::Deps, "deps", true},
+      {Fail::App, "app", true},
+      {Fail::AppError, "app-error", false},
+      {Fail::Collections, "collections", false},
+      {Fail::DefaultsStart, "defaults-start", false},
+      {Fail::Defaults, "defaults", true},
+      {Fail::FetchStart, "fetch-start", false},
+      {Fail::Fetch, "fetch", true},
+      {Fail::Activate, "activate", true},
+      {Fail::None, "none", true},
+  };
 
   // How the service behaves for tests and the simulator; the application owns it and may change
   // it at any time: each step reads it as it starts. A copy takes the values of the moment.

@@ -23,9 +23,8 @@
 namespace sim {
 namespace {
 
-using nlohmann::json;
 using ads::AdFormat;
-using Fail = ads::HttpAppServices::Fail;
+using nlohmann::json;
 
 // The running world's simulated network, or null.
 ads::SimulatedAdNetwork* Network(Simulator& sim) {
@@ -37,7 +36,27 @@ ads::SimulatedAdNetwork* Network(Simulator& sim) {
 // A number of seconds, 0 or more, within the simulator's bound.
 bool Seconds(const std::string& word, double& s) { return ParseDouble(word, s) && s >= 0 && s <= kLongestRun; }
 
-const char* kFormats = "banner collapse interstitial rewarded appopen native image all";
+// The formats `ads fill` takes, space-separated: every ad format, then "all".
+const std::string& Formats() {
+  static const std::string text = [] {
+    std::string t;
+    for (size_t i = 0; i < ads::kAdFormatCount; ++i)
+      t += std::string(ads::AdFormatName(static_cast<AdFormat>(i))) + " ";
+    return t + "all";
+  }();
+  return text;
+}
+
+// The failures a script may name, joined by `separator`, the last by `last`.
+std::string Failures(const char* separator, const char* last) {
+  std::vector<const char*> names;
+  for (const auto& f : ads::HttpAppServices::kFailNames)
+    if (f.scripted) names.push_back(f.name);
+  std::string t;
+  for (size_t i = 0; i < names.size(); ++i)
+    t += (i == 0 ? "" : i + 1 == names.size() ? last : separator) + std::string(names[i]);
+  return t;
+}
 
 // Build fields of a phone and of an emulator, as their devices report them.
 const std::map<std::string, std::string, std::less<>> kPhone = {
@@ -51,11 +70,37 @@ const std::map<std::string, std::string, std::less<>> kEmulator = {
 
 }  // namespace
 
+const char* AdsHelp() {
+  static const std::string text = [] {
+    const ads::SimulatedAdNetwork::Script defaults;
+    return "the simulated ad network: whether FORMAT (" + Formats() +
+           ") fills, the real seconds a load takes (default " + KAVNumber::FormatGeneral(defaults.latency) +
+           "), how long a full-screen ad stays open (default " + KAVNumber::FormatGeneral(defaults.showFor) +
+           "), whether a rewarded video is earned or skipped (default " + (defaults.rewardEarned ? "earn" : "skip") +
+           "), or the player taps the adaptive banner on screen";
+  }();
+  return text.c_str();
+}
+
+const char* RemoteArgs() {
+  static const std::string text = "set KEY VALUE | fail " + Failures("|", "|") + " | latency S";
+  return text.c_str();
+}
+
+const char* RemoteHelp() {
+  static const std::string text =
+      "remote configuration: KEY takes the JSON VALUE in every document fetched from then on (the bundled one unless "
+      "--remote-config), the named step fails, or each step answers after S real seconds (default " +
+      KAVNumber::FormatGeneral(ads::HttpAppServices::Script().latency.load()) + ")";
+  return text.c_str();
+}
+
 std::string AdsCommand(Simulator& sim, const Args& a) {
   ads::SimulatedAdNetwork::Script& script = sim.networkScript();
   const std::string& what = a[0];
   if (what == "fill") {
-    if (a.size() != 3 || (a[2] != "on" && a[2] != "off")) return std::string("usage: ads fill FORMAT on|off (FORMAT: ") + kFormats + ")";
+    if (a.size() != 3 || (a[2] != "on" && a[2] != "off"))
+      return "usage: ads fill FORMAT on|off (FORMAT: " + Formats() + ")";
     bool on = a[2] == "on";
     AdFormat f;
     if (a[1] == "all") {
@@ -63,7 +108,7 @@ std::string AdsCommand(Simulator& sim, const Args& a) {
     } else if (ads::ParseAdFormat(a[1], f)) {
       script.fill[static_cast<size_t>(f)] = on;
     } else {
-      return "unknown ad format \"" + a[1] + "\" (one of " + kFormats + ")";
+      return "unknown ad format \"" + a[1] + "\" (one of " + Formats() + ")";
     }
     return {};
   }
@@ -102,17 +147,14 @@ std::string RemoteCommand(Simulator& sim, const Args& a) {
     script.overrides[a[1]] = value;
     return {};
   }
-  if (a.size() != 2) return "usage: remote " + what + (what == "latency" ? " S" : " deps|app|defaults|fetch|activate|none");
+  if (a.size() != 2) return "usage: remote " + what + (what == "latency" ? " S" : " " + Failures("|", "|"));
   if (what == "fail") {
-    static const std::pair<const char*, Fail> kFails[] = {{"deps", Fail::Deps},         {"app", Fail::App},
-                                                          {"defaults", Fail::Defaults}, {"fetch", Fail::Fetch},
-                                                          {"activate", Fail::Activate}, {"none", Fail::None}};
-    for (auto& [name, fail] : kFails)
-      if (a[1] == name) {
-        script.fail.store(fail);
+    for (const auto& f : ads::HttpAppServices::kFailNames)
+      if (f.scripted && a[1] == f.name) {
+        script.fail.store(f.fail);
         return {};
       }
-    return "unknown failure \"" + a[1] + "\" (deps, app, defaults, fetch, activate or none)";
+    return "unknown failure \"" + a[1] + "\" (" + Failures(", ", " or ") + ")";
   }
   if (what == "latency") {
     double s;
