@@ -46,7 +46,6 @@ game::GameHostConfig Wire(const Backends& b, const std::string& scene, uint64_t 
   if (b.http) w.services.Set<engine::HttpClient>(b.http);
   if (b.device) w.services.Set<engine::DeviceProperties>(b.device);
   w.services.Own(std::make_shared<ads::AdConfig>(b.ads));
-  w.services.Own(std::make_shared<ads::SimulatedAdNetwork::Script>(b.network));
   config.scene = scene;
   config.checkContent = false;  // ContentReady ran before anything opened
   return config;

@@ -14,7 +14,7 @@ void ZPTPowerManagement::Start() {
   // Each count is observed once, however many rows name it: the observer sums every row, so a
   // second binding only repeats the sum, and thousands of rows made starting quadratic.
   for (KAVLiveData<int>* count : Counts(*data, true))
-    count->Binding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
+    Listen(count->Binding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower)));
 }
 
 std::vector<KAVLiveData<int>*> ZPTPowerManagement::Counts(ZPTDataConfig& data, bool report) const {
@@ -28,12 +28,6 @@ std::vector<KAVLiveData<int>*> ZPTPowerManagement::Counts(ZPTDataConfig& data, b
     if (std::find(counts.begin(), counts.end(), &it->second) == counts.end()) counts.push_back(&it->second);
   }
   return counts;
-}
-
-void ZPTPowerManagement::OnDestroy() {
-  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
-  if (!data) return;
-  for (KAVLiveData<int>* count : Counts(*data, false)) count->UnBinding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
 }
 
 void ZPTPowerManagement::BindingCountBuyPower(int) {

@@ -31,7 +31,6 @@ class ZPTSettingView : public ZPTCoveringView {
   void SoundVolume(float value);
   using KAVView::Back;
   void Back() override { KAVView::Back(); }
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
@@ -46,7 +45,4 @@ class ZPTSettingView : public ZPTCoveringView {
   // change, which ends the round trip after one pass.
   void BindingMusicVolume(float value);
   void BindingSoundVolume(float value);
-  float musicVolume = 1;
-  float soundVolume = 1;
-  bool bound = false;
 };

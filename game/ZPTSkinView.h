@@ -49,7 +49,6 @@ class ZPTSkinView : public ZPTCoveringView {
   void SetContent();
   using KAVView::Back;
   void Back() override { KAVView::Back(); }
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
   int IndexSkin() const { return indexSkin; }
@@ -81,6 +80,5 @@ class ZPTSkinView : public ZPTCoveringView {
   int currentSkinIndex = 0;
   int indexSkin = 0;
   double score = 0;
-  bool bound = false;
   std::vector<ZPTPlayerSkin> noSkins_;
 };

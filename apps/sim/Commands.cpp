@@ -44,8 +44,8 @@ const Command kCommands[] = {
      "run frames until S more seconds of game time have passed; S may not pass ten years, nor may the frames it "
      "takes at the current time scale",
      Wait},
-    {"frames", "N", 1, 1, "run N frames; they may not pass ten years of frame time, nor of game time at the current time scale",
-     Frames},
+    {"frames", "N", 1, 1,
+     "run N frames; they may not pass ten years of frame time, nor of game time at the current time scale", Frames},
     {"tap", "[X Y]", 0, 2,
      "one frame in which the pointer goes down and up at X,Y (pixels of the 1080x1920 portrait screen, origin "
      "top-left); default: the centre of the play area, the middle of the longest stretch of the screen's vertical "
@@ -77,15 +77,9 @@ const Command kCommands[] = {
      "frames (the wall clock and real time move on by S) and the first frame after the resume covers at most 1/3 s "
      "of game time",
      App},
-    {"ads", "fill FORMAT on|off | latency S | show-for S | reward earn|skip | click banner", 2, 3,
-     "the simulated ad network: whether FORMAT (banner collapse interstitial rewarded appopen native image all) "
-     "fills, the real seconds a load takes (default 1), how long a full-screen ad stays open (default 3), whether "
-     "a rewarded video is earned or skipped (default earn), or the player taps the adaptive banner on screen",
+    {"ads", "fill FORMAT on|off | latency S | show-for S | reward earn|skip | click banner", 2, 3, AdsHelp(),
      AdsCommand},
-    {"remote", "set KEY VALUE | fail deps|app|defaults|fetch|activate|none | latency S", 2, 64,
-     "remote configuration: KEY takes the JSON VALUE in every document fetched from then on (the bundled one "
-     "unless --remote-config), the named step fails, or each step answers after S real seconds (default 0)",
-     RemoteCommand},
+    {"remote", RemoteArgs(), 2, 64, RemoteHelp(), RemoteCommand},
     {"device", "emulator|phone|FILE", 1, 1,
      "the device's build fields: an emulator's, a phone's, or those of a NAME=value file as --device-props reads it",
      DeviceCommand},

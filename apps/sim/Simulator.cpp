@@ -332,7 +332,8 @@ bool Simulator::Start(std::vector<std::string>* errors) {
   backends.http = http_.get();
   backends.device = &device_;
   backends.ads = adConfig_;
-  backends.network = networkScript_;
+  backends.ads.networkScript = &networkScript_;
+  backends.ads.remoteScript = &remoteScript_;
   game::GameHostConfig config = apps::Wire(backends, options_.scene, options_.seed);
   config.world.startTime = gameTime_;
   config.world.startRealTime = realTime_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ads/AdServices.h"
+#include "ads/HttpAppServices.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "apps/CommandLine.h"
 #include "engine/Clock.h"
@@ -136,10 +137,10 @@ class Simulator {
   }
   engine::PreferenceStore& prefs() { return *prefs_; }
   engine::ScriptedReachability& reachability() { return reachability_; }
-  // The ad layer's script, applied to every start (a restart keeps it); change the running
-  // world's backends through ads::AdServices as well.
-  ads::AdConfig& adConfig() { return adConfig_; }
+  // How the simulated ad network and remote configuration behave: the running world's backends
+  // read these, and so do those of every later start (a restart keeps them).
   ads::SimulatedAdNetwork::Script& networkScript() { return networkScript_; }
+  ads::HttpAppServices::Script& remoteScript() { return remoteScript_; }
   // The device's build properties as the script sets them (--device-props, `device`).
   engine::ScriptedDeviceProperties& device() { return device_; }
   engine::SimulatedClock& clock() { return clock_; }
@@ -193,6 +194,7 @@ class Simulator {
   engine::ScriptedReachability reachability_;
   ads::AdConfig adConfig_;
   ads::SimulatedAdNetwork::Script networkScript_;
+  ads::HttpAppServices::Script remoteScript_;
   engine::ScriptedDeviceProperties device_;
   std::unique_ptr<platform::CurlHttpClient> curl_;
   std::unique_ptr<engine::HttpClient> http_;  // curl_, each transfer settled in the poll that sees it

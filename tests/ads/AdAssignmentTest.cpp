@@ -351,8 +351,8 @@ class BannerWithLateConfiguration : public ::testing::TestWithParam<LateConfigur
 TEST_P(BannerWithLateConfiguration, IsRequestedOnceReviewModeIsKnownOff) {
   const LateConfigurationCase& c = GetParam();
   AdsWorldOptions o;
-  o.config.remoteLatency = 1;
-  if (c.fetchFails) o.config.remoteFail = static_cast<int>(ads::HttpAppServices::Fail::Fetch);
+  o.remote.latency = 1;
+  if (c.fetchFails) o.remote.fail = ads::HttpAppServices::Fail::Fetch;
   AdsWorld w(o);
   w.Run(c.loopAt);
   ASSERT_STREQ(w.banner->State(), "shown") << "an empty view, made in review mode";
