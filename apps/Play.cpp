@@ -64,7 +64,7 @@ class PlayLogSink : public engine::LogSink {
 };
 
 int Fail(const std::string& what) {
-  std::fprintf(stderr, "tapfield play: %s\n", what.c_str());
+  std::fprintf(stderr, "tapfield play: %s\n", engine::Printable(what).c_str());
   return 1;
 }
 

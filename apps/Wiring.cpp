@@ -5,6 +5,7 @@
 
 #include "engine/DeviceProperties.h"
 #include "engine/HttpClient.h"
+#include "engine/Log.h"
 #include "game/ContentCheck.h"
 
 namespace apps {
@@ -31,7 +32,8 @@ bool ContentReady(const char* command, FILE* err) {
   std::vector<std::string> problems = game::CheckContent(dir);
   if (problems.empty()) return true;
   std::fprintf(err, "tapfield %s: the content has %zu problem(s); the game does not start:\n", command, problems.size());
-  for (auto& p : problems) std::fprintf(err, "  %s\n", NamedUnder(p, dir).c_str());
+  for (auto& p : problems) std::fprintf(err, "  %s
+", engine::Printable(NamedUnder(p, dir)).c_str());
   return false;
 }
 
@@ -53,7 +55,7 @@ game::GameHostConfig Wire(const Backends& b, const std::string& scene, uint64_t 
 
 void ReportNotStarted(const char* command, const std::vector<std::string>& errors, FILE* err) {
   std::fprintf(err, "tapfield %s: the game did not start:\n", command);
-  for (auto& e : errors) std::fprintf(err, "  %s\n", e.c_str());
+  for (auto& e : errors) std::fprintf(err, "  %s\n", engine::Printable(e).c_str());
 }
 
 }  // namespace apps
