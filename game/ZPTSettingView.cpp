@@ -52,8 +52,3 @@ void ZPTSettingView::SoundVolume(float value) {
   if (auto* sound = game::RequireInstance<KAVSoundManagement>(this, "the sound volume is not changed"))
     sound->KAVSoundVolume.Set(value, true);
 }
-
-void ZPTSettingView::Hide() {
-  ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
-  ZPTCoveringView::Hide();
-}

@@ -13,6 +13,7 @@ class ZPTSettingView : public ZPTCoveringView {
   ENGINE_COMPONENT(ZPTSettingView, ZPTCoveringView)
 
  public:
+  ZPTSettingView() : ZPTCoveringView(/*adWhenClosed=*/true) {}
   engine::Ref<KAVButton> btn_Back;
   engine::Ref<engine::Slider> slider_Music;
   engine::Ref<engine::Slider> slider_Sound;
@@ -35,9 +36,6 @@ class ZPTSettingView : public ZPTCoveringView {
 
  protected:
   using KAVView::Hide;
-  // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
-  // the hide.
-  void Hide() override;
 
  private:
   void BindingBack();

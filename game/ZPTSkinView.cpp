@@ -64,11 +64,6 @@ void ZPTSkinView::Show() {
   SetContent();
 }
 
-void ZPTSkinView::Hide() {
-  ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
-  ZPTCoveringView::Hide();
-}
-
 int ZPTSkinView::SafeCurrentIndex() const {
   return currentSkinIndex >= 0 && static_cast<size_t>(currentSkinIndex) < skins->size() ? currentSkinIndex : 0;
 }
