@@ -32,8 +32,7 @@ bool ContentReady(const char* command, FILE* err) {
   std::vector<std::string> problems = game::CheckContent(dir);
   if (problems.empty()) return true;
   std::fprintf(err, "tapfield %s: the content has %zu problem(s); the game does not start:\n", command, problems.size());
-  for (auto& p : problems) std::fprintf(err, "  %s
-", engine::Printable(NamedUnder(p, dir)).c_str());
+  for (auto& p : problems) std::fprintf(err, "  %s\n", engine::Printable(NamedUnder(p, dir)).c_str());
   return false;
 }
 
