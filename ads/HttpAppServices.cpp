@@ -60,6 +60,12 @@ void HttpAppServices::CheckAndFixDependencies(std::function<void(DependencyStatu
   std::weak_ptr<bool> alive = alive_;
   deliveries_.After(script.latency.load(), [this, alive, status, done = std::move(done)] {
     if (alive.expired() || !done) return;
+#ifdef __EMSCRIPTEN__
+    // The browser build has one thread: the continuation runs here, on the frame, as it does
+    // in a deterministic run.
+    done(status);
+    return;
+#endif
     std::thread worker([done, status] { done(status); });
     // Deterministic runs wait for the continuation here, so everything it queues is stamped
     // with this frame; elsewhere it runs free and is joined at teardown.
@@ -107,7 +113,7 @@ bool HttpAppServices::SetDefaults(const ConfigDefaults& defaults, Done done, std
     return false;
   }
   json values = json::object();
-  for (auto& [key, value] : defaults) std::visit([&](auto& v) { values[key] = v; }, value);
+  for (auto& [key, value] : defaults) std::visit([&values, &k = key](auto& v) { values[k] = v; }, value);
   std::weak_ptr<bool> alive = alive_;
   deliveries_.After(script.latency.load(), [this, alive, f, values = std::move(values), done = std::move(done)] {
     if (alive.expired()) return;

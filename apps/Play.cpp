@@ -110,33 +110,6 @@ bool StartVideo(std::string* error) {
   return true;
 }
 
-// The back or close button of the topmost screen, when it is shown and nothing covers it:
-// among the active, interactable buttons named btn_Back or btn_Close whose centre the pointer
-// would hit, the one drawn last.
-engine::Button* TopmostBackButton(engine::World& world, std::vector<engine::GameObject*>& hits) {
-  engine::EventSystem* events = engine::EventSystem::current(world);
-  if (!events) return nullptr;
-  engine::Button* best = nullptr;
-  int bestOrder = 0;
-  for (engine::GameObject* go : world.AllObjects()) {
-    if (!go->activeInHierarchy() || (go->name != "btn_Back" && go->name != "btn_Close")) continue;
-    auto* button = go->GetComponent<engine::Button>();
-    engine::RectTransform* rt = go->rectTransform();
-    if (!button || !button->IsInteractable() || !rt) continue;
-    engine::Rect r = rt->worldRect();
-    events->RaycastAll({r.x + r.width / 2, r.y + r.height / 2}, hits);
-    if (hits.empty() || !hits.front()->transform()->IsChildOf(go->transform())) continue;
-    engine::Canvas* canvas = engine::Canvas::FindRootCanvas(go->transform());
-    int order = canvas ? canvas->sortingOrder : 0;
-    // Hierarchy order breaks ties: AllObjects lists later-drawn objects later.
-    if (!best || order >= bestOrder) {
-      best = button;
-      bestOrder = order;
-    }
-  }
-  return best;
-}
-
 // Milliseconds since the command started, for the start-up lines of the log.
 class Since {
  public:
@@ -163,14 +136,7 @@ void RunFrames(engine::World& world, platform::SdlWindow& window, platform::SdlA
     SDL_Event e;
     while (SDL_PollEvent(&e)) input.Handle(e, window, world, requests);
     if (requests.quit) break;
-    if (requests.back) {
-      // The back key presses the button as a finger would: down and up in one frame.
-      if (engine::Button* b = TopmostBackButton(world, hits)) {
-        engine::Rect r = b->rectTransform()->worldRect();
-        world.input().PointerDown({r.x + r.width / 2, r.y + r.height / 2});
-        world.input().PointerUp({r.x + r.width / 2, r.y + r.height / 2});
-      }
-    }
+    if (requests.back) PressBack(world, hits);
     if (audio) {
       audio->SetPaused(input.paused());
       if (std::string problem = audio->TakeProblem(); !problem.empty())

@@ -4,8 +4,13 @@
 #include <memory>
 
 #include "engine/DeviceProperties.h"
+#include "engine/GameObject.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "game/ContentCheck.h"
 
 namespace apps {
@@ -55,6 +60,39 @@ game::GameHostConfig Wire(const Backends& b, const std::string& scene, uint64_t 
 void ReportNotStarted(const char* command, const std::vector<std::string>& errors, FILE* err) {
   std::fprintf(err, "tapfield %s: the game did not start:\n", command);
   for (auto& e : errors) std::fprintf(err, "  %s\n", engine::Printable(e).c_str());
+}
+
+engine::Button* TopmostBackButton(engine::World& world, std::vector<engine::GameObject*>& hits) {
+  engine::EventSystem* events = engine::EventSystem::current(world);
+  if (!events) return nullptr;
+  engine::Button* best = nullptr;
+  int bestOrder = 0;
+  for (engine::GameObject* go : world.AllObjects()) {
+    if (!go->activeInHierarchy() || (go->name != "btn_Back" && go->name != "btn_Close")) continue;
+    auto* button = go->GetComponent<engine::Button>();
+    engine::RectTransform* rt = go->rectTransform();
+    if (!button || !button->IsInteractable() || !rt) continue;
+    engine::Rect r = rt->worldRect();
+    events->RaycastAll({r.x + r.width / 2, r.y + r.height / 2}, hits);
+    if (hits.empty() || !hits.front()->transform()->IsChildOf(go->transform())) continue;
+    engine::Canvas* canvas = engine::Canvas::FindRootCanvas(go->transform());
+    int order = canvas ? canvas->sortingOrder : 0;
+    // Hierarchy order breaks ties: AllObjects lists later-drawn objects later.
+    if (!best || order >= bestOrder) {
+      best = button;
+      bestOrder = order;
+    }
+  }
+  return best;
+}
+
+void PressBack(engine::World& world, std::vector<engine::GameObject*>& hits) {
+  // The back key presses the button as a finger would: down and up in one frame.
+  if (engine::Button* b = TopmostBackButton(world, hits)) {
+    engine::Rect r = b->rectTransform()->worldRect();
+    world.input().PointerDown({r.x + r.width / 2, r.y + r.height / 2});
+    world.input().PointerUp({r.x + r.width / 2, r.y + r.height / 2});
+  }
 }
 
 }  // namespace apps

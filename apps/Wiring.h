@@ -15,6 +15,9 @@
 
 namespace engine {
 class AudioBackend;
+class Button;
+class GameObject;
+class World;
 class DeviceProperties;
 class HttpClient;
 class PreferenceStore;
@@ -48,5 +51,13 @@ game::GameHostConfig Wire(const Backends& backends, const std::string& scene, ui
 
 // "tapfield COMMAND: the game did not start:" and the errors, on `err`.
 void ReportNotStarted(const char* command, const std::vector<std::string>& errors, FILE* err);
+
+// The back or close button of the topmost screen, when it is shown and nothing covers it:
+// among the active, interactable buttons named btn_Back or btn_Close whose centre the pointer
+// would hit, the one drawn last. `hits` is scratch space, kept by the caller so that no frame
+// allocates.
+engine::Button* TopmostBackButton(engine::World& world, std::vector<engine::GameObject*>& hits);
+// The phone's back key: presses that button, if there is one, as a finger would this frame.
+void PressBack(engine::World& world, std::vector<engine::GameObject*>& hits);
 
 }  // namespace apps

@@ -34,7 +34,8 @@ class DisplayList : public Renderer {
 
  private:
   enum Kind : int32_t { kSprite, kTriangles, kText, kClip, kNoClip };
-  // Every field is 4 or 8 bytes and the size is a multiple of 8: no padding, so bytes compare.
+  // Every field is 4 bytes or a pointer, and the size is a multiple of a pointer's (8 bytes here,
+  // 4 in WebAssembly): no padding, so bytes compare.
   struct Command {
     const Sprite* sprite;
     int32_t kind;
@@ -47,7 +48,7 @@ class DisplayList : public Renderer {
     uint32_t indexBegin, indexCount;
     uint32_t unused;
   };
-  static_assert(sizeof(Command) == 8 + 4 * 2 + 16 * 3 + 4 * 6, "Command has padding");
+  static_assert(sizeof(Command) == sizeof(const Sprite*) + 4 * 2 + 16 * 3 + 4 * 6, "Command has padding");
 
   int width_ = 0, height_ = 0;
   Color clear_{};

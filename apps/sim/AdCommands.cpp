@@ -15,8 +15,10 @@
 #include "ads/KAVInterstitialImage.h"
 #include "ads/KAVNativeAdManager.h"
 #include "ads/SimulatedAdNetwork.h"
+#include "apps/sim/Dump.h"
 #include "apps/sim/Simulator.h"
 #include "engine/GameObject.h"
+#include "engine/Reachability.h"
 #include "engine/World.h"
 #include "kav/KAVNumber.h"
 
@@ -30,6 +32,11 @@ using nlohmann::json;
 ads::SimulatedAdNetwork* Network(Simulator& sim) {
   if (!sim.running()) return nullptr;
   ads::AdServices::Of(sim.world());  // which joins the network to the world's services
+  return sim.world().services().Get<ads::SimulatedAdNetwork>();
+}
+ads::SimulatedAdNetwork* Network(const DumpSource& sim) {
+  if (!sim.running()) return nullptr;
+  ads::AdServices::Of(sim.world());
   return sim.world().services().Get<ads::SimulatedAdNetwork>();
 }
 
@@ -195,14 +202,15 @@ void WaitWhilePaused(Simulator& sim, double seconds) {
   sim.AddPausedTime(seconds);
 }
 
-json NetField(Simulator& sim) { return sim.reachability().reachable; }
+// The world's reachability: the simulator's scripted one, or the browser's.
+json NetField(const DumpSource& sim) { return !sim.running() || sim.world().reachability().IsReachable(); }
 
-json EmulatorField(Simulator& sim) {
+json EmulatorField(const DumpSource& sim) {
   AdAssignment* a = sim.Instance<AdAssignment>();
   return a && a->IsEmulator();
 }
 
-json RemoteField(Simulator& sim) {
+json RemoteField(const DumpSource& sim) {
   FirebaseInit* f = sim.Instance<FirebaseInit>();
   if (!f) return json::object();
   const ads::RemoteSettings& s = f->settings();
@@ -210,7 +218,7 @@ json RemoteField(Simulator& sim) {
           {"interRuntimeInterval", s.interRuntimeInterval}};
 }
 
-json AdsField(Simulator& sim) {
+json AdsField(const DumpSource& sim) {
   json d = json::object();
   AdAssignment* a = sim.Instance<AdAssignment>();
   KAVGoogleMobileAds* holder = sim.Instance<KAVGoogleMobileAds>();

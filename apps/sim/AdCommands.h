@@ -8,6 +8,8 @@
 
 namespace sim {
 
+class DumpSource;
+
 // The argument lines and help of `ads` and `remote`, built from the ad formats, the failures and
 // the backends' defaults (for the command table).
 const char* AdsHelp();
@@ -21,9 +23,9 @@ std::string ClockCommand(Simulator& sim, const Args& a);
 // `wait S` while the application is paused: no frames, the wall clock and real time move on.
 void WaitWhilePaused(Simulator& sim, double seconds);
 
-nlohmann::json NetField(Simulator& sim);
-nlohmann::json EmulatorField(Simulator& sim);
-nlohmann::json RemoteField(Simulator& sim);
-nlohmann::json AdsField(Simulator& sim);
+nlohmann::json NetField(const DumpSource& sim);
+nlohmann::json EmulatorField(const DumpSource& sim);
+nlohmann::json RemoteField(const DumpSource& sim);
+nlohmann::json AdsField(const DumpSource& sim);
 
 }  // namespace sim

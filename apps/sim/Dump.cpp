@@ -21,14 +21,17 @@
 #include "kav/KAVSoundManagement.h"
 
 namespace sim {
+
+DumpSource::DumpSource(Simulator& sim) : DumpSource(sim.running() ? &sim.world() : nullptr, sim.prefs(), sim.frames()) {}
+
 namespace {
 
 using nlohmann::json;
 
-ZPTDataConfig* Data(Simulator& sim) { return sim.Instance<ZPTDataConfig>(); }
-ZPTGameController* Controller(Simulator& sim) { return sim.Instance<ZPTGameController>(); }
+ZPTDataConfig* Data(const DumpSource& sim) { return sim.Instance<ZPTDataConfig>(); }
+ZPTGameController* Controller(const DumpSource& sim) { return sim.Instance<ZPTGameController>(); }
 
-json Sounds(Simulator& sim) {
+json Sounds(const DumpSource& sim) {
   json sounds = json::array();
   if (KAVSoundManagement* s = sim.Instance<KAVSoundManagement>())
     for (auto& row : s->sounds)
@@ -36,13 +39,13 @@ json Sounds(Simulator& sim) {
   return sounds;
 }
 
-json Prefs(Simulator& sim) {
+json Prefs(const DumpSource& sim) {
   json prefs = json::object();
   for (auto& e : sim.prefs().Entries()) std::visit([&](auto& v) { prefs[e.key] = v; }, e.value);
   return prefs;
 }
 
-json Pool(Simulator& sim) {
+json Pool(const DumpSource& sim) {
   int created = 0, parked = 0;
   for (engine::GameObject* go : sim.world().AllObjects())
     if (auto* item = go->GetComponent<KAVPoolingGameItem>()) {
@@ -52,7 +55,7 @@ json Pool(Simulator& sim) {
   return {{"created", created}, {"parked", parked}};
 }
 
-json Texts(Simulator& sim) {
+json Texts(const DumpSource& sim) {
   json texts = json::object();
   // Per path, the next "#n" to try: every smaller one is taken already, so each label costs one
   // or two probes however many share its path.
@@ -74,7 +77,7 @@ json Texts(Simulator& sim) {
 }
 
 // The reasons that hold the idle countdown off now, with their counts.
-json IdleHoldsField(Simulator& sim) {
+json IdleHoldsField(const DumpSource& sim) {
   json holds = json::object();
   if (auto* set = sim.world().services().Get<ads::IdleHolds>())
     for (const ads::IdleHolds::Entry& e : set->Entries())
@@ -84,7 +87,7 @@ json IdleHoldsField(Simulator& sim) {
 
 }  // namespace
 
-json ScreensField(Simulator& sim) {
+json ScreensField(const DumpSource& sim) {
   json screens = json::array();
   if (ZPTGameController* c = Controller(sim); c && c->window)
     for (auto& v : c->window->_history)
@@ -95,14 +98,14 @@ json ScreensField(Simulator& sim) {
 namespace {
 
 const DumpField kFields[] = {
-    {"t", "game seconds", [](Simulator& s) -> json { return std::round(s.world().time().time * 1000) / 1000; }},
-    {"frame", "", [](Simulator& s) -> json { return s.frames(); }},
-    {"score", "", [](Simulator& s) -> json { return Data(s) ? Data(s)->ZPTScore.Get() : 0.0; }},
-    {"spc", "", [](Simulator& s) -> json { return Data(s) ? Data(s)->ZPTSPC.Get() : 0; }},
-    {"sps", "", [](Simulator& s) -> json { return Data(s) ? Data(s)->ZPTSPS.Get() : 0; }},
-    {"xclaim", "multiplier", [](Simulator& s) -> json { return Controller(s) ? Controller(s)->XClaim() : 0; }},
-    {"speed", "the meter", [](Simulator& s) -> json { return Controller(s) ? std::round(Controller(s)->currentSpeed * 1e6) / 1e6 : 0.0; }},
-    {"skin", "selected index", [](Simulator& s) -> json { return Data(s) ? Data(s)->ZPTSelectedSkin.Get() : 0; }},
+    {"t", "game seconds", [](const DumpSource& s) -> json { return std::round(s.world().time().time * 1000) / 1000; }},
+    {"frame", "", [](const DumpSource& s) -> json { return s.frames(); }},
+    {"score", "", [](const DumpSource& s) -> json { return Data(s) ? Data(s)->ZPTScore.Get() : 0.0; }},
+    {"spc", "", [](const DumpSource& s) -> json { return Data(s) ? Data(s)->ZPTSPC.Get() : 0; }},
+    {"sps", "", [](const DumpSource& s) -> json { return Data(s) ? Data(s)->ZPTSPS.Get() : 0; }},
+    {"xclaim", "multiplier", [](const DumpSource& s) -> json { return Controller(s) ? Controller(s)->XClaim() : 0; }},
+    {"speed", "the meter", [](const DumpSource& s) -> json { return Controller(s) ? std::round(Controller(s)->currentSpeed * 1e6) / 1e6 : 0.0; }},
+    {"skin", "selected index", [](const DumpSource& s) -> json { return Data(s) ? Data(s)->ZPTSelectedSkin.Get() : 0; }},
     {"sounds", "names playing now", Sounds},
     {"prefs", "every stored key and value", Prefs},
     {"pool", "`created`: clones made so far, `parked`: objects on shelves", Pool},
@@ -111,15 +114,15 @@ const DumpField kFields[] = {
     {"countDownFreeTime",
      "the idle switch: on while nothing in `idleHolds` holds idle counting off; idle seconds then count once remote "
      "configuration is ready, with review mode off and no boost or idle sequence running",
-     [](Simulator& s) -> json { return Controller(s) && Controller(s)->CountDownFreeTime; }},
+     [](const DumpSource& s) -> json { return Controller(s) && Controller(s)->CountDownFreeTime; }},
     {"idleHolds",
      "what holds idle counting off now, reason to count: a screen over the HUD by its view name, "
      "`startUpInterlude`, `rewardedBoost`, `freeBoost`, `noNetwork`, `fullScreenAd`, `loadingOverlay`",
      IdleHoldsField},
-    {"freeTime", "idle seconds counted", [](Simulator& s) -> json { return Controller(s) ? std::round(Controller(s)->FreeTime() * 1e3) / 1e3 : 0.0; }},
-    {"isAutoClick", "the rewarded boost runs", [](Simulator& s) -> json { return Controller(s) && Controller(s)->isAutoClick; }},
+    {"freeTime", "idle seconds counted", [](const DumpSource& s) -> json { return Controller(s) ? std::round(Controller(s)->FreeTime() * 1e3) / 1e3 : 0.0; }},
+    {"isAutoClick", "the rewarded boost runs", [](const DumpSource& s) -> json { return Controller(s) && Controller(s)->isAutoClick; }},
     {"isAutoClick10Seconds", "the idle sequence or the free boost runs",
-     [](Simulator& s) -> json { return Controller(s) && Controller(s)->IsAutoClick10Seconds(); }},
+     [](const DumpSource& s) -> json { return Controller(s) && Controller(s)->IsAutoClick10Seconds(); }},
     {"net", "the network is reachable", NetField},
     {"emulator", "the emulator test of the ad layer", EmulatorField},
     {"remote", "remote configuration: `ready`, `review`, `adInterval`, `interRuntimeInterval`", RemoteField},
@@ -144,7 +147,7 @@ const DumpField kFields[] = {
 
 std::span<const DumpField> DumpFields() { return kFields; }
 
-json Dump(Simulator& sim) {
+json Dump(const DumpSource& sim) {
   json d = json::object();
   for (const DumpField& f : kFields) {
     json v = f.value(sim);

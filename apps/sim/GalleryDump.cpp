@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "apps/sim/Simulator.h"
+#include "apps/sim/Dump.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Graphic.h"
@@ -23,7 +23,7 @@ namespace {
 
 // The first component T on an object in the world's hierarchy (active or not), or null.
 template <class T>
-T* Find(Simulator& sim) {
+T* Find(const DumpSource& sim) {
   for (engine::GameObject* go : sim.world().AllObjects())
     if (T* t = go->GetComponent<T>()) return t;
   return nullptr;
@@ -41,22 +41,22 @@ const char* CellState(KAVDailyItem& cell) {
 
 }  // namespace
 
-json DiamondsField(Simulator& sim) {
+json DiamondsField(const DumpSource& sim) {
   KAVGameDataManager* m = sim.Instance<KAVGameDataManager>();
   return m ? json(m->DiamondLiveData.Get()) : json();
 }
 
-json HeartsField(Simulator& sim) {
+json HeartsField(const DumpSource& sim) {
   KAVGameDataManager* m = sim.Instance<KAVGameDataManager>();
   return m ? json(m->HeartLiveData.Get()) : json();
 }
 
-json LuckyField(Simulator& sim) {
+json LuckyField(const DumpSource& sim) {
   KAVGameDataManager* m = sim.Instance<KAVGameDataManager>();
   return m ? json(m->LuckyLiveData.Get()) : json();
 }
 
-json WheelField(Simulator& sim) {
+json WheelField(const DumpSource& sim) {
   KAVLuckyWheelManager* m = sim.Instance<KAVLuckyWheelManager>();
   if (!m) return json();
   json rotation;  // null until a wheel popup is made
@@ -68,7 +68,7 @@ json WheelField(Simulator& sim) {
   return {{"status", static_cast<int>(m->SpiningStatus.Get())}, {"countDown", m->countDown.Get()}, {"rotation", rotation}};
 }
 
-json DailyField(Simulator& sim) {
+json DailyField(const DumpSource& sim) {
   KAVDailyRewardManager* m = sim.Instance<KAVDailyRewardManager>();
   if (!m) return json();
   json cells = json::array();
@@ -78,7 +78,7 @@ json DailyField(Simulator& sim) {
   return {{"open", m->OpenGameCount()}, {"claimed", m->OpenGameCountDailyClaimed()}, {"cells", cells}};
 }
 
-json ToastField(Simulator& sim) {
+json ToastField(const DumpSource& sim) {
   KAVNotification* t = sim.Instance<KAVNotification>();
   if (!t) return json();
   int stage = Shown(t->Loading) ? 0 : Shown(t->Success) ? 1 : Shown(t->Fail) ? 2 : -1;
@@ -87,7 +87,7 @@ json ToastField(Simulator& sim) {
           {"message", t->messageText ? t->messageText->text : std::string()}};
 }
 
-json TabField(Simulator& sim) {
+json TabField(const DumpSource& sim) {
   KAVTabbarView* tabs = Find<KAVTabbarView>(sim);
   return tabs ? json(tabs->selectedIndex) : json();
 }

@@ -6,14 +6,14 @@
 
 namespace sim {
 
-class Simulator;
+class DumpSource;
 
-nlohmann::json DiamondsField(Simulator& sim);
-nlohmann::json HeartsField(Simulator& sim);
-nlohmann::json LuckyField(Simulator& sim);
-nlohmann::json WheelField(Simulator& sim);
-nlohmann::json DailyField(Simulator& sim);
-nlohmann::json ToastField(Simulator& sim);
-nlohmann::json TabField(Simulator& sim);
+nlohmann::json DiamondsField(const DumpSource& sim);
+nlohmann::json HeartsField(const DumpSource& sim);
+nlohmann::json LuckyField(const DumpSource& sim);
+nlohmann::json WheelField(const DumpSource& sim);
+nlohmann::json DailyField(const DumpSource& sim);
+nlohmann::json ToastField(const DumpSource& sim);
+nlohmann::json TabField(const DumpSource& sim);
 
 }  // namespace sim

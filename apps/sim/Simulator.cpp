@@ -23,7 +23,11 @@
 #include "game/GameHost.h"
 #include "game/ZPTDataConfig.h"
 #include "game/ZPTGameController.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/HttpClient.h"
+#else
 #include "platform/CurlHttpClient.h"
+#endif
 #include "platform/DevicePropertiesFile.h"
 #include "platform/SqlitePreferenceStore.h"
 
@@ -88,6 +92,9 @@ bool ParseStartTime(const std::string& s, engine::Clock::TimePoint& utc, int64_t
   std::time_t t = std::mktime(&copy);
   if (t == static_cast<std::time_t>(-1)) return false;
   std::time_t asUtc = timegm(&tm);
+  // A time_t of 32 bits (the browser build's C library) wraps past 2038 instead of failing.
+  std::tm back{};
+  if (!gmtime_r(&asUtc, &back) || back.tm_year != tm.tm_year || back.tm_yday != tm.tm_yday) return false;
   // Checked in seconds: a time point of a year past the clock's range would overflow.
   using namespace std::chrono;
   auto seconds = [](engine::Clock::TimePoint p) { return duration_cast<std::chrono::seconds>(p.time_since_epoch()).count(); };
@@ -281,7 +288,12 @@ Simulator::Simulator(const Options& options, const Streams& streams, SimLogSink&
   adConfig_.deterministic = true;
   adConfig_.remoteConfigUrl = options.remoteConfigUrl;
   device_.readable = false;
+#ifdef __EMSCRIPTEN__
+  // node has no libcurl: the remote configuration and the network loader read file:// URLs.
+  curl_ = std::make_unique<engine::FileHttpClient>();
+#else
   curl_ = std::make_unique<platform::CurlHttpClient>();
+#endif
   http_ = std::make_unique<SettledHttpClient>(*curl_);
 }
 

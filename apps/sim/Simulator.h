@@ -196,7 +196,7 @@ class Simulator {
   ads::SimulatedAdNetwork::Script networkScript_;
   ads::HttpAppServices::Script remoteScript_;
   engine::ScriptedDeviceProperties device_;
-  std::unique_ptr<platform::CurlHttpClient> curl_;
+  std::unique_ptr<engine::HttpClient> curl_;  // libcurl; in the node build, file:// only
   std::unique_ptr<engine::HttpClient> http_;  // curl_, each transfer settled in the poll that sees it
   double pausedRealTime_ = 0;
   bool deviceLoaded_ = false;

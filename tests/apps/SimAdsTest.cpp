@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
 #include "ads/LoopbackServer.h"
+#endif
 
 #include "apps/BinaryFixture.h"
 
@@ -53,6 +55,8 @@ TEST_F(SimAds, StartsOfflineGoesOnlineAndIsConfiguredByTheBundledDocument) {
   EXPECT_EQ(again.log, first);
 }
 
+// The node build has no loopback HTTP server.
+#ifndef __EMSCRIPTEN__
 TEST_F(SimAds, TakesTheRemoteDocumentFromAServerAndWaitsForIt) {
   LoopbackServer server;
   SimRun r = Sim("remote latency 0.5\nwait 4\ndump\n", "--remote-config " + server.Url("/config"));
@@ -63,6 +67,7 @@ TEST_F(SimAds, TakesTheRemoteDocumentFromAServerAndWaitsForIt) {
   EXPECT_EQ(r.dumps[0]["remote"]["review"], false);
   EXPECT_EQ(r.dumps[0]["remote"]["interRuntimeInterval"], 45);
 }
+#endif
 
 TEST_F(SimAds, ScriptedRemoteValuesAndFailures) {
   SimRun r = Sim("remote set bop_tapper_ad_interval 30\nremote set bop_tapper_is_review_mode \"nope\"\nwait 1\ndump\n");

@@ -147,7 +147,11 @@ TEST_F(ConnectionTest, DisconnectingDuringARaiseOfTheSameEvent) {
   c->ListenTo(s, s);  // c listens twice, once keyed by its source
   c->ListenTo(s);
   d->ListenTo(s);
-  a->onHear = [&] { w.DestroyImmediate(b->gameObject()); };
+  // b is gone after the first raise: the second one must not reach through the stale pointer.
+  Ref<Hearer> bAlive = b;
+  a->onHear = [&] {
+    if (bAlive) w.DestroyImmediate(bAlive->gameObject());
+  };
   c->onHear = [&] {
     c->StopListening(s);
     w.DestroyImmediate(d->gameObject());

@@ -164,7 +164,7 @@ TEST_F(InstancesTest, TwoWorldsKeepTheirOwnInstances) {
   world.RunFrame(1.0 / 60);
   other.RunFrame(1.0 / 60);
   EXPECT_TRUE(gateHere) << "a manager of another world is never replaced";
-  EXPECT_EQ(Gate::Instance(world), gateHere);
+  EXPECT_EQ(Gate::Instance(world), gateHere.get());
   EXPECT_EQ(Gate::Instance(other), gateThere);
 }
 

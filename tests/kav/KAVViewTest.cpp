@@ -373,8 +373,8 @@ TEST_F(KAVViewTest, OpeningFillsTheHostAndDrawsOnTop) {
   host->ShowSubView(a);
   EXPECT_EQ(host->transform()->GetChild(host->transform()->childCount() - 1), a->transform());
   EXPECT_LT(b->transform()->GetSiblingIndex(), a->transform()->GetSiblingIndex());
-  EXPECT_EQ(rt->offsetMin(), engine::Vec2(0, 0));
-  EXPECT_EQ(rt->offsetMax(), engine::Vec2(0, 0));
+  EXPECT_EQ(rt->offsetMin(), (engine::Vec2{0, 0}));
+  EXPECT_EQ(rt->offsetMax(), (engine::Vec2{0, 0}));
   EXPECT_EQ(a->transform()->localScale(), engine::Vec3::One());
   EXPECT_EQ(host->ShowSubView(static_cast<KAVView*>(nullptr)), nullptr);
   EXPECT_EQ(host->Push(nullptr), nullptr);

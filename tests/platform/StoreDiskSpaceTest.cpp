@@ -86,6 +86,9 @@ TEST(StoreDiskSpaceTest, AStoreOnAFullVolumeOfItsOwnFileLayerKeepsEverySet) {
 }
 
 TEST(StoreDiskSpaceTest, AStoreOnASmallTmpfsKeepsEverySet) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node cannot mount a tmpfs; the file-layer test covers the same";
+#else
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a 256 KiB tmpfs needs root; the file-layer test covers the same";
   TempDir dir;
   fs::path mountPoint = dir.path() / "volume";
@@ -98,6 +101,7 @@ TEST(StoreDiskSpaceTest, AStoreOnASmallTmpfsKeepsEverySet) {
     ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }  // before the temporary directory goes
   } unmount{mountPoint};
   PlayOnASmallDisk(mountPoint / "data");
+#endif
 }
 
 // A disk that is full for other reasons: the set that does not fit is reported with its key

@@ -1,7 +1,9 @@
 // The software renderer's pixels: letterboxing, triangles, fills, textures the right way up,
 // text placement by its anchor, clipping, and textures loaded once per file; and SDL's renderer
 // drawing the same text and images from the same decoder and rasterizer.
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,9 @@
 #include <string>
 
 #include "engine/Log.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/sdl/SdlRenderer.h"
+#endif
 #include "platform/soft/Image.h"
 #include "platform/soft/SoftOffscreen.h"
 
@@ -201,6 +205,8 @@ TEST_F(SoftRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   EXPECT_DOUBLE_EQ(shrunkWay, Share(*img, 0, 0, 400, 200, ink));
 }
 
+// The node build has no SDL.
+#ifndef __EMSCRIPTEN__
 // SDL's renderer (here its software one over an image) draws from the same decoded images and
 // glyph atlases: the same text lands on the same pixels, and textures show the right way up.
 TEST_F(SoftRendererTest, SdlsRendererDrawsTheSameTextAndImages) {
@@ -260,5 +266,6 @@ TEST_F(SoftRendererTest, SdlsRendererDrawsTheSameTextAndImages) {
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
 }
+#endif
 
 }  // namespace

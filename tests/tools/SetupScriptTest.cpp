@@ -123,7 +123,7 @@ TEST_F(SetupScriptTest, Arm64AddsTheArchitectureOnceAndInstallsItsPackagesWithou
   EXPECT_EQ(calls.find("dpkg"), std::string::npos) << calls;
 
   EXPECT_EQ(Run("30", "--arm"), 2);
-  EXPECT_EQ(err, "setup: unknown option '--arm' (known: --arm64)\n");
+  EXPECT_EQ(err, "setup: unknown option '--arm' (known: --arm64, --web)\n");
 }
 
 TEST_F(SetupScriptTest, GeneratesTheCommaLocaleOnceWhenItIsMissing) {
