@@ -47,7 +47,7 @@ bool DecodeVorbis(std::string_view bytes, AudioClip& clip, std::string* why) {
   stb_vorbis* v = nullptr;
   int error = 0;
   for (size_t size = kFirstArena; !v && size <= kLargestArena; size *= 4) {
-    arena = std::make_unique_for_overwrite<char[]>(size);
+    arena.reset(new char[size]);  // left unset: the decoder writes before it reads
     stb_vorbis_alloc alloc{arena.get(), static_cast<int>(size)};
     v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
                                &error, &alloc);

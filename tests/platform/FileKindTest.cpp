@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/FileKind.h"
-#include "platform/sdl/SdlRenderer.h"
+#include "platform/soft/Font.h"
 
 namespace {
 
