@@ -1,6 +1,7 @@
 # The two commands a developer needs: `make test` and `make play`. Both set up a fresh machine.
 # The browser build: `make web` puts the page in build/web, `make play-web` serves it on this
-# machine, `make test-web` runs its tests in node and in headless Chromium.
+# machine, `make test-web` runs its tests in node and in headless Chromium, `make bench-web`
+# prints its figures.
 .PHONY: setup setup-arm64 setup-web web play-web test-web bench-web build build-asan build-tsan build-arm64 test test-release test-asan test-tsan test-arm64 play bench clean
 
 setup:
@@ -64,8 +65,14 @@ web: setup-web
 play-web: web
 	node tests/web/serve.js build/web $${PORT:-8080}
 
-test-web: web
+# The C++ suite under node, the cross-check against the desktop build, then the page end to end.
+test-web: web build
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web
+	ctest --test-dir build/wasm -L web -j8 --output-on-failure
+	tests/web/same-results.sh build/release build/wasm
 	node --test --test-concurrency=1 tests/web/
 
 bench-web: web
-	node bench/web/bench.js build/web
+	cmake --build --preset release --target web_same_frame
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web --target web_same_frame
+	node bench/web/bench.js build/web build/wasm build/release

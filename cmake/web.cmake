@@ -11,6 +11,10 @@ add_compile_options(-fexceptions -include ${PROJECT_SOURCE_DIR}/engine/Compat.h)
 # that only some configurations use; g++ has neither warning.
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unused-private-field)
 add_link_options(-fexceptions)
+# 128-bit SIMD for the pixel loops, the frame's largest cost (see docs/web.md). Browsers from
+# 2021 on (Chrome 91, Firefox 89, Safari 16.4) have it.
+add_compile_options(-msimd128)
+add_link_options(-msimd128)
 
 # Only the header folders the sources name: the whole of /usr/include would shadow emscripten's
 # own C library headers.

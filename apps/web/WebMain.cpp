@@ -16,9 +16,12 @@
 #include "apps/Wiring.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "apps/sim/Dump.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/ui/Button.h"
 #include "game/GameHost.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/web/BrowserReachability.h"
@@ -202,6 +205,25 @@ EMSCRIPTEN_KEEPALIVE const char* tapfield_frame_stats() {
   if (!page) return "null";
   page->dump = page->stats.Json();
   return page->dump.c_str();
+}
+
+// window.tapfield.buttonAt(name): the centre of the first active, interactable button of that
+// name in CSS pixels from the canvas's top-left corner, as [x, y], or null; for tests to tap it.
+EMSCRIPTEN_KEEPALIVE const char* tapfield_button_at(const char* name) {
+  if (!page || !page->host) return "null";
+  for (engine::GameObject* go : page->host->world().AllObjects()) {
+    if (!go->activeInHierarchy() || go->name != name) continue;
+    auto* button = go->GetComponent<engine::Button>();
+    engine::RectTransform* rt = go->rectTransform();
+    if (!button || !button->IsInteractable() || !rt) continue;
+    const engine::Rect r = rt->worldRect();
+    const engine::Vec2 at = page->canvas->ScreenToPage({r.x + r.width / 2, r.y + r.height / 2});
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%.2f,%.2f]", at.x, at.y);
+    page->dump = buf;
+    return page->dump.c_str();
+  }
+  return "null";
 }
 
 // The page is being closed: the store's last writes go to IndexedDB now.

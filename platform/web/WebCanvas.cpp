@@ -100,4 +100,8 @@ engine::Vec2 WebCanvas::PageToScreen(float x, float y) const {
   return {static_cast<float>(x / cssW_ * width_), static_cast<float>((1 - y / cssH_) * height_)};
 }
 
+engine::Vec2 WebCanvas::ScreenToPage(engine::Vec2 p) const {
+  return {static_cast<float>(p.x / width_ * cssW_), static_cast<float>((1 - p.y / height_) * cssH_)};
+}
+
 }  // namespace platform::web

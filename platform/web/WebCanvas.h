@@ -46,6 +46,8 @@ class WebCanvas {
   // A point in CSS pixels from the canvas's top-left corner to the world's screen pixels
   // (origin bottom-left).
   engine::Vec2 PageToScreen(float x, float y) const;
+  // The other way: screen pixels to CSS pixels from the canvas's top-left corner.
+  engine::Vec2 ScreenToPage(engine::Vec2 p) const;
 
   int width() const { return width_; }
   int height() const { return height_; }

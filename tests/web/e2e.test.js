@@ -1,13 +1,15 @@
 // The browser build end to end, in headless Chromium on a phone's viewport against a loopback
 // static server: start, loading screen and interlude, taps that score up to the x4 multiplier,
-// progress kept across a reload and a killed browser, the remote configuration, a store the
-// browser refuses, and no error on the page.
+// progress kept across a reload and a killed browser, the remote configuration and a failed
+// download of it, a screen opened from a HUD button and closed, a store the browser refuses,
+// and no error on the page.
 //   node --test tests/web/   (make test-web builds the page first; TAPFIELD_WEB_DIR names another)
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("fs");
 const path = require("path");
+const { execFileSync } = require("child_process");
 const { serve } = require("./serve");
 const { launch, PHONE } = require("./browser");
 
@@ -15,9 +17,18 @@ const DIR = process.env.TAPFIELD_WEB_DIR || path.join(__dirname, "../../build/we
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let server, base;
 
+// Requests of the remote configuration fail while this is set (the server answers 503).
+let remoteDown = false;
+
 before(async () => {
   assert.ok(fs.existsSync(path.join(DIR, "index.html")), `${DIR} has no index.html: run make web`);
-  server = await serve(DIR);
+  server = await serve(DIR, 0, {
+    hook: (name, res) => {
+      if (!remoteDown || name !== "/RemoteConfig.json") return false;
+      res.writeHead(503, { "Content-Type": "text/plain" }).end("down for the test");
+      return true;
+    },
+  });
   base = `http://127.0.0.1:${server.address().port}/`;
 });
 after(() => server && server.close());
@@ -31,6 +42,8 @@ async function open(browser, { before: prepare } = {}) {
     if (m.type() === "error" || /\bERROR\b/.test(m.text())) problems.push("console: " + m.text());
   });
   page.on("requestfailed", (r) => problems.push("request failed: " + r.url()));
+  page.warnings = [];
+  page.on("console", (m) => { if (m.type() === "warning" || /\bWARN\b/.test(m.text())) page.warnings.push(m.text()); });
   await page.setViewport(PHONE);
   if (prepare) await prepare(page);
   await page.goto(base);
@@ -164,6 +177,78 @@ test("after the first visit the game starts offline", { timeout: 120000 }, async
     await page.waitForFunction(() => window.tapfield && window.tapfield.firstFrameAt, { timeout: 60000 });
     const d = await dump(page);
     assert.equal(d.net, false, "the game sees the network gone");
+  } finally {
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+// The desktop's remote settings after a failed download: tapfield sim (the browser build's, under
+// node, which the cross-check holds to the desktop's bytes) with a document that cannot be read.
+function desktopFallback() {
+  const tapfield = path.join(__dirname, "../../build/wasm/apps/web/tapfield.js");
+  const data = fs.mkdtempSync(path.join(require("os").tmpdir(), "tapfield-e2e-"));
+  try {
+    const out = execFileSync("node", [tapfield, "sim", "--data-dir", data, "--remote-config", "file:///nonexistent/RemoteConfig.json", "-"],
+                             { input: "wait 8\ndump\n", encoding: "utf8", stdio: ["pipe", "pipe", "ignore"] });
+    const d = JSON.parse(out.trim().split("\n").pop());
+    return { remote: d.remote, adInterval: d.ads.adInterval };
+  } finally {
+    fs.rmSync(data, { recursive: true, force: true });
+  }
+}
+
+test("a failed download of the remote configuration falls back as on the desktop", { timeout: 120000 }, async () => {
+  const expected = desktopFallback();
+  const { browser, profile } = await launch();
+  remoteDown = true;
+  try {
+    const { page, problems } = await open(browser);
+    const d = await until(page, "the remote configuration settles", (x) => x.remote.ready !== undefined && x.t > 8, 20000);
+    assert.deepEqual({ remote: d.remote, adInterval: d.ads.adInterval }, expected);
+    assert.ok(page.warnings.some((w) => /Remote Config fetch failed/.test(w)), `a warning says the fetch failed: ${page.warnings}`);
+    await toPlay(page);
+    assert.ok((await tapToX4(page)).score > 0, "the game plays on");
+    // The browser reports the failed request itself; nothing else went wrong.
+    assert.deepEqual(problems.filter((p) => !/status of 503/.test(p)), [], "no other errors on the page");
+  } finally {
+    remoteDown = false;
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test("a screen opened from a HUD button closes again", { timeout: 120000 }, async () => {
+  const { browser, profile } = await launch();
+  try {
+    const { page, problems } = await open(browser);
+    await toPlay(page);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { x: r.left, y: r.top };
+    });
+    const tapButton = async (name) => {
+      const at = await page.evaluate((n) => window.tapfield.buttonAt(n), name);
+      assert.ok(at, `${name} is on the screen`);
+      await page.touchscreen.tap(box.x + at[0], box.y + at[1]);
+    };
+    await tapButton("btn_Setting");
+    const opened = await until(page, "the settings screen opens over the HUD", (d) => d.screens.length > 1, 10000);
+    const screen = opened.screens[opened.screens.length - 1];
+    // Its close button, as a finger would press it (once its opening animation lets it).
+    const end = Date.now() + 10000;
+    for (;;) {
+      const at = await page.evaluate(() => window.tapfield.buttonAt("btn_Close") || window.tapfield.buttonAt("btn_Back"));
+      if (at) {
+        await page.touchscreen.tap(box.x + at[0], box.y + at[1]);
+        await sleep(300);
+        if (!(await dump(page)).screens.includes(screen)) break;
+      }
+      assert.ok(Date.now() < end, `${screen} closed by its close button within 10 s`);
+      await sleep(200);
+    }
+    assert.deepEqual((await dump(page)).screens, ["ZPTInGameView"]);
+    assert.deepEqual(problems, [], "no errors on the page");
   } finally {
     await browser.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });

@@ -1,10 +1,13 @@
 // A static file server on the loopback address for a folder (the browser build's build/web):
-// what any static web host does, no more. Used by make play-web and the end-to-end tests.
+// what any static web host does, no more (gzip for a browser that accepts it, as GitHub Pages,
+// Netlify, Cloudflare or nginx with gzip_types do). Used by make play-web, the end-to-end tests
+// and the benchmark.
 //   node tests/web/serve.js DIR [PORT]   (PORT 0 or absent: any free port; the address is printed)
 "use strict";
 const http = require("http");
 const fs = require("fs");
 const path = require("path");
+const zlib = require("zlib");
 
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
@@ -12,11 +15,16 @@ const TYPES = {
   ".data": "application/octet-stream",
 };
 
+// What is worth compressing (PNGs inside index.data gain little, its JSON and sounds much).
+const COMPRESSIBLE = new Set([".html", ".js", ".wasm", ".json", ".webmanifest", ".data"]);
+
 // Serves `root` on 127.0.0.1:`port`; resolves with the server once it listens.
-// `hook(name, res)` may answer a request itself (returning true), for tests of failures.
-function serve(root, port = 0, { log = false, hook = null } = {}) {
+// `hook(name, res)` may answer a request itself (returning true), for tests of failures;
+// `compress: false` serves every file as it is.
+function serve(root, port = 0, { log = false, hook = null, compress = true } = {}) {
   root = path.resolve(root);
   const counts = new Map();
+  const gzipped = new Map();  // file -> {mtime, body}
   const server = http.createServer((req, res) => {
     let name;
     try {
@@ -40,11 +48,17 @@ function serve(root, port = 0, { log = false, hook = null } = {}) {
         if (log) console.log("404 " + name);
         return;
       }
-      res.writeHead(200, {
-        "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-        "Content-Length": st.size,
-        "Cache-Control": "no-cache",
-      });
+      const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" };
+      if (compress && COMPRESSIBLE.has(path.extname(file)) && /\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+        let z = gzipped.get(file);
+        if (!z || z.mtime !== st.mtimeMs) {
+          z = { mtime: st.mtimeMs, body: zlib.gzipSync(fs.readFileSync(file), { level: 9 }) };
+          gzipped.set(file, z);
+        }
+        res.writeHead(200, { ...headers, "Content-Encoding": "gzip", "Content-Length": z.body.length, Vary: "Accept-Encoding" });
+        return res.end(req.method === "HEAD" ? undefined : z.body);
+      }
+      res.writeHead(200, { ...headers, "Content-Length": st.size });
       if (req.method === "HEAD") return res.end();
       fs.createReadStream(file).pipe(res);
     });

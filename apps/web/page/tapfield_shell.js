@@ -131,6 +131,11 @@ var Module = typeof Module !== "undefined" ? Module : {};
     firstFrameAt: null,
     dump: function () { return Module._tapfield_dump ? JSON.parse(UTF8ToString(Module._tapfield_dump())) : null; },
     frameStats: function () { return Module._tapfield_frame_stats ? JSON.parse(UTF8ToString(Module._tapfield_frame_stats())) : null; },
+    buttonAt: function (name) {
+      if (!Module._tapfield_button_at) return null;
+      var ptr = allocateUTF8(name);
+      try { return JSON.parse(UTF8ToString(Module._tapfield_button_at(ptr))); } finally { _free(ptr); }
+    },
     notice: function () { var n = $("notice"); return n.style.display === "block" ? n.textContent : ""; },
   };
 })();
