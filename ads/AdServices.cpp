@@ -2,7 +2,6 @@
 #include "ads/AdServices.h"
 
 #include "ads/Deliveries.h"
-#include "ads/HttpAppServices.h"
 #include "engine/DeviceProperties.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
@@ -33,9 +32,9 @@ AdServices::AdServices(engine::World& world) : world_(world) {
     network_ = config.network;
     mediation_ = config.mediation;
   } else {
-    ownedNetwork_ = std::make_unique<SimulatedAdNetwork>(*deliveries_);
-    if (const SimulatedAdNetwork::Script* script = world.services().Get<SimulatedAdNetwork::Script>())
-      ownedNetwork_->script = *script;
+    SimulatedAdNetwork::Script& script = config.networkScript ? *config.networkScript : defaultNetworkScript_;
+    ownedNetwork_ = std::make_unique<SimulatedAdNetwork>(*deliveries_, script);
+    world.services().Set<SimulatedAdNetwork>(ownedNetwork_.get());
     // A real SDK hears the OS; the simulated one hears the world the OS's events went to. The
     // world's event goes before these services do, so the handler is never left behind.
     world.applicationPauseChanged += engine::Bind(ownedNetwork_.get(), &SimulatedAdNetwork::OnApplicationPause);
@@ -46,11 +45,9 @@ AdServices::AdServices(engine::World& world) : world_(world) {
     appServices_ = config.appServices;
   } else {
     std::string url = config.remoteConfigUrl.empty() ? settings_.remoteConfigUrl : config.remoteConfigUrl;
-    ownedRemote_ = std::make_unique<HttpAppServices>(*deliveries_, *http, url);
-    ownedRemote_->latency.store(config.remoteLatency);
-    ownedRemote_->timeoutSeconds = config.remoteTimeout;
-    ownedRemote_->fail.store(static_cast<HttpAppServices::Fail>(config.remoteFail));
-    ownedRemote_->overrides = config.remoteOverrides;
+    HttpAppServices::Script& script = config.remoteScript ? *config.remoteScript : defaultRemoteScript_;
+    ownedRemote_ = std::make_unique<HttpAppServices>(*deliveries_, *http, url, script);
+    world.services().Set<HttpAppServices>(ownedRemote_.get());
     appServices_ = ownedRemote_.get();
   }
 }

@@ -111,11 +111,9 @@ HouseAds::Strip HouseAds::MakeStrip(const char* name, float height, float y, flo
 }
 
 void HouseAds::Awake() {
-  if (SimulatedAdNetwork* network = AdServices::Of(world()).simulated()) {
-    if (!network->script.icon) network->script.icon = icon;
-    if (!network->script.adChoices) network->script.adChoices = adChoices;
-    if (network->script.creatives.empty()) network->script.creatives = creatives;
-  }
+  AdServices::Of(world());  // which joins the simulated network to the world's services, when it runs
+  network_ = world().services().Get<SimulatedAdNetwork>();
+  if (network_ && !network_->houseArt()) network_->SetHouseArt(&art);
   engine::GameObject* root = gameObject();
   // Adaptive banner: the full width, about 15% of it high, anchored at the bottom; the whole
   // strip is the ad's button. The collapsible banner sits right above it, taller.
@@ -187,12 +185,12 @@ void HouseAds::Awake() {
 }
 
 const HouseCreative* HouseAds::Next(int& counter) const {
-  if (creatives.empty()) return nullptr;
-  return &creatives[static_cast<size_t>(counter++) % creatives.size()];
+  if (art.creatives.empty()) return nullptr;
+  return &art.creatives[static_cast<size_t>(counter++) % art.creatives.size()];
 }
 
 void HouseAds::Fill(Strip& s, const HouseCreative* app) {
-  s.icon->sprite = app ? app->icon : icon;
+  s.icon->sprite = app ? app->icon : art.icon;
   s.icon->SetEnabled(s.icon->sprite != nullptr);
   s.name->SetText(app ? std::string_view(app->name) : "Tapfield Pro");
   s.pitch->SetText(app ? std::string_view(app->pitch) : "Tap faster, score more");
@@ -204,7 +202,7 @@ void HouseAds::ShowCreative(const HouseCreative* app) {
   app_ = app;
   picture_->sprite = app ? app->picture : nullptr;
   picture_->color = app && app->picture ? kWhite : kShade;
-  appIcon_->sprite = app ? app->icon : icon;
+  appIcon_->sprite = app ? app->icon : art.icon;
   appIcon_->SetEnabled(appIcon_->sprite != nullptr);
   appName_->SetText(app ? std::string_view(app->name) : "Tapfield");
   appPitch_->SetText(app ? std::string_view(app->pitch) : "House ad");
@@ -212,28 +210,30 @@ void HouseAds::ShowCreative(const HouseCreative* app) {
   ctaLabel_->SetText(app ? std::string_view(app->callToAction) : "Learn more");
 }
 
+void HouseAds::OnDestroy() {
+  if (network_ && network_->houseArt() == &art) network_->SetHouseArt(nullptr);
+}
+
 void HouseAds::Toast(const std::string& text) {
-  SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
-  if (!network) return;
+  if (!network_) return;
   toastLabel_->SetText(text);
-  toastUntil_ = network->Now() + kToastSeconds;
+  toastUntil_ = network_->Now() + kToastSeconds;
   toastFade_->alpha = 1;
   toast_->SetActive(true);
   toast_->transform()->SetAsLastSibling();
 }
 
 void HouseAds::Update() {
-  SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
   if (toast_->activeSelf()) {
     // Real time, as the ads': the toast also fades while the game's time is scaled.
-    const double left = network ? toastUntil_ - network->Now() : 0;
+    const double left = network_ ? toastUntil_ - network_->Now() : 0;
     if (left <= 0)
       toast_->SetActive(false);
     else
       toastFade_->alpha = static_cast<float>(std::min(1.0, left / 0.3));
   }
   for (Strip* s : {&banner_, &collapse_}) {
-    const bool shown = network && network->BannerShown(s == &banner_ ? AdFormat::Banner : AdFormat::Collapse);
+    const bool shown = network_ && network_->BannerShown(s == &banner_ ? AdFormat::Banner : AdFormat::Collapse);
     if (s->root->activeSelf() == shown) continue;
     if (shown) {
       const HouseCreative* app = Next(s->shown);
@@ -245,7 +245,7 @@ void HouseAds::Update() {
 
   AdFormat format = AdFormat::Interstitial;
   double opened = 0;
-  const bool open = network && network->TopFullScreen(&format, &opened);
+  const bool open = network_ && network_->TopFullScreen(&format, &opened);
   if (fullScreen_->activeSelf() != open) {
     if (open) ShowCreative(Next(fullScreens_));
     fullScreen_->SetActive(open);
@@ -254,7 +254,7 @@ void HouseAds::Update() {
   if (!open) return;
   // Drawn over whatever opened since: the game's own screens are children of other canvases.
   rewarded_ = format == AdFormat::Rewarded;
-  const double elapsed = network->Now() - opened;
+  const double elapsed = network_->Now() - opened;
   // Content sets the lengths; anything but a sane number of seconds reads as no wait at all.
   float length = rewarded_ ? rewardedSeconds : interstitialSeconds;
   if (!std::isfinite(length) || length < 0) length = 0;
@@ -281,22 +281,19 @@ void HouseAds::Update() {
 }
 
 void HouseAds::OnClose() {
-  SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
-  if (!network) return;
+  if (!network_) return;
   const bool earned = !rewarded_ || watched_;
-  network->CloseFullScreen(earned);
+  network_->CloseFullScreen(earned);
   if (!earned) Toast("Video skipped: no reward");
 }
 
 void HouseAds::OnBannerClick() {
-  SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
-  if (network && network->ClickBanner())
+  if (network_ && network_->ClickBanner())
     Toast("Ad clicked: the store would open " + (bannerApp_ ? bannerApp_->name : std::string("Tapfield Pro")));
 }
 
 void HouseAds::OnCallToAction() {
-  SimulatedAdNetwork* network = AdServices::Of(world()).simulated();
-  if (network && network->ClickFullScreen())
+  if (network_ && network_->ClickFullScreen())
     Toast("Ad clicked: the store would open " + (app_ ? app_->name : std::string("Tapfield")));
 }
 

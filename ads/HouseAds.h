@@ -6,8 +6,8 @@
 // to its end; closing it earlier skips it. Every ad carries an "Ad" badge. A tap on a banner or
 // on a call to action records a click with the network and says so in a short toast, as does a
 // skip that loses the reward. The apps take turns, ad by ad. With a real ad SDK (no simulated
-// network) this draws nothing: the SDK draws its own ads. The house native ads get their apps,
-// icons and AdChoices mark from here unless the network's script names others.
+// network among the world's services) this draws nothing: the SDK draws its own ads. The house
+// native ads read their apps, icons and AdChoices mark from here.
 #pragma once
 
 #include <string>
@@ -25,18 +25,17 @@ class Text;
 
 namespace ads {
 
+class SimulatedAdNetwork;
+
 class HouseAds : public engine::Component {
   ENGINE_COMPONENT(HouseAds, engine::Component)
 
  public:
   float interstitialSeconds = 5;  // until the close button of an interstitial or app-open ad shows
   float rewardedSeconds = 10;     // a rewarded video's length; closing earlier skips it
-  // The house native ads' artwork when an app has none: the advertiser's icon, and the AdChoices
-  // mark (assets).
-  const engine::Sprite* icon = nullptr;
-  const engine::Sprite* adChoices = nullptr;
-  // The apps advertised, in turn; without any, a plain dark creative.
-  std::vector<HouseCreative> creatives;
+  // The advertiser's icon when an app has none and the AdChoices mark (assets), and the apps
+  // advertised, in turn (without any, a plain dark creative).
+  HouseArt art;
   // The game's rounded button art (Close, Skip, calls to action) and the chip the "Ad" badge is
   // written on (assets; without them, plain rectangles).
   const engine::Sprite* button = nullptr;
@@ -44,12 +43,13 @@ class HouseAds : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override {
     v("interstitialSeconds", interstitialSeconds);
     v("rewardedSeconds", rewardedSeconds);
-    v("icon", icon);
-    v("adChoices", adChoices);
-    v("creatives", creatives);
+    v("icon", art.icon);
+    v("adChoices", art.adChoices);
+    v("creatives", art.creatives);
     v("button", button);
     v("badge", badge);
   }
@@ -82,6 +82,7 @@ class HouseAds : public engine::Component {
   void OnBannerClick();
   void OnCallToAction();
 
+  SimulatedAdNetwork* network_ = nullptr;  // the network whose ads this draws; null with a real SDK
   Strip banner_, collapse_;
   const HouseCreative* bannerApp_ = nullptr;
   engine::GameObject* fullScreen_ = nullptr;

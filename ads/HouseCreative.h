@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Reflect.h"
 
@@ -26,6 +27,14 @@ struct HouseCreative {
     v("picture", picture);
     v("accent", accent);
   }
+};
+
+// The house ads' artwork, as content sets it on the HouseAds component: the native ads of the
+// simulated network read it from there.
+struct HouseArt {
+  const engine::Sprite* icon = nullptr;       // the advertiser's icon when an app has none
+  const engine::Sprite* adChoices = nullptr;  // the AdChoices mark
+  std::vector<HouseCreative> creatives;       // the apps advertised, in turn
 };
 
 }  // namespace ads

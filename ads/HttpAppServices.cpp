@@ -36,8 +36,8 @@ std::string Shown(const json& v) {
 }
 }  // namespace
 
-HttpAppServices::HttpAppServices(Deliveries& deliveries, engine::HttpClient& http, std::string u)
-    : url(std::move(u)), deliveries_(deliveries), http_(http), alive_(std::make_shared<bool>(true)) {}
+HttpAppServices::HttpAppServices(Deliveries& deliveries, engine::HttpClient& http, std::string u, Script& s)
+    : script(s), url(std::move(u)), deliveries_(deliveries), http_(http), alive_(std::make_shared<bool>(true)) {}
 
 HttpAppServices::~HttpAppServices() {
   WaitForWorkers();
@@ -55,9 +55,10 @@ void HttpAppServices::WaitForWorkers() {
 }
 
 void HttpAppServices::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
-  DependencyStatus status = fail.load() == Fail::Deps ? DependencyStatus::UnavailableMissing : DependencyStatus::Available;
+  DependencyStatus status =
+      script.fail.load() == Fail::Deps ? DependencyStatus::UnavailableMissing : DependencyStatus::Available;
   std::weak_ptr<bool> alive = alive_;
-  deliveries_.After(latency.load(), [this, alive, status, done = std::move(done)] {
+  deliveries_.After(script.latency.load(), [this, alive, status, done = std::move(done)] {
     if (alive.expired() || !done) return;
 #ifdef __EMSCRIPTEN__
     // The browser build has one thread: the continuation runs here, on the frame, as it does
@@ -78,7 +79,7 @@ void HttpAppServices::CheckAndFixDependencies(std::function<void(DependencyStatu
 }
 
 bool HttpAppServices::DefaultAppExists(bool& exists, std::string* error) {
-  Fail f = fail.load();
+  Fail f = script.fail.load();
   if (f == Fail::AppError) {
     if (error) *error = "the app options could not be read (google-services configuration missing)";
     return false;
@@ -88,7 +89,7 @@ bool HttpAppServices::DefaultAppExists(bool& exists, std::string* error) {
 }
 
 bool HttpAppServices::SetAnalyticsCollectionEnabled(bool enabled, std::string* error) {
-  if (fail.load() == Fail::Collections) {
+  if (script.fail.load() == Fail::Collections) {
     if (error) *error = "analytics is not available on this device";
     return false;
   }
@@ -97,7 +98,7 @@ bool HttpAppServices::SetAnalyticsCollectionEnabled(bool enabled, std::string* e
 }
 
 bool HttpAppServices::SetCrashCollection(bool, bool enabled, std::string* error) {
-  if (fail.load() == Fail::Collections) {
+  if (script.fail.load() == Fail::Collections) {
     if (error) *error = "crash collection is not available on this device";
     return false;
   }
@@ -106,7 +107,7 @@ bool HttpAppServices::SetCrashCollection(bool, bool enabled, std::string* error)
 }
 
 bool HttpAppServices::SetDefaults(const ConfigDefaults& defaults, Done done, std::string* error) {
-  Fail f = fail.load();
+  Fail f = script.fail.load();
   if (f == Fail::DefaultsStart) {
     if (error) *error = "the remote-configuration instance is not ready";
     return false;
@@ -114,7 +115,7 @@ bool HttpAppServices::SetDefaults(const ConfigDefaults& defaults, Done done, std
   json values = json::object();
   for (auto& [key, value] : defaults) std::visit([&values, &k = key](auto& v) { values[k] = v; }, value);
   std::weak_ptr<bool> alive = alive_;
-  deliveries_.After(latency.load(), [this, alive, f, values = std::move(values), done = std::move(done)] {
+  deliveries_.After(script.latency.load(), [this, alive, f, values = std::move(values), done = std::move(done)] {
     if (alive.expired()) return;
     if (f == Fail::Defaults) {
       if (done) done(Faulted("the defaults could not be stored"));
@@ -145,13 +146,13 @@ bool HttpAppServices::ParseDocument(const std::string& body, const std::string& 
 }
 
 bool HttpAppServices::Fetch(double cacheExpirationSeconds, Done done, std::string* error) {
-  Fail f = fail.load();
+  Fail f = script.fail.load();
   if (f == Fail::FetchStart) {
     if (error) *error = "a fetch is already in progress";
     return false;
   }
   std::weak_ptr<bool> alive = alive_;
-  const double delay = latency.load();
+  const double delay = script.latency.load();
   if (!fetched_.is_null() && lastFetch_ >= 0 && deliveries_.Now() - lastFetch_ < cacheExpirationSeconds) {
     deliveries_.After(delay, [alive, done = std::move(done)] {
       if (!alive.expired() && done) done({});
@@ -171,8 +172,8 @@ bool HttpAppServices::Fetch(double cacheExpirationSeconds, Done done, std::strin
   auto state = std::make_shared<State>();
   engine::HttpRequest request;
   request.url = url;
-  request.totalTimeoutSeconds = timeoutSeconds;
-  request.connectTimeoutSeconds = std::min(5.0, timeoutSeconds);
+  request.totalTimeoutSeconds = script.timeoutSeconds;
+  request.connectTimeoutSeconds = std::min(5.0, script.timeoutSeconds);
   ++fetches_;
   http_.Get(request, [state](const engine::HttpResponse& r) {
     state->response = r;
@@ -193,7 +194,7 @@ bool HttpAppServices::Fetch(double cacheExpirationSeconds, Done done, std::strin
           if (done) done(Faulted(why));
           return;
         }
-        for (auto& [key, value] : overrides.items()) doc[key] = value;
+        for (auto& [key, value] : script.overrides.items()) doc[key] = value;
         fetched_ = std::move(doc);
         lastFetch_ = deliveries_.Now();
         if (done) done({});
@@ -203,9 +204,9 @@ bool HttpAppServices::Fetch(double cacheExpirationSeconds, Done done, std::strin
 }
 
 bool HttpAppServices::Activate(Done done, std::string*) {
-  Fail f = fail.load();
+  Fail f = script.fail.load();
   std::weak_ptr<bool> alive = alive_;
-  deliveries_.After(latency.load(), [this, alive, f, done = std::move(done)] {
+  deliveries_.After(script.latency.load(), [this, alive, f, done = std::move(done)] {
     if (alive.expired()) return;
     if (f == Fail::Activate) {
       if (done) done(Faulted("the fetched values could not be activated"));

@@ -27,8 +27,42 @@ class HttpAppServices : public AppServices {
  public:
   // Where a scripted failure strikes. "...Start" makes starting the operation fail at once.
   enum class Fail : int { None, Deps, App, AppError, Collections, DefaultsStart, Defaults, FetchStart, Fetch, Activate };
+  // Every failure by its name, in the order a script lists them; `scripted`: one the simulator's
+  // script may name (the others are for tests of a single step).
+  struct FailName {
+    Fail fail;
+    const char* name;
+    bool scripted;
+  };
+  static constexpr FailName kFailNames[] = {
+      {Fail::Deps, "deps", true},
+      {Fail::App, "app", true},
+      {Fail::AppError, "app-error", false},
+      {Fail::Collections, "collections", false},
+      {Fail::DefaultsStart, "defaults-start", false},
+      {Fail::Defaults, "defaults", true},
+      {Fail::FetchStart, "fetch-start", false},
+      {Fail::Fetch, "fetch", true},
+      {Fail::Activate, "activate", true},
+      {Fail::None, "none", true},
+  };
 
-  HttpAppServices(Deliveries& deliveries, engine::HttpClient& http, std::string url);
+  // How the service behaves for tests and the simulator; the application owns it and may change
+  // it at any time: each step reads it as it starts. A copy takes the values of the moment.
+  struct Script {
+    std::atomic<Fail> fail{Fail::None};  // read by the dependency check's worker too
+    std::atomic<double> latency{0};      // real seconds each step takes before it answers
+    // Keys replaced in every fetched document before it is stored (main thread only).
+    nlohmann::json overrides = nlohmann::json::object();
+    double timeoutSeconds = 10;  // real seconds for a whole fetch (connecting: at most 5 of them)
+
+    Script() = default;
+    Script(const Script& o)
+        : fail(o.fail.load()), latency(o.latency.load()), overrides(o.overrides), timeoutSeconds(o.timeoutSeconds) {}
+  };
+
+  // Fetches from `url`, behaving as `script` says (not owned; it must outlive the service).
+  HttpAppServices(Deliveries& deliveries, engine::HttpClient& http, std::string url, Script& script);
   ~HttpAppServices() override;
 
   void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
@@ -43,13 +77,8 @@ class HttpAppServices : public AppServices {
 
   void WaitForWorkers() override;
 
-  // --- script (main thread; read by the worker through atomics)
-  std::atomic<Fail> fail{Fail::None};
-  std::atomic<double> latency{0};  // real seconds each step takes before it answers
-  // Keys replaced in every fetched document before it is stored (main thread only).
-  nlohmann::json overrides = nlohmann::json::object();
+  Script& script;
   std::string url;  // main thread only
-  double timeoutSeconds = 10;  // real seconds for a whole fetch (connecting: at most 5 of them)
 
   // --- state, for dumps and tests (main thread)
   bool analyticsEnabled() const { return analytics_.load(); }

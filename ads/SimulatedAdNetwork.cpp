@@ -156,7 +156,8 @@ class SimulatedAdNetwork::SimNative : public NativeAd {
  public:
   SimNative(SimulatedAdNetwork& net, std::string unit, int serial)
       : net_(net), alive_(net.alive_), unit_(std::move(unit)), serial_(serial) {
-    const auto& apps = net.script.creatives;
+    static const std::vector<HouseCreative> kNone;
+    const auto& apps = net.art_ ? net.art_->creatives : kNone;
     if (apps.empty()) {
       app_.name = "Tapfield Plus #" + std::to_string(serial);
       app_.advertiser = "Tapfield House Ads";
@@ -170,9 +171,11 @@ class SimulatedAdNetwork::SimNative : public NativeAd {
   std::string GetAdvertiserText() const override { return app_.advertiser; }
   const engine::Sprite* GetIconTexture() const override {
     if (alive_.expired()) return nullptr;
-    return app_.icon ? app_.icon : net_.script.icon;
+    return app_.icon ? app_.icon : net_.art_ ? net_.art_->icon : nullptr;
   }
-  const engine::Sprite* GetAdChoicesLogoTexture() const override { return alive_.expired() ? nullptr : net_.script.adChoices; }
+  const engine::Sprite* GetAdChoicesLogoTexture() const override {
+    return alive_.expired() || !net_.art_ ? nullptr : net_.art_->adChoices;
+  }
   bool RegisterHeadlineTextGameObject(engine::GameObject* o, std::string* e) override { return Register(o, e); }
   bool RegisterCallToActionTextGameObject(engine::GameObject* o, std::string* e) override { return Register(o, e); }
   bool RegisterAdvertiserTextGameObject(engine::GameObject* o, std::string* e) override { return Register(o, e); }
@@ -232,7 +235,8 @@ std::shared_ptr<AdLoader> SimulatedAdNetwork::CreateNativeAdLoader(const std::st
 
 // ---------------------------------------------------------------- mediation
 
-SimulatedAdNetwork::SimulatedAdNetwork(Deliveries& deliveries) : deliveries_(deliveries), alive_(std::make_shared<bool>(true)) {}
+SimulatedAdNetwork::SimulatedAdNetwork(Deliveries& deliveries, Script& s)
+    : script(s), deliveries_(deliveries), alive_(std::make_shared<bool>(true)) {}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() = default;
 

@@ -27,7 +27,8 @@ bool ParseAdFormat(const std::string& name, AdFormat& format);
 
 class SimulatedAdNetwork : public AdNetwork, public AdMediation {
  public:
-  // How the network behaves; change it at any time, it applies to the next request.
+  // How the network behaves; the application owns it and may change it at any time: it applies
+  // to the next request.
   struct Script {
     std::array<bool, kAdFormatCount> fill{true, true, true, true, true, true, true};
     double latency = 1;  // real seconds from a request to its answer
@@ -35,11 +36,6 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
     bool rewardEarned = true;
     bool failRegistration = false;  // native-ad asset registration fails
     int safeAreaWidth = 360;
-    const engine::Sprite* icon = nullptr;
-    const engine::Sprite* adChoices = nullptr;
-    // The apps the native ads advertise, in turn (the n-th load gets entry n-1, round and
-    // round); empty: one generic house app.
-    std::vector<HouseCreative> creatives;
   };
   enum class Event { Request, Display, Click };
   struct Record {
@@ -49,10 +45,16 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
     double time;  // real seconds of the world
   };
 
-  explicit SimulatedAdNetwork(Deliveries& deliveries);
+  // Behaves as `script` says (not owned; it must outlive the network).
+  SimulatedAdNetwork(Deliveries& deliveries, Script& script);
   ~SimulatedAdNetwork() override;
 
-  Script script;
+  Script& script;
+  // The art of the native ads: the apps they advertise, in turn (the n-th load gets entry n-1,
+  // round and round), their icon when an app has none and the AdChoices mark, read from their
+  // owner at each use (not owned; null, or no apps: one generic house app without art).
+  void SetHouseArt(const HouseArt* art) { art_ = art; }
+  const HouseArt* houseArt() const { return art_; }
 
   // --- the ad SDK
   std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) override;
@@ -122,6 +124,7 @@ class SimulatedAdNetwork : public AdNetwork, public AdMediation {
   void LoadMediation(AdFormat f);
 
   Deliveries& deliveries_;
+  const HouseArt* art_ = nullptr;
   std::shared_ptr<bool> alive_;  // deliveries queued by this network check it
   bool initialized_ = false;
   bool interstitialReady_ = false, rewardedReady_ = false, appOpenReady_ = false;

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "engine/Log.h"
@@ -32,8 +34,23 @@ std::string TapsPerSecond(Arguments& a, const std::string& v);
 std::string Strategy(Arguments& a, const std::string& v);
 std::string Out(Arguments& a, const std::string& v);
 std::string Boosts(Arguments& a, const std::string& v);
+std::string Compare(Arguments& a, const std::string& v);
 
 constexpr unsigned kBoth = kPlay | kSim;
+
+// The defaults the help states are the parsers' own, read from a fresh Arguments.
+const Arguments kDefaults;
+std::string Number(double v) {
+  std::string s = std::to_string(v);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+// A help text built from the defaults, kept for the run.
+const char* Kept(std::string text) {
+  static std::deque<std::string> kept;
+  return kept.emplace_back(std::move(text)).c_str();
+}
 
 // An option whose meaning differs between the commands has a row for each.
 const Option kOptions[] = {
@@ -47,9 +64,13 @@ const Option kOptions[] = {
      "the scene to run, `content/Scenes/NAME.json`: `Game` (the game, the default) or `Gallery` (the toolkit's pieces "
      "that the game does not use, one tab each)",
      Scene},
-    {"--window", "WxH", "a size", kPlay, "window size (default 540x960); the 9:16 screen is letterboxed in it", Window},
+    {"--window", "WxH", "a size", kPlay,
+     Kept("window size (default " + std::to_string(kDefaults.width) + "x" + std::to_string(kDefaults.height) +
+          "); the 9:16 screen is letterboxed in it"),
+     Window},
     {"--fullscreen", "", "", kPlay, "fill the desktop", Fullscreen},
-    {"--fps", "N", "a number", kSim, "frames per second, 1 to 1000 (default 60)", Fps},
+    {"--fps", "N", "a number", kSim,
+     Kept("frames per second, 1 to 1000 (default " + std::to_string(kDefaults.fps) + ")"), Fps},
     {"--seed", "N", "a number", kPlay, "seed of the random source, 0 to 2^64-1 (default: from the clock)", Seed},
     {"--seed", "N", "a number", kSim | kBalance, "seed of the random source, 0 to 2^64-1 (default 1)", Seed},
     {"--start-time", "YYYY-MM-DDTHH:MM:SS", "a time", kSim,
@@ -75,14 +96,25 @@ const Option kOptions[] = {
     {"--font", "FILE", "a file", kPlay,
      "the TTF font of the labels (default: `$TAPFIELD_FONT`, else DejaVu Sans Bold from `fonts-dejavu-core`)", Font},
     {"--frames", "N", "a number", kPlay, "end after N presented frames", Frames},
-    {"--hours", "H", "a number", kBalance, "game hours to play, more than 0 and at most 1000 (default 8)", Hours},
+    {"--hours", "H", "a number", kBalance,
+     Kept("game hours to play, at least one frame (1/60 s) and at most 1000 (default " + Number(kDefaults.hours) + ")"),
+     Hours},
     {"--taps-per-second", "R", "a number", kBalance,
-     "presses a second, more than 0 and at most 12, what a finger can do (default 5)", TapsPerSecond},
+     Kept("presses a second, more than 0 and at most 12, what a finger can do (default " +
+          Number(kDefaults.tapsPerSecond) + ")"),
+     TapsPerSecond},
     {"--strategy", "S", "a strategy", kBalance,
-     "how the player buys powers: `payback`, `cheapest` or `save` (default `payback`; see Balance report)", Strategy},
-    {"--out", "DIR", "a directory", kBalance, "where the report goes (default `balance/`)", Out},
+     Kept("how the player buys powers: `payback`, `cheapest` or `save` (default `" + kDefaults.strategy +
+          "`; see Balance report)"),
+     Strategy},
+    {"--out", "DIR", "a directory", kBalance, Kept("where the report goes (default `" + kDefaults.out.string() + "/`)"),
+     Out},
     {"--boosts", "", "", kBalance,
      "ads fill, and the player starts the rewarded auto-click whenever it can (default: no ads and no boosts)", Boosts},
+    {"--compare", "", "", kBalance,
+     "play the three strategies at R taps a second and `payback` at 1 tap a second, one after the other, and write "
+     "one table and one chart side by side (compare.md, compare.csv, compare.png, compare.svg) instead of report.*",
+     Compare},
 };
 
 const EnvironmentVariable kEnvironment[] = {
@@ -257,6 +289,7 @@ std::string Strategy(Arguments& a, const std::string& v) {
   if (v != "payback" && v != "cheapest" && v != "save")
     return "--strategy takes payback, cheapest or save, not " + engine::Quoted(v);
   a.strategy = v;
+  a.strategyGiven = true;
   return {};
 }
 
@@ -267,6 +300,11 @@ std::string Out(Arguments& a, const std::string& v) {
 
 std::string Boosts(Arguments& a, const std::string&) {
   a.boosts = true;
+  return {};
+}
+
+std::string Compare(Arguments& a, const std::string&) {
+  a.compare = true;
   return {};
 }
 
@@ -313,7 +351,7 @@ ParseResult ParseArguments(Command command, int argc, char** argv, int first, Ar
         args.words.push_back(a);
         continue;
       }
-      message = "unknown option " + a + " (" + self + " --help lists them)";
+      message = "unknown option " + engine::Printable(a) + " (" + self + " --help lists them)";
       for (Command other : kCommands)
         if (other != command && Find(other, a)) {
           message = a + " is an option of tapfield " + CommandName(other) + ", not of " + self + " (" + self +

@@ -39,6 +39,8 @@ struct Arguments {
   // tapfield balance
   double hours = 8, tapsPerSecond = 5;
   std::string strategy = "payback";  // payback, cheapest or save
+  bool strategyGiven = false;        // --strategy was on the command line
+  bool compare = false;              // every strategy and the one-tap-a-second player in one run
   std::filesystem::path out = "balance";
   bool boosts = false;
   // tapfield save: the words that are not options (export|import FILE), in order

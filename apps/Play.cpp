@@ -64,7 +64,7 @@ class PlayLogSink : public engine::LogSink {
 };
 
 int Fail(const std::string& what) {
-  std::fprintf(stderr, "tapfield play: %s\n", what.c_str());
+  std::fprintf(stderr, "tapfield play: %s\n", engine::Printable(what).c_str());
   return 1;
 }
 
@@ -227,7 +227,9 @@ int Play(const Arguments& o, const Since& since) {
   backends.audio = &audio->mixer();
   backends.ads.deterministic = false;  // paced at real time: outside work is never waited for
   backends.ads.remoteConfigUrl = o.remoteConfigUrl;
-  backends.network.showFor = -1;  // a full-screen house ad stays until the player closes it
+  ads::SimulatedAdNetwork::Script networkScript;
+  networkScript.showFor = -1;  // a full-screen house ad stays until the player closes it
+  backends.ads.networkScript = &networkScript;
   const uint64_t seed =
       o.seed ? *o.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   std::vector<std::string> errors;

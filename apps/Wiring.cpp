@@ -6,6 +6,7 @@
 #include "engine/DeviceProperties.h"
 #include "engine/GameObject.h"
 #include "engine/HttpClient.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -36,7 +37,7 @@ bool ContentReady(const char* command, FILE* err) {
   std::vector<std::string> problems = game::CheckContent(dir);
   if (problems.empty()) return true;
   std::fprintf(err, "tapfield %s: the content has %zu problem(s); the game does not start:\n", command, problems.size());
-  for (auto& p : problems) std::fprintf(err, "  %s\n", NamedUnder(p, dir).c_str());
+  for (auto& p : problems) std::fprintf(err, "  %s\n", engine::Printable(NamedUnder(p, dir)).c_str());
   return false;
 }
 
@@ -51,7 +52,6 @@ game::GameHostConfig Wire(const Backends& b, const std::string& scene, uint64_t 
   if (b.http) w.services.Set<engine::HttpClient>(b.http);
   if (b.device) w.services.Set<engine::DeviceProperties>(b.device);
   w.services.Own(std::make_shared<ads::AdConfig>(b.ads));
-  w.services.Own(std::make_shared<ads::SimulatedAdNetwork::Script>(b.network));
   config.scene = scene;
   config.checkContent = false;  // ContentReady ran before anything opened
   return config;
@@ -59,7 +59,7 @@ game::GameHostConfig Wire(const Backends& b, const std::string& scene, uint64_t 
 
 void ReportNotStarted(const char* command, const std::vector<std::string>& errors, FILE* err) {
   std::fprintf(err, "tapfield %s: the game did not start:\n", command);
-  for (auto& e : errors) std::fprintf(err, "  %s\n", e.c_str());
+  for (auto& e : errors) std::fprintf(err, "  %s\n", engine::Printable(e).c_str());
 }
 
 engine::Button* TopmostBackButton(engine::World& world, std::vector<engine::GameObject*>& hits) {

@@ -34,8 +34,7 @@ struct Backends {
   engine::HttpClient* http = nullptr;
   engine::DeviceProperties* device = nullptr;  // null: the build properties cannot be read
   engine::AudioBackend* audio = nullptr;
-  ads::AdConfig ads;                            // copied into the world
-  ads::SimulatedAdNetwork::Script network;      // how the simulated ad network behaves, copied
+  ads::AdConfig ads;  // copied into the world; what it points to is not
 };
 
 // A content problem or warning as the check words it ("content/Scenes/Game.json: ...", files

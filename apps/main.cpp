@@ -8,6 +8,7 @@
 #include "apps/Sim.h"
 #include "apps/balance/Balance.h"
 #include "apps/save/SaveFile.h"
+#include "engine/Log.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
@@ -20,6 +21,6 @@ int main(int argc, char** argv) {
   if (command == "play") return apps::RunPlay(argc, argv);
   if (command == "balance") return balance::Main(argc, argv);
   if (command == "save") return save::Main(argc, argv);
-  std::fprintf(stderr, "tapfield: unknown command \"%s\"; run tapfield --help\n", argv[1]);
+  std::fprintf(stderr, "tapfield: unknown command %s; run tapfield --help\n", engine::Quoted(argv[1]).c_str());
   return 2;
 }

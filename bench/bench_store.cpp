@@ -197,9 +197,9 @@ struct ObservedScore {
   double copy = 0, label = 0, button = 0;
   explicit ObservedScore(engine::PreferenceStore* s)
       : store(s), value("ZPTScore", engine::Bind(this, &ObservedScore::Save), nullptr) {
-    value.Binding(engine::Bind(this, &ObservedScore::OnCopy));
-    value.Binding(engine::Bind(this, &ObservedScore::OnLabel));
-    value.Binding(engine::Bind(this, &ObservedScore::OnButton));
+    engine::Connection bound1 = value.Binding(engine::Bind(this, &ObservedScore::OnCopy));
+    engine::Connection bound2 = value.Binding(engine::Bind(this, &ObservedScore::OnLabel));
+    engine::Connection bound3 = value.Binding(engine::Bind(this, &ObservedScore::OnButton));
   }
   void Save(KAVLiveData<double>& v) {
     char buf[32];

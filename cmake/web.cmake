@@ -60,6 +60,10 @@ target_compile_definitions(game PUBLIC TAPFIELD_CONTENT_DIR="${PROJECT_SOURCE_DI
 # threads, curl, SDL and the OS's network interfaces.
 add_library(platform STATIC
   ${PROJECT_SOURCE_DIR}/platform/SqlitePreferenceStore.cpp
+  ${PROJECT_SOURCE_DIR}/platform/SqlitePreferenceStoreCopy.cpp
+  ${PROJECT_SOURCE_DIR}/platform/StoreFiles.cpp
+  ${PROJECT_SOURCE_DIR}/platform/StoreSql.cpp
+  ${PROJECT_SOURCE_DIR}/platform/FileKind.cpp
   ${PROJECT_SOURCE_DIR}/platform/StoreVfs.cpp
   ${PROJECT_SOURCE_DIR}/platform/DataDirectory.cpp
   ${PROJECT_SOURCE_DIR}/platform/DevicePropertiesFile.cpp)

@@ -1,8 +1,10 @@
 // WAV and Ogg Vorbis decoding from memory.
 #include "engine/AudioDecode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -25,6 +27,9 @@
 namespace engine {
 namespace {
 
+// 7.1 sound; more is no clip a game plays (and 65535 leaves a short data chunk no frames).
+constexpr int kMaxWavChannels = 8;
+
 uint32_t Le32(const unsigned char* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -33,10 +38,26 @@ bool DecodeVorbis(std::string_view bytes, AudioClip& clip, std::string* why) {
     *why = "the Ogg Vorbis data is larger than 2 GiB";
     return false;
   }
+  // The decoder works in memory of ours: some of its failures while reading the headers of a
+  // damaged stream return without freeing what they took, which an arena of ours frees anyway.
+  // The headers of a common stream need about 200 KiB; a stream that asks for more gets more,
+  // up to a bound.
+  constexpr size_t kFirstArena = 512u << 10, kLargestArena = 32u << 20;
+  std::unique_ptr<char[]> arena;
+  stb_vorbis* v = nullptr;
   int error = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &error, nullptr);
+  for (size_t size = kFirstArena; !v && size <= kLargestArena; size *= 4) {
+    arena.reset(new char[size]);  // left unset: the decoder writes before it reads
+    stb_vorbis_alloc alloc{arena.get(), static_cast<int>(size)};
+    v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                               &error, &alloc);
+    if (error != VORBIS_outofmem) break;
+  }
   if (!v) {
-    *why = "not an Ogg Vorbis stream (decoder error " + std::to_string(error) + ")";
+    *why = error == VORBIS_outofmem
+               ? "the Ogg Vorbis stream's headers ask for more than " + std::to_string(kLargestArena >> 20) +
+                     " MiB to decode"
+               : "not an Ogg Vorbis stream (decoder error " + std::to_string(error) + ")";
     return false;
   }
   stb_vorbis_info info = stb_vorbis_get_info(v);
@@ -94,16 +115,31 @@ bool ReadWav(std::istream& in, AudioClip* clip, bool samples, std::string* why) 
         *why = "expected 16-bit PCM with a format chunk before the data";
         return false;
       }
+      if (clip->channels > kMaxWavChannels) {
+        *why = "the WAV file has " + std::to_string(clip->channels) + " channels; 1 to " +
+               std::to_string(kMaxWavChannels) + " are supported";
+        return false;
+      }
       size_t frames = size / (2u * static_cast<unsigned>(clip->channels));
       clip->length = static_cast<double>(frames) / clip->sampleRate;
       if (samples) {
-        clip->samples.resize(frames * static_cast<size_t>(clip->channels));
-        auto bytes = static_cast<std::streamsize>(clip->samples.size() * 2);
-        in.read(reinterpret_cast<char*>(clip->samples.data()), bytes);
-        if (in.gcount() != bytes) {
-          *why = "the WAV data is cut short (" + std::to_string(in.gcount()) + " of " + std::to_string(bytes) + " bytes)";
-          clip->samples.clear();
-          return false;
+        // Read a block at a time: the size is only what the header claims, and a file of a few
+        // bytes that claims 4 GiB gets no more memory than the bytes it holds.
+        const size_t want = frames * static_cast<size_t>(clip->channels);
+        constexpr size_t kBlock = size_t{1} << 18;  // samples
+        clip->samples.clear();
+        while (clip->samples.size() < want) {
+          const size_t at = clip->samples.size(), n = std::min(kBlock, want - at);
+          clip->samples.resize(at + n);
+          const auto bytes = static_cast<std::streamsize>(n * 2);
+          in.read(reinterpret_cast<char*>(clip->samples.data() + at), bytes);
+          if (in.gcount() != bytes) {
+            *why = "the WAV data is cut short (" + std::to_string(at * 2 + static_cast<size_t>(in.gcount())) + " of " +
+                   std::to_string(want * 2) + " bytes)";
+            clip->samples.clear();
+            clip->samples.shrink_to_fit();
+            return false;
+          }
         }
       }
       return true;

@@ -75,6 +75,8 @@ class Component : public Object {
   void Listen(Event<A...>& event, std::type_identity_t<Delegate<void(A...)>> handler, const void* source = nullptr) {
     connections_.Add(event.Connect(std::move(handler)), source);
   }
+  // Keeps a subscription made elsewhere (an observable value's binding, say) on the same terms.
+  void Listen(Connection connection, const void* source = nullptr) { connections_.Add(std::move(connection), source); }
   // Ends what Listen subscribed with `source`.
   void StopListening(const void* source) { connections_.DisconnectFrom(source); }
   // The connections that end when this component is destroyed: Listen's, and any added here.

@@ -51,10 +51,41 @@ bool IsValidUtf8(std::string_view text) {
 
 std::string Quoted(std::string_view text) {
   constexpr size_t kMax = 64;
-  if (text.size() <= kMax) return "\"" + std::string(text) + "\"";
+  if (text.size() <= kMax) return "\"" + Printable(text) + "\"";
   size_t cut = kMax;
   while (cut > kMax - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+  return "\"" + Printable(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string QuotedPath(std::string_view text) { return "\"" + Printable(text) + "\""; }
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  char escape[8];
+  for (size_t i = 0, n = text.size(); i < n;) {
+    int step = Utf8Step(p + i, n - i);
+    if (step < 0) {
+      out += "\xEF\xBF\xBD";
+      i += static_cast<size_t>(-step);
+      continue;
+    }
+    const unsigned char b = p[i];
+    if (step == 1 && (b < 0x20 || b == 0x7F)) {
+      if (b == '\n') out += "\\n";
+      else if (b == '\r') out += "\\r";
+      else if (b == '\t') out += "\\t";
+      else out.append(escape, static_cast<size_t>(std::snprintf(escape, sizeof escape, "\\x%02x", b)));
+    } else if (step == 2 && b == 0xC2 && p[i + 1] < 0xA0) {
+      // U+0080..U+009F: C1 controls, which some terminals obey as ESC sequences.
+      out.append(escape, static_cast<size_t>(std::snprintf(escape, sizeof escape, "\\u%04x", p[i + 1])));
+    } else {
+      out.append(text.data() + i, static_cast<size_t>(step));
+    }
+    i += static_cast<size_t>(step);
+  }
+  return out;
 }
 
 std::string ValidUtf8(std::string_view text) {

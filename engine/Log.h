@@ -54,9 +54,18 @@ bool IsValidUtf8(std::string_view text);
 // `text` with every ill-formed part replaced by U+FFFD, one per maximal ill-formed subpart (the
 // Unicode recommendation, which is also what browsers do). Valid text comes back unchanged.
 std::string ValidUtf8(std::string_view text);
-// `text` in double quotes for an error line; beyond 64 bytes it is cut (at a character boundary)
-// and its length given, so that a megabyte string from a damaged file stays one short line.
+// `text` as one printable line, for echoing outside text (a script line, a file name, a stored
+// key) in an error or log line: ill-formed UTF-8 as in ValidUtf8, control characters (C0, DEL
+// and C1) escaped as \n, \r, \t, \x1b or \u009b, so that nothing read from outside can move
+// the cursor, retitle the terminal or split the line.
+std::string Printable(std::string_view text);
+// `text` made Printable, in double quotes, for an error line; beyond 64 bytes it is cut (at a
+// character boundary) and its length given, so that a megabyte string from a damaged file stays
+// one short line.
 std::string Quoted(std::string_view text);
+// `text` made Printable, in double quotes and never cut: for a file name or a path, which is
+// bounded and of use only whole.
+std::string QuotedPath(std::string_view text);
 
 // Every line reaches the sink as valid UTF-8: a message quoting bytes from outside (a stored
 // key, a file name) has its invalid bytes replaced first.

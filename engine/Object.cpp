@@ -5,10 +5,15 @@
 
 namespace engine {
 namespace {
-uint64_t g_nextObjectId = 1;
+// One count for the process, not per world: an id is then never that of an object of another
+// world, so a pool key or a reference carried across worlds cannot name the wrong object. Atomic,
+// as worlds may run on threads of their own; the order of ids across threads does not matter.
+std::atomic<uint64_t> g_nextObjectId{1};
 }  // namespace
 
-Object::Object() : id_(g_nextObjectId++), slot_(std::make_shared<ObjectSlot>()) { slot_->object = this; }
+Object::Object() : id_(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)), slot_(std::make_shared<ObjectSlot>()) {
+  slot_->object = this;
+}
 Object::~Object() { slot_->object = nullptr; }
 
 int TypeRegistry::NewInstanceSlot() {

@@ -24,6 +24,8 @@ constexpr double kTimeEpsilon = 1e-6;
 // ---------------------------------------------------------------- World
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
+  // Counted for the process, atomic as worlds may start on several threads: a serial names one
+  // world for the run, so what caches a world's drawing never takes another for it.
   static std::atomic<uint64_t> worlds{0};
   serial_ = ++worlds;
   time_.time = time_.fixedTime = config_.startTime;

@@ -12,14 +12,7 @@ void GalleryDiamondCounter::Start() {
                        "\": the scene has no KAVGameDataManager; the counter stays as authored");
     return;
   }
-  manager_ = manager;
-  manager->DiamondLiveData.Binding(engine::Bind(this, &GalleryDiamondCounter::BindingDiamonds));
-}
-
-void GalleryDiamondCounter::OnDestroy() {
-  if (KAVGameDataManager* m = manager_.get())
-    m->DiamondLiveData.UnBinding(engine::Bind(this, &GalleryDiamondCounter::BindingDiamonds));
-  KAVMono::OnDestroy();
+  Listen(manager->DiamondLiveData.Binding(engine::Bind(this, &GalleryDiamondCounter::BindingDiamonds)));
 }
 
 void GalleryDiamondCounter::BindingDiamonds(int64_t diamonds) {

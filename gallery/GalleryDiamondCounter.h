@@ -16,11 +16,7 @@ class GalleryDiamondCounter : public KAVMono {
 
   // Binds to the currency manager's diamonds (an error line without a manager).
   void Start() override;
-  void OnDestroy() override;
   // The balance in K/M/B past 999.
   void BindingDiamonds(int64_t diamonds);
   void Fields(engine::FieldVisitor& v) override { v("txt_Diamonds", txt_Diamonds, engine::Required); }
-
- private:
-  engine::Ref<KAVGameDataManager> manager_;
 };

@@ -59,12 +59,16 @@ void GalleryNetworkTab::ButtonDownload() {
   // The answer may come after this tab is gone; it needs only the world, which outlives the
   // loader's routine.
   engine::World* world = &w;
-  loader->StartDownloadText(ResolvedUrl(), [world](const std::string* text, const std::string* error) {
-    KAVNotification* toast = KAVNotification::Instance(*world);
-    if (!toast) return;
-    if (text)
-      toast->ShowNotification(FirstLine(*text), 1);
-    else
-      toast->ShowNotification(error ? *error : std::string("the download failed"), 2);
-  });
+  // An error page is no content: a 404 or 500 fails, naming its status.
+  loader->StartDownloadText(
+      ResolvedUrl(),
+      [world](const std::string* text, const std::string* error) {
+        KAVNotification* toast = KAVNotification::Instance(*world);
+        if (!toast) return;
+        if (text)
+          toast->ShowNotification(FirstLine(*text), 1);
+        else
+          toast->ShowNotification(error ? *error : std::string("the download failed"), 2);
+      },
+      KAVLoadNetwork::ErrorStatus::AsError);
 }

@@ -1,6 +1,6 @@
 // The gallery's network tab: btn_Download fetches the text at `url` with the toolkit's loader
 // while the toast shows stage 0 ("Downloading…"), then stage 1 with the text's first line or
-// stage 2 with the error.
+// stage 2 with the error (an HTTP error status is one).
 #pragma once
 
 #include <string>

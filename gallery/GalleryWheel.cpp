@@ -17,13 +17,7 @@ void GalleryWheel::Start() {
                        "\": the scene has no KAVLuckyWheelManager; the free-spin button stays as authored");
     return;
   }
-  manager_ = manager;
-  manager->countDown.Binding(engine::Bind(this, &GalleryWheel::BindingCountDown));
-}
-
-void GalleryWheel::OnDestroy() {
-  if (KAVLuckyWheelManager* m = manager_.get()) m->countDown.UnBinding(engine::Bind(this, &GalleryWheel::BindingCountDown));
-  KAVMono::OnDestroy();
+  Listen(manager->countDown.Binding(engine::Bind(this, &GalleryWheel::BindingCountDown)));
 }
 
 void GalleryWheel::BindingCountDown(int64_t seconds) {

@@ -23,7 +23,6 @@ class GalleryWheel : public KAVMono {
   void Awake() override;
   // Binds to the wheel manager's countdown (an error line without one) and to the second button.
   void Start() override;
-  void OnDestroy() override;
   // The free-spin button is interactable exactly when `seconds` <= 0.
   void BindingCountDown(int64_t seconds);
   void ButtonAdsSpin();
@@ -31,7 +30,4 @@ class GalleryWheel : public KAVMono {
     v("popup", popup, engine::Required);
     v("btn_AdsSpin", btn_AdsSpin);
   }
-
- private:
-  engine::Ref<KAVLuckyWheelManager> manager_;
 };

@@ -102,8 +102,8 @@ void ZPTCanvasWindow::ShowNewSkinRewardView() {
         world(),
         [this, view] {
           if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the twelfth skin is neither unlocked nor selected")) {
-            if (KAVLiveData<int>* unlock = data->SkinUnlock("level_12")) unlock->Set(1, true);
-            data->ZPTSelectedSkin.Set(11, true);
+            if (KAVLiveData<int>* unlock = data->SkinUnlock(ZPTDataConfig::OfferedSkinKey())) unlock->Set(1, true);
+            data->ZPTSelectedSkin.Set(ZPTDataConfig::kOfferedSkin, true);
           }
           view->Back();
         },

@@ -36,11 +36,6 @@ void ZPTClickPowerView::BindingBack() {
   if (callback_Back) callback_Back();
 }
 
-void ZPTClickPowerView::Hide() {
-  ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
-  ZPTCoveringView::Hide();
-}
-
 void ZPTClickPowerView::OnDestroy() {
   ZPTCoveringView::OnDestroy();
 }

@@ -14,6 +14,7 @@ class ZPTClickPowerView : public ZPTCoveringView {
   ENGINE_COMPONENT(ZPTClickPowerView, ZPTCoveringView)
 
  public:
+  ZPTClickPowerView() : ZPTCoveringView(/*adWhenClosed=*/true) {}
   std::vector<engine::Ref<ZPTPowerButton>> clickPowers;  // the rows made by SetContent
   engine::Ref<engine::Transform> contentParent;          // the content of the scroll list
   engine::Ref<ZPTPowerButton> powerButtonPrefab;         // the row template
@@ -31,9 +32,6 @@ class ZPTClickPowerView : public ZPTCoveringView {
 
  protected:
   using KAVView::Hide;
-  // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
-  // the hide.
-  void Hide() override;
 
  private:
 };

@@ -20,6 +20,9 @@ class ZPTDataConfig : public engine::Component {
   // The 15 power names and the 12 skin keys; each is also its preference key.
   static const std::array<const char*, 15> kPowerNames;
   static const std::array<const char*, 12> kSkinKeys;
+  // The skin the idle sequence offers for a rewarded video: the last one, at index kOfferedSkin.
+  static constexpr int kOfferedSkin = 11;
+  static const char* OfferedSkinKey() { return kSkinKeys[kOfferedSkin]; }
 
   KAVLiveData<double> ZPTScore;
   KAVLiveData<int> ZPTSPC;

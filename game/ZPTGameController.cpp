@@ -87,9 +87,9 @@ void ZPTGameController::Start() {
   if (game::RequireInstance<FirebaseInit>(this, "the idle interval stays at its default"))
     Listen(remote_->OnFirebaseReady, engine::Bind(this, &ZPTGameController::FirebaseInitCallback));
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the score is counted but neither loaded nor saved")) {
-    data->ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore));
-    data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC));
-    data->ZPTSPS.Binding(engine::Bind(this, &ZPTGameController::BindingSPS));
+    Listen(data->ZPTScore.Binding(engine::Bind(this, &ZPTGameController::BindingScore)));
+    Listen(data->ZPTSPC.Binding(engine::Bind(this, &ZPTGameController::BindingSPC)));
+    Listen(data->ZPTSPS.Binding(engine::Bind(this, &ZPTGameController::BindingSPS)));
   }
   if (window) window->Init();
   StartRoutine(UpdateScoreRuntime());
@@ -99,14 +99,6 @@ void ZPTGameController::Start() {
 void ZPTGameController::FirebaseInitCallback() {
   isFirebaseReady = true;
   freeTimeInterval = static_cast<float>(remote_->interRuntimeInterval);
-}
-
-void ZPTGameController::OnDestroy() {
-  if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) {
-    data->ZPTScore.UnBinding(engine::Bind(this, &ZPTGameController::BindingScore));
-    data->ZPTSPC.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPC));
-    data->ZPTSPS.UnBinding(engine::Bind(this, &ZPTGameController::BindingSPS));
-  }
 }
 
 int ZPTGameController::MultiplierFor(float meter) const {
@@ -167,8 +159,13 @@ void ZPTGameController::Update() {
   CountFreeTime();
 }
 
+double ZPTGameController::OwnersScore() {
+  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
+  return data ? data->ZPTScore.Get() : score;
+}
+
 void ZPTGameController::UpdateScoreOnClick() {
-  score += static_cast<double>(xClaim) * std::max(spc, 1);
+  score = OwnersScore() + static_cast<double>(xClaim) * std::max(spc, 1);
   Line line;
   line << "UpdateScoreOnClick: " << score << " spc: " << spc << " xClaim: " << xClaim;
   engine::Log::Info(line.view());
@@ -203,7 +200,7 @@ engine::Routine ZPTGameController::UpdateScoreRuntime() {
   co_await _waitForSeconds1;
   for (;;) {
     co_await _waitForSeconds1;
-    score += sps;
+    score = OwnersScore() + sps;
     if (ZPTDataConfig* data = ZPTDataConfig::Instance(world())) data->ZPTScore.Set(score, true);
   }
 }

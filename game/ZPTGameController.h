@@ -64,7 +64,6 @@ class ZPTGameController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
   void SetSpeedOnClick();
@@ -112,6 +111,9 @@ class ZPTGameController : public engine::Component {
   float freeTimeInterval = static_cast<float>(ads::RemoteSettings::kInterRuntimeInterval.defaultValue);
   ads::RemoteSettings* remote_ = nullptr;  // the world's remote configuration, from creation
   double score = 0;
+  // The score as its owner (the data config) holds it now, which the additions start from: the
+  // copy above may lag a set that notified no one. Without a data config the copy counts alone.
+  double OwnersScore();
   int spc = 1;
   int sps = 0;
   float MinSpeed = 0;

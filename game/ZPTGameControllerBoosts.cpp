@@ -104,7 +104,9 @@ bool ZPTGameController::AdOnItsWay() const {
 void ZPTGameController::ClaimNewSkin() {
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the twelfth skin is not offered");
   if (!data) return;
-  if (auto it = data->skinUnlockData.find("level_12"); it != data->skinUnlockData.end() && it->second.Get() == 1) return;
+  if (auto it = data->skinUnlockData.find(ZPTDataConfig::OfferedSkinKey());
+      it != data->skinUnlockData.end() && it->second.Get() == 1)
+    return;
   if (!isClaimNewSkin) {
     isClaimNewSkin = true;
     if (window) window->ShowNewSkinRewardView();

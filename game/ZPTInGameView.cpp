@@ -46,9 +46,9 @@ void ZPTInGameView::Init() {
     Listen(controller->callback_AutoClick10Seconds, engine::Bind(this, &ZPTInGameView::StartAutoClick));
   }
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the HUD shows neither score nor rates")) {
-    data->ZPTSPC.Binding(engine::Bind(this, &ZPTInGameView::BindingSPC));
-    data->ZPTSPS.Binding(engine::Bind(this, &ZPTInGameView::BindingSPS));
-    data->ZPTScore.Binding(engine::Bind(this, &ZPTInGameView::BindingScore));
+    Listen(data->ZPTSPC.Binding(engine::Bind(this, &ZPTInGameView::BindingSPC)));
+    Listen(data->ZPTSPS.Binding(engine::Bind(this, &ZPTInGameView::BindingSPS)));
+    Listen(data->ZPTScore.Binding(engine::Bind(this, &ZPTInGameView::BindingScore)));
   }
   Listen(btn_ClickPower->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonClickPower));
   Listen(btn_AutoClick->Callback_OnClick, engine::Bind(this, &ZPTInGameView::ButtonAutoClick));

@@ -23,14 +23,10 @@ void ZPTPlayer::Fields(engine::FieldVisitor& v) {
 
 void ZPTPlayer::Start() {
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the player keeps the picture it has"))
-    data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayer::BindingSelectedSkin));
+    Listen(data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayer::BindingSelectedSkin)));
 }
 
-void ZPTPlayer::OnDestroy() {
-  if (ZPTDataConfig* data = ZPTDataConfig::Instance(world()))
-    data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTPlayer::BindingSelectedSkin));
-  world().tweens().Kill(scaleDownTween);
-}
+void ZPTPlayer::OnDestroy() { world().tweens().Kill(scaleDownTween); }
 
 void ZPTPlayer::BindingSelectedSkin(int skinIndex) {
   ZPTGameController* controller = ZPTGameController::Instance(world());

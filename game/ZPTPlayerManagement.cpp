@@ -11,18 +11,13 @@
 
 void ZPTPlayerManagement::Start() {
   if (auto* data = game::RequireInstance<ZPTDataConfig>(this, "the selected skin is not followed"))
-    data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin));
+    Listen(data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin)));
   if (auto* input = game::RequireInstance<ZPTInputManagement>(this, "taps do not bounce the player"))
     Listen(input->callback_Click, engine::Bind(this, &ZPTPlayerManagement::OnClick));
   if (auto* controller = game::RequireInstance<ZPTGameController>(this, "the player ignores the multiplier and automatic taps")) {
     Listen(controller->callback_XClaim, engine::Bind(this, &ZPTPlayerManagement::OnXClaim));
     Listen(controller->callback_AutoClick, engine::Bind(this, &ZPTPlayerManagement::OnClick));
   }
-}
-
-void ZPTPlayerManagement::OnDestroy() {
-  if (ZPTDataConfig* data = ZPTDataConfig::Instance(world()))
-    data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTPlayerManagement::BindingSkin));
 }
 
 void ZPTPlayerManagement::OnClick() {

@@ -31,7 +31,6 @@ class ZPTPlayerManagement : public engine::Component {
   engine::Ref<ZPTPlayer> player;
 
   void Start() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override {
     v("skins", skins);
     v("player", player);

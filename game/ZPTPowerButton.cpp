@@ -23,7 +23,8 @@ void ZPTPowerButton::Init(const ZPTPower& power) {
   powerType = power.powerType;
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the row shows no count and is never affordable");
   if (data)
-    if (KAVLiveData<int>* count = data->PowerCount(powerName)) count->Binding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));
+    if (KAVLiveData<int>* count = data->PowerCount(powerName))
+      Listen(count->Binding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy)));
   iconPower->sprite = power.powerIcon;
   txt_PowerName->SetText(powerName);
   tex_PowerDes->SetText("+" + std::to_string(powerValue) +
@@ -33,9 +34,8 @@ void ZPTPowerButton::Init(const ZPTPower& power) {
   btn_Power->onClick.RemoveAllListeners();
   btn_Power->onClick.AddListener(engine::Bind(this, &ZPTPowerButton::BuyPower));
   if (!data) return;
-  Raised(*data).Binding(engine::Bind(this, &ZPTPowerButton::BindingRaised));
-  data->ZPTScore.Binding(engine::Bind(this, &ZPTPowerButton::BindingScore));
-  bound = true;
+  Listen(Raised(*data).Binding(engine::Bind(this, &ZPTPowerButton::BindingRaised)));
+  Listen(data->ZPTScore.Binding(engine::Bind(this, &ZPTPowerButton::BindingScore)));
 }
 
 KAVLiveData<int>& ZPTPowerButton::Raised(ZPTDataConfig& data) const {
@@ -72,15 +72,6 @@ void ZPTPowerButton::BuyPower() {
     return;
   }
   if (KAVLiveData<int>* count = data->PowerCount(powerName)) count->Set(numberBuy + 1, true);
-  data->ZPTScore.Set(score - powerPrice, true);
+  data->ZPTScore.Set(data->ZPTScore.Get() - powerPrice, true);  // `score` only draws the button
   if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world())) sound->Play("button_click");
-}
-
-void ZPTPowerButton::OnDestroy() {
-  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
-  if (!bound || !data) return;
-  if (auto it = data->countBuyPowerData.find(powerName); it != data->countBuyPowerData.end())
-    it->second.UnBinding(engine::Bind(this, &ZPTPowerButton::BindingNumberBuy));
-  Raised(*data).UnBinding(engine::Bind(this, &ZPTPowerButton::BindingRaised));
-  data->ZPTScore.UnBinding(engine::Bind(this, &ZPTPowerButton::BindingScore));
 }

@@ -40,13 +40,10 @@ class ZPTPowerButton : public engine::Component {
   // is not tested here; the button is interactable only while the score covers it. A purchase
   // that would raise nothing is refused with a warning line and takes nothing.
   void BuyPower();
-  // Lets go of the count and score observers.
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  private:
   KAVLiveData<int>& Raised(ZPTDataConfig& data) const;
   double score = 0;
-  bool bound = false;
   bool atLimit = false;  // a purchase would raise nothing
 };

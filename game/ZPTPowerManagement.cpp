@@ -14,7 +14,7 @@ void ZPTPowerManagement::Start() {
   // Each count is observed once, however many rows name it: the observer sums every row, so a
   // second binding only repeats the sum, and thousands of rows made starting quadratic.
   for (KAVLiveData<int>* count : Counts(*data, true))
-    count->Binding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
+    Listen(count->Binding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower)));
 }
 
 std::vector<KAVLiveData<int>*> ZPTPowerManagement::Counts(ZPTDataConfig& data, bool report) const {
@@ -28,12 +28,6 @@ std::vector<KAVLiveData<int>*> ZPTPowerManagement::Counts(ZPTDataConfig& data, b
     if (std::find(counts.begin(), counts.end(), &it->second) == counts.end()) counts.push_back(&it->second);
   }
   return counts;
-}
-
-void ZPTPowerManagement::OnDestroy() {
-  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
-  if (!data) return;
-  for (KAVLiveData<int>* count : Counts(*data, false)) count->UnBinding(engine::Bind(this, &ZPTPowerManagement::BindingCountBuyPower));
 }
 
 void ZPTPowerManagement::BindingCountBuyPower(int) {
@@ -54,6 +48,7 @@ ZPTPowerManagement::Sums ZPTPowerManagement::Recompute(ZPTDataConfig& data, cons
     return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   };
   int64_t spc = 1, sps = 0;
+  bool anySpc = false, anySps = false;
   for (auto& power : ZPTPowers) {
     auto it = data.countBuyPowerData.find(power.powerName);
     if (it == data.countBuyPowerData.end()) continue;
@@ -61,12 +56,17 @@ ZPTPowerManagement::Sums ZPTPowerManagement::Recompute(ZPTDataConfig& data, cons
     const int64_t add = int64_t{power.powerValue} * count;
     if (power.powerType == ZPTPowerType::SPC) {
       spc = saturate(spc + add);
-      if (write) data.ZPTSPC.Set(static_cast<int>(spc), true);
+      anySpc = true;
     } else {
       sps = saturate(sps + add);
-      if (write) data.ZPTSPS.Set(static_cast<int>(sps), true);
+      anySps = true;
     }
   }
+  // Each value is written once, with its whole sum: a write per power would store and announce
+  // partial sums that every observer redraws (and a row's MAX test recomputes) for nothing. A
+  // list without powers of one kind leaves that value as it is.
+  if (write && anySpc) data.ZPTSPC.Set(static_cast<int>(spc), true);
+  if (write && anySps) data.ZPTSPS.Set(static_cast<int>(sps), true);
   return {static_cast<int>(spc), static_cast<int>(sps)};
 }
 

@@ -37,7 +37,6 @@ class ZPTPowerManagement : public engine::Component {
   std::vector<ZPTPower> ZPTPowers;
 
   void Start() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override { v("ZPTPowers", ZPTPowers); }
   // Names from the fixed fifteen, whole non-negative prices, a known type.
   void Validate(engine::Validator& v) override;

@@ -21,20 +21,11 @@ void ZPTSettingView::Fields(engine::FieldVisitor& v) {
 void ZPTSettingView::Init() {
   Listen(btn_Back->Callback_OnClick, engine::Bind(this, &ZPTSettingView::BindingBack));
   if (auto* sound = game::RequireInstance<KAVSoundManagement>(this, "the sliders neither show nor set the volumes")) {
-    sound->KAVMusicVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
-    sound->KAVSoundVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
-    bound = true;
+    Listen(sound->KAVMusicVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume)));
+    Listen(sound->KAVSoundVolume.Binding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume)));
   }
   slider_Music->onValueChanged.AddListener(engine::Bind(this, &ZPTSettingView::MusicVolume));
   slider_Sound->onValueChanged.AddListener(engine::Bind(this, &ZPTSettingView::SoundVolume));
-}
-
-void ZPTSettingView::OnDestroy() {
-  if (KAVSoundManagement* sound = KAVSoundManagement::Instance(world()); sound && bound) {
-    sound->KAVMusicVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingMusicVolume));
-    sound->KAVSoundVolume.UnBinding(engine::Bind(this, &ZPTSettingView::BindingSoundVolume));
-  }
-  ZPTCoveringView::OnDestroy();
 }
 
 void ZPTSettingView::BindingBack() {
@@ -42,14 +33,12 @@ void ZPTSettingView::BindingBack() {
 }
 
 void ZPTSettingView::BindingMusicVolume(float value) {
-  musicVolume = value;
   slider_Music->SetValue(value);
   img_Music->fillAmount = value;
   if (txt_Music) txt_Music->SetText(KAVNumber::FormatPercent(value, 1));
 }
 
 void ZPTSettingView::BindingSoundVolume(float value) {
-  soundVolume = value;
   slider_Sound->SetValue(value);
   img_Sound->fillAmount = value;
   if (txt_Sound) txt_Sound->SetText(KAVNumber::FormatPercent(value, 1));
@@ -62,9 +51,4 @@ void ZPTSettingView::MusicVolume(float value) {
 void ZPTSettingView::SoundVolume(float value) {
   if (auto* sound = game::RequireInstance<KAVSoundManagement>(this, "the sound volume is not changed"))
     sound->KAVSoundVolume.Set(value, true);
-}
-
-void ZPTSettingView::Hide() {
-  ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
-  ZPTCoveringView::Hide();
 }

@@ -13,6 +13,7 @@ class ZPTSettingView : public ZPTCoveringView {
   ENGINE_COMPONENT(ZPTSettingView, ZPTCoveringView)
 
  public:
+  ZPTSettingView() : ZPTCoveringView(/*adWhenClosed=*/true) {}
   engine::Ref<KAVButton> btn_Back;
   engine::Ref<engine::Slider> slider_Music;
   engine::Ref<engine::Slider> slider_Sound;
@@ -31,14 +32,10 @@ class ZPTSettingView : public ZPTCoveringView {
   void SoundVolume(float value);
   using KAVView::Back;
   void Back() override { KAVView::Back(); }
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
   using KAVView::Hide;
-  // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
-  // the hide.
-  void Hide() override;
 
  private:
   void BindingBack();
@@ -46,7 +43,4 @@ class ZPTSettingView : public ZPTCoveringView {
   // change, which ends the round trip after one pass.
   void BindingMusicVolume(float value);
   void BindingSoundVolume(float value);
-  float musicVolume = 1;
-  float soundVolume = 1;
-  bool bound = false;
 };

@@ -35,26 +35,15 @@ void ZPTSkinView::Init() {
   Listen(btn_Select->Callback_OnClick, engine::Bind(this, &ZPTSkinView::ButtonSelect));
   ZPTDataConfig* data = game::RequireInstance<ZPTDataConfig>(this, "the skin screen shows no score and unlocks nothing");
   if (data) {
-    data->ZPTScore.Binding(engine::Bind(this, &ZPTSkinView::BindingScore));
-    data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTSkinView::BindingSelectedSkin));
+    Listen(data->ZPTScore.Binding(engine::Bind(this, &ZPTSkinView::BindingScore)));
+    Listen(data->ZPTSelectedSkin.Binding(engine::Bind(this, &ZPTSkinView::BindingSelectedSkin)));
   }
   if (auto* controller = game::RequireInstance<ZPTGameController>(this, "the skin screen lists no skins"))
     if (controller->playerManagement) skins = &controller->playerManagement->skins;
   if (!data) return;
-  bound = true;
   for (ZPTPlayerSkin& skin : *skins)
     if (KAVLiveData<int>* unlock = data->SkinUnlock(skin.skinName))
-      unlock->Binding(engine::Bind(this, &ZPTSkinView::BindingSkinUnlock));
-}
-
-void ZPTSkinView::OnDestroy() {
-  ZPTDataConfig* data = ZPTDataConfig::Instance(world());
-  if (bound && data) {
-    data->ZPTScore.UnBinding(engine::Bind(this, &ZPTSkinView::BindingScore));
-    data->ZPTSelectedSkin.UnBinding(engine::Bind(this, &ZPTSkinView::BindingSelectedSkin));
-    for (auto& [key, unlock] : data->skinUnlockData) unlock.UnBinding(engine::Bind(this, &ZPTSkinView::BindingSkinUnlock));
-  }
-  ZPTCoveringView::OnDestroy();
+      Listen(unlock->Binding(engine::Bind(this, &ZPTSkinView::BindingSkinUnlock)));
 }
 
 void ZPTSkinView::BindingSkinUnlock(int) {
@@ -73,11 +62,6 @@ void ZPTSkinView::BindingBack() {
 void ZPTSkinView::Show() {
   ZPTCoveringView::Show();
   SetContent();
-}
-
-void ZPTSkinView::Hide() {
-  ZPTAds::ShowLoadingInterstitialAds(world(), nullptr);
-  ZPTCoveringView::Hide();
 }
 
 int ZPTSkinView::SafeCurrentIndex() const {

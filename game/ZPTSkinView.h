@@ -16,6 +16,7 @@ class ZPTSkinView : public ZPTCoveringView {
   ENGINE_COMPONENT(ZPTSkinView, ZPTCoveringView)
 
  public:
+  ZPTSkinView() : ZPTCoveringView(/*adWhenClosed=*/true) {}
   // The selected skin's record, refreshed by SetContent.
   const ZPTPlayerSkin* currentSkin = nullptr;
   // The game's skin list itself (the player management's), taken in Init; an empty list without
@@ -49,7 +50,6 @@ class ZPTSkinView : public ZPTCoveringView {
   void SetContent();
   using KAVView::Back;
   void Back() override { KAVView::Back(); }
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
   int IndexSkin() const { return indexSkin; }
@@ -58,9 +58,6 @@ class ZPTSkinView : public ZPTCoveringView {
   using KAVView::Hide;
   // The view's show (which holds the idle countdown off), then SetContent.
   void Show() override;
-  // The loading overlay and a paced interstitial, the idle countdown's hold given back, then
-  // the hide.
-  void Hide() override;
 
  private:
   void ViewContent();
@@ -81,6 +78,5 @@ class ZPTSkinView : public ZPTCoveringView {
   int currentSkinIndex = 0;
   int indexSkin = 0;
   double score = 0;
-  bool bound = false;
   std::vector<ZPTPlayerSkin> noSkins_;
 };

@@ -29,8 +29,9 @@ void KAVBackgroundSpriteMeshMove::LateUpdate() {
   if (!spriteRenderer || spriteRenderer->size == 0) return;  // no width to scroll across
   // Whole sprite widths change nothing on screen: kept within one, the sums keep resolving a
   // frame's step however long the game stays open.
-  if (farScale != 0) tx = std::fmod(tx, spriteRenderer->size / std::fabs(farScale));
-  offset = std::fmod((tx + cameraX) * farScale / spriteRenderer->size, 1.0f);
+  if (const float width = spriteRenderer->size / std::fabs(farScale); std::fabs(tx) >= width) tx = std::fmod(tx, width);
+  offset = (tx + cameraX) * farScale / spriteRenderer->size;
+  if (std::fabs(offset) >= 1) offset = std::fmod(offset, 1.0f);
   spriteRenderer->MeshOffsetY = offset;
 }
 

@@ -24,10 +24,8 @@ bool KAVHapticManagement::Load(KAVLiveData<bool>& d) {
 
 void KAVHapticManagement::Start() {
   hapticEnabled = KAVHaptic.Get();
-  KAVHaptic.Binding(engine::Bind(this, &KAVHapticManagement::BindingHaptic));
+  Listen(KAVHaptic.Binding(engine::Bind(this, &KAVHapticManagement::BindingHaptic)));
 }
-
-void KAVHapticManagement::OnDestroy() { KAVHaptic.UnBinding(engine::Bind(this, &KAVHapticManagement::BindingHaptic)); }
 
 void KAVHapticManagement::BindingHaptic(bool value) {
   hapticEnabled = value;

@@ -23,7 +23,6 @@ class KAVHapticManagement : public engine::Component {
 
   // Reads the setting and binds to it (the binding runs at once).
   void Start() override;
-  void OnDestroy() override;
 
   // Observer of the setting; logs every change it is told.
   void BindingHaptic(bool value);

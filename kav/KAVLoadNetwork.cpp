@@ -94,23 +94,24 @@ engine::WaitAwaiter KAVLoadNetwork::Answered(const Request* request) {
   return engine::WaitUntil([request] { return request->done; });
 }
 
-engine::RoutineHandle KAVLoadNetwork::StartDownloadText(std::string url, TextComplete complete) {
-  return StartRoutine(DownloadText(std::move(url), std::move(complete)));
+engine::RoutineHandle KAVLoadNetwork::StartDownloadText(std::string url, TextComplete complete,
+                                                        ErrorStatus errorStatus) {
+  return StartRoutine(DownloadText(std::move(url), std::move(complete), errorStatus));
 }
 
 engine::RoutineHandle KAVLoadNetwork::StartDownloadAudioClip(std::string url, engine::AudioType type, AudioComplete complete) {
   return StartRoutine(DownloadAudioClip(std::move(url), type, std::move(complete)));
 }
 
-engine::Routine KAVLoadNetwork::DownloadText(std::string url, TextComplete complete) {
+engine::Routine KAVLoadNetwork::DownloadText(std::string url, TextComplete complete, ErrorStatus errorStatus) {
   std::shared_ptr<Request> request = Send(url);
   co_await Answered(request.get());
   const engine::HttpResponse& r = request->response;
-  if (!r.completed) {
+  if (!r.completed || (!r.ok && errorStatus == ErrorStatus::AsError)) {
     if (complete) complete(nullptr, &r.error);
     co_return;
   }
-  // An HTTP error status still has a body, and the caller gets it as the text.
+  // An HTTP error status still has a body, and the caller who asked for it gets it as the text.
   try {
     if (complete) complete(&r.body, nullptr);
   } catch (...) {

@@ -49,12 +49,19 @@ class KAVLoadNetwork : public engine::Component {
   size_t maxBodyBytes = 16u << 20;     // bytes of the answer's body
   int maxRedirects = 5;
 
+  // What a text download hands on for an answer with an HTTP error status (404, 500, ...): its
+  // body as the text, as for a success (the toolkit's way), or the error "HTTP status 404 from
+  // <url>" for a caller that must not show an error page as the content.
+  enum class ErrorStatus { AsText, AsError };
+
   // Main thread. Starts a download routine on the loader: "Downloading: <url>" goes to the log,
   // and `complete` runs once from a later frame's routine step (twice when it throws on
   // success: the second call carries the exception's message). A connection error (unreachable
-  // host, time-out, too large, too many redirects) gives the transport's error; an answer with
-  // an HTTP error status still gives its body as the text.
-  engine::RoutineHandle StartDownloadText(std::string url, TextComplete complete);
+  // host, time-out, too large, too many redirects, a body in an encoding that cannot be
+  // decoded) gives the transport's error; an answer with an HTTP error status is handed on as
+  // `errorStatus` says.
+  engine::RoutineHandle StartDownloadText(std::string url, TextComplete complete,
+                                          ErrorStatus errorStatus = ErrorStatus::AsText);
   // As StartDownloadText; the body is decoded as `type` (WAV or Ogg Vorbis; Unknown tells them
   // by their first bytes) into a clip named after the URL's last path part.
   engine::RoutineHandle StartDownloadAudioClip(std::string url, engine::AudioType type, AudioComplete complete);
@@ -68,7 +75,7 @@ class KAVLoadNetwork : public engine::Component {
   // Logs the download and sends it; the answer lands in the request, which the caller keeps.
   std::shared_ptr<Request> Send(const std::string& url);
   static engine::WaitAwaiter Answered(const Request* request);
-  engine::Routine DownloadText(std::string url, TextComplete complete);
+  engine::Routine DownloadText(std::string url, TextComplete complete, ErrorStatus errorStatus);
   engine::Routine DownloadAudioClip(std::string url, engine::AudioType type, AudioComplete complete);
 
   engine::HttpClient* http_ = nullptr;

@@ -46,15 +46,8 @@ void KAVLuckyWheelManager::Start() {
 void KAVLuckyWheelManager::RegisterLiveData() {
   if (bound_) return;
   bound_ = true;
-  TimeUseLuckyWheel.Binding(engine::Bind(this, &KAVLuckyWheelManager::BindingTimeUseLuckyWheel));
-  SpiningStatus.Binding(engine::Bind(this, &KAVLuckyWheelManager::BindingSpiningStatus));
-  destroyEvent += engine::Bind(this, &KAVLuckyWheelManager::UnbindLiveData);
-}
-
-void KAVLuckyWheelManager::UnbindLiveData() {
-  TimeUseLuckyWheel.UnBinding(engine::Bind(this, &KAVLuckyWheelManager::BindingTimeUseLuckyWheel));
-  SpiningStatus.UnBinding(engine::Bind(this, &KAVLuckyWheelManager::BindingSpiningStatus));
-  bound_ = false;
+  Listen(TimeUseLuckyWheel.Binding(engine::Bind(this, &KAVLuckyWheelManager::BindingTimeUseLuckyWheel)));
+  Listen(SpiningStatus.Binding(engine::Bind(this, &KAVLuckyWheelManager::BindingSpiningStatus)));
 }
 
 void KAVLuckyWheelManager::BindingTimeUseLuckyWheel(int64_t) { CheckAndCountDown(); }

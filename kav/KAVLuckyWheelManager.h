@@ -37,8 +37,8 @@ class KAVLuckyWheelManager : public KAVMono {
   void Awake() override;
   // RegisterLiveData, for the registered manager only.
   void Start() override;
-  // Binds the cooldown to the last spin's time and stamps that time when a spin is done; the
-  // destroy event unbinds both.
+  // Binds the cooldown to the last spin's time and stamps that time when a spin is done, until
+  // the manager is destroyed.
   void RegisterLiveData();
   // Starts the countdown when the cooldown since the last spin has not run out (a remaining of
   // 0 included); otherwise ends a countdown under way at 0. The wait is never longer than the
@@ -56,7 +56,6 @@ class KAVLuckyWheelManager : public KAVMono {
 
  private:
   engine::Routine CountDownEnumator();
-  void UnbindLiveData();
   void Recount();
   bool bound_ = false;
 };

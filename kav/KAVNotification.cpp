@@ -3,14 +3,21 @@
 
 #include "engine/World.h"
 
-void KAVNotification::ShowNotification(const std::string& message, int32_t step) {
+void KAVNotification::ShowNotification(std::string_view message, int32_t step) {
   if (Notification) Notification->SetActive(true);
   if (Loading) Loading->SetActive(step == 0);
   if (Success) Success->SetActive(step == 1);
   if (Fail) Fail->SetActive(step == 2);
   if (CloseButton) CloseButton->gameObject()->SetActive(true);
   if (OkButton) OkButton->gameObject()->SetActive(step == 1 || step == 2);
-  if (messageText) messageText->SetText(message);
+  if (!messageText) return;
+  if (message.size() <= kMaxMessageBytes) {
+    messageText->SetText(message);
+    return;
+  }
+  size_t cut = kMaxMessageBytes - 3;  // room for the ellipsis, three bytes
+  while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
+  messageText->SetText(std::string(message.substr(0, cut)) + "…");
 }
 
 void KAVNotification::Close() {

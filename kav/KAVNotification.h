@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -25,10 +26,14 @@ class KAVNotification : public engine::Component {
   engine::Ref<engine::Button> OkButton;
   engine::Ref<engine::Text> messageText;
 
-  // Shows the panel with `message` and the graphic of `step`; the OK button only for an outcome
-  // (1 or 2). Another step shows no graphic and no OK button. Calling it again while shown
-  // replaces the stage and the message.
-  void ShowNotification(const std::string& message, int32_t step);
+  // A toast holds a few lines: a message is cut after this many bytes (at a character) and
+  // ends in "…", so that a downloaded megabyte line costs a label no more than this.
+  static constexpr size_t kMaxMessageBytes = 1024;
+
+  // Shows the panel with `message` (cut to kMaxMessageBytes) and the graphic of `step`; the OK
+  // button only for an outcome (1 or 2). Another step shows no graphic and no OK button.
+  // Calling it again while shown replaces the stage and the message.
+  void ShowNotification(std::string_view message, int32_t step);
   // Both hide the panel; the stage graphics keep their state until the next call.
   void Close();
   void Ok();

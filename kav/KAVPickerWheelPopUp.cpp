@@ -126,8 +126,8 @@ void KAVPickerWheelPopUp::Start() {
                        "': there is no KAVLuckyWheelManager, so the wheel cannot count its cooldown; place one in the scene");
     return;
   }
-  manager_->SpiningStatus.Binding(engine::Bind(this, &KAVPickerWheelPopUp::BindingSpiningStatus));
-  manager_->countDown.Binding(engine::Bind(this, &KAVPickerWheelPopUp::BindingCountDown));
+  Listen(manager_->SpiningStatus.Binding(engine::Bind(this, &KAVPickerWheelPopUp::BindingSpiningStatus)));
+  Listen(manager_->countDown.Binding(engine::Bind(this, &KAVPickerWheelPopUp::BindingCountDown)));
   destroyEvent += engine::Bind(this, &KAVPickerWheelPopUp::UnbindManager);
   SpinButton(true);
 }
@@ -151,8 +151,6 @@ void KAVPickerWheelPopUp::SpinButton(bool listen) {
 
 void KAVPickerWheelPopUp::UnbindManager() {
   if (!manager_) return;
-  manager_->SpiningStatus.UnBinding(engine::Bind(this, &KAVPickerWheelPopUp::BindingSpiningStatus));
-  manager_->countDown.UnBinding(engine::Bind(this, &KAVPickerWheelPopUp::BindingCountDown));
   manager_ = nullptr;
   SpinButton(false);
 }

@@ -21,8 +21,10 @@ struct ItemScratch {
   std::deque<std::vector<engine::Ref<KAVPoolingGameItem>>> lists;
   size_t depth = 0;
 };
+// One per thread: a world runs on one thread, and the leases below nest, so worlds whose frames
+// interleave on one thread (even one's return inside another's) each hold a list of their own.
 ItemScratch& Scratch() {
-  static ItemScratch scratch;
+  thread_local ItemScratch scratch;
   return scratch;
 }
 

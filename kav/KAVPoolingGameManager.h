@@ -52,7 +52,8 @@ class KAVPoolingGameManager : public KAVMono {
   ParkedSet hashSet;
 
   // The shelf key of a template: its instance id, which is unique for the run of the process
-  // and counts up from 1, so it stays far below the int range and the narrowing keeps it unique.
+  // (across worlds too) and counts up from 1, so it stays far below the int range and the
+  // narrowing keeps it unique.
   static int KeyOf(const engine::GameObject* template_) { return static_cast<int>(template_->InstanceId()); }
 
   // A parked clone of `template_` (the one parked longest), else a new clone carrying a

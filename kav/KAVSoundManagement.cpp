@@ -61,14 +61,8 @@ void KAVSoundManagement::Awake() {
 }
 
 void KAVSoundManagement::Start() {
-  KAVSoundVolume.Binding(engine::Bind(this, &KAVSoundManagement::BindingVolume));
-  KAVMusicVolume.Binding(engine::Bind(this, &KAVSoundManagement::BindingBackgroundVolume));
-}
-
-void KAVSoundManagement::OnDestroy() {
-  KAVSoundVolume.UnBinding(engine::Bind(this, &KAVSoundManagement::BindingVolume));
-  KAVMusicVolume.UnBinding(engine::Bind(this, &KAVSoundManagement::BindingBackgroundVolume));
-  KAVMono::OnDestroy();
+  Listen(KAVSoundVolume.Binding(engine::Bind(this, &KAVSoundManagement::BindingVolume)));
+  Listen(KAVMusicVolume.Binding(engine::Bind(this, &KAVSoundManagement::BindingBackgroundVolume)));
 }
 
 void KAVSoundManagement::BindingVolume(float value) {

@@ -32,7 +32,6 @@ class KAVSoundManagement : public KAVMono {
   void Awake() override;
   // Binds the volume settings (each binding applies the stored value at once).
   void Start() override;
-  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override { v("sounds", sounds); }
 
   // Observers of the volume settings.

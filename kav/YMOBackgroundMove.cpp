@@ -56,8 +56,9 @@ void YMOBackgroundMove::LateUpdate() {
   if (!material || size.x == 0) return;
   // Whole repeats change nothing on screen. Kept within one, the sums stay where a float still
   // resolves a frame's step; left to grow, after days they stop changing and the picture stands.
-  if (farScale != 0) tx = std::fmod(tx, size.x / std::fabs(farScale));
-  offset = std::fmod(farScale * (tx + cameraX) / size.x, 1.0f);
+  if (const float repeat = size.x / std::fabs(farScale); std::fabs(tx) >= repeat) tx = std::fmod(tx, repeat);
+  offset = farScale * (tx + cameraX) / size.x;
+  if (std::fabs(offset) >= 1) offset = std::fmod(offset, 1.0f);
   material->SetTextureOffset("_MainTex", {offset, 0});
 }
 

@@ -83,6 +83,10 @@ engine::HttpClient::Id CurlHttpClient::Get(const engine::HttpRequest& request, D
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
   curl_easy_setopt(e, CURLOPT_USERAGENT, "tapfield/1");
+  // Every encoding this libcurl decodes is offered, and a body in one of them (asked for or
+  // not) is decoded before it counts against the body limit; one it cannot decode fails the
+  // transfer, rather than reaching the caller as compressed bytes.
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
   curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
   Id id = t->id;
@@ -136,6 +140,8 @@ void CurlHttpClient::Poll(double waitSeconds) {
       r.error = "too many redirects from " + url + " (more than " + std::to_string(t->request.maxRedirects) + ")";
     } else if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
       r.error = "cannot reach " + url + ": " + detail;
+    } else if (code == CURLE_BAD_CONTENT_ENCODING) {
+      r.error = "the answer of " + url + " is compressed in a way that cannot be decoded (" + detail + ")";
     } else if (code != CURLE_OK) {
       r.error = "the request for " + url + " failed: " + detail;
     } else if (!isFile && (status < 200 || status > 299)) {

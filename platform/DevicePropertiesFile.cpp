@@ -1,10 +1,13 @@
 // Device properties from a key=value file.
 #include "platform/DevicePropertiesFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "engine/LineReader.h"
 #include "engine/Log.h"
+#include "platform/FileKind.h"
 
 namespace platform {
 
@@ -20,10 +23,17 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 std::unique_ptr<DevicePropertiesFile> DevicePropertiesFile::Load(const std::filesystem::path& file, std::string* error) {
-  std::error_code ec;
-  std::ifstream in(file);
-  if (!in || std::filesystem::is_directory(file, ec)) {
-    if (error) *error = "cannot read the device properties file " + file.string();
+  // Asked before opening: a FIFO without a writer would block the open for ever.
+  std::string why = NotARegularFile(file);
+  std::ifstream in;
+  if (why.empty()) {
+    in.open(file);
+    if (!in) why = std::strerror(errno);
+  }
+  if (!why.empty()) {
+    if (error)
+      *error = "cannot read the device properties file " + engine::QuotedPath(file.string()) + ": " + why +
+               "; name a file of NAME=value lines";
     return nullptr;
   }
   auto props = std::unique_ptr<DevicePropertiesFile>(new DevicePropertiesFile());

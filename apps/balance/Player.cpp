@@ -107,7 +107,10 @@ class Run {
 
   // What the strategy buys now with the current counts and score, or -1.
   int Pick() {
-    for (size_t i = 0; i < offers_.size(); ++i) offers_[i].count = counts_[i] ? counts_[i]->Get() : 0;
+    for (size_t i = 0; i < offers_.size(); ++i) {
+      offers_[i].count = counts_[i] ? counts_[i]->Get() : 0;
+      offers_[i].raises = !powers_ || powers_->WouldRaise(*data_, offers_[i].name);
+    }
     return balance::Pick(c_.strategy, offers_, data_->ZPTScore.Get(), c_.tapsPerSecond, out_.multiplier);
   }
 

@@ -73,9 +73,53 @@ bool LoadFonts(Fonts& fonts, std::string* error) {
 
 constexpr double kLeft = 90, kRight = 30, kTop = 60, kBottom = 60;
 
+// Game time along x. A run longer than two hours gives its first half hour a third of the width,
+// with a break in the axis where the scale changes: the quick early unlocks and purchases would
+// otherwise crowd the left edge of an axis of hours.
+struct TimeAxis {
+  static constexpr double kEarly = 1800, kEarlyShare = 0.3;
+  double x0 = 0, x1 = 0, total = 1;
+  bool broken = false;
+
+  static TimeAxis For(double x0, double x1, double seconds) {
+    TimeAxis a{x0, x1, std::max(seconds, 1.0), false};
+    a.broken = a.total > 2 * 3600;
+    return a;
+  }
+  double BreakX() const { return x0 + (x1 - x0) * kEarlyShare; }
+  double X(double s) const {
+    if (!broken) return x0 + (x1 - x0) * s / total;
+    if (s <= kEarly) return x0 + (BreakX() - x0) * s / kEarly;
+    return BreakX() + (x1 - BreakX()) * (s - kEarly) / (total - kEarly);
+  }
+  // Where the grid lines and their labels go: every 10 minutes of the early part and then whole
+  // hours (every N hours on a long run), or quarter hours and hours on one linear scale.
+  std::vector<std::pair<double, std::string>> Ticks() const {
+    std::vector<std::pair<double, std::string>> ticks;
+    char buf[32];
+    double hours = total / 3600;
+    if (broken) {
+      for (int m = 0; m <= 30; m += 10) ticks.push_back({m * 60.0, m == 0 ? "0" : std::to_string(m) + " min"});
+      double step = hours <= 12 ? 1 : std::ceil(hours / 10);
+      for (double h = step; h <= hours + 1e-9; h += step) {
+        std::snprintf(buf, sizeof buf, "%g h", h);
+        ticks.push_back({h * 3600, buf});
+      }
+      return ticks;
+    }
+    double step = hours <= 1.5 ? 0.25 : hours <= 12 ? 1 : std::ceil(hours / 10);
+    for (double h = 0; h <= hours + 1e-9; h += step) {
+      std::snprintf(buf, sizeof buf, step < 1 ? "%.2f h" : "%.0f h", h);
+      ticks.push_back({h * 3600, buf});
+    }
+    return ticks;
+  }
+};
+
 struct Axes {
-  double hours, maxLog;
-  double X(double seconds) const { return kLeft + (kPlotWidth - kLeft - kRight) * (seconds / 3600 / hours); }
+  TimeAxis time;
+  double maxLog;
+  double X(double seconds) const { return time.X(seconds); }
   double Y(double score) const {
     double l = std::log10(std::max(score, 1.0));
     return kPlotHeight - kBottom - (kPlotHeight - kTop - kBottom) * (l / maxLog);
@@ -97,6 +141,38 @@ double TextWidth(cairo_t* cr, const std::string& s, double size) {
   return e.x_advance;
 }
 
+// The vertical grid lines of `axis` from y0 to y1, their labels under y1 when `labels`, and the
+// break of a broken axis: a dashed line and two strokes across the bottom edge.
+void TimeGrid(cairo_t* cr, const TimeAxis& axis, double y0, double y1, bool labels) {
+  cairo_set_line_width(cr, 1);
+  for (const auto& [s, label] : axis.Ticks()) {
+    double x = axis.X(s);
+    cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+    cairo_move_to(cr, x, y0);
+    cairo_line_to(cr, x, y1);
+    cairo_stroke(cr);
+    if (!labels) continue;
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+    Text(cr, x - TextWidth(cr, label, 14) / 2, y1 + 22, label, 14);
+  }
+  if (!axis.broken) return;
+  double x = axis.BreakX();
+  const double dash[] = {4, 4};
+  cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_move_to(cr, x, y0);
+  cairo_line_to(cr, x, y1);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  cairo_set_line_width(cr, 1.5);
+  for (double dx : {-3.0, 3.0}) {
+    cairo_move_to(cr, x + dx - 3, y1 + 6);
+    cairo_line_to(cr, x + dx + 3, y1 - 6);
+    cairo_stroke(cr);
+  }
+}
+
 std::string Power10(int e) {
   static const char* names[] = {"1", "10", "100", "1K", "10K", "100K", "1M", "10M", "100M", "1B", "10B", "100B", "1T"};
   if (e >= 0 && e < 13) return names[e];
@@ -108,8 +184,8 @@ void Draw(cairo_t* cr, const Timeline& tl) {
   for (const Sample& s : tl.curve) maxScore = std::max(maxScore, s.score);
   for (const Event& e : tl.events)
     if (e.t >= 0) maxScore = std::max(maxScore, std::max(e.amount, e.at.score));
-  Axes ax{std::max(tl.gameSeconds, 1.0) / 3600, std::ceil(std::log10(maxScore))};
   const double plotX1 = kPlotWidth - kRight, plotY1 = kPlotHeight - kBottom;
+  Axes ax{TimeAxis::For(kLeft, plotX1, tl.gameSeconds), std::ceil(std::log10(maxScore))};
 
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -126,18 +202,7 @@ void Draw(cairo_t* cr, const Timeline& tl) {
     std::string label = Power10(e);
     Text(cr, kLeft - 10 - TextWidth(cr, label, 14), y + 5, label, 14);
   }
-  double step = ax.hours <= 1.5 ? 0.25 : ax.hours <= 12 ? 1 : std::ceil(ax.hours / 10);
-  for (double h = 0; h <= ax.hours + 1e-9; h += step) {
-    double x = ax.X(h * 3600);
-    cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
-    cairo_move_to(cr, x, kTop);
-    cairo_line_to(cr, x, plotY1);
-    cairo_stroke(cr);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, step < 1 ? "%.2f h" : "%.0f h", h);
-    cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
-    Text(cr, x - TextWidth(cr, buf, 14) / 2, plotY1 + 22, buf, 14);
-  }
+  TimeGrid(cr, ax.time, kTop, plotY1, true);
   cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
   cairo_set_line_width(cr, 1.5);
   cairo_rectangle(cr, kLeft, kTop, plotX1 - kLeft, plotY1 - kTop);
@@ -147,7 +212,8 @@ void Draw(cairo_t* cr, const Timeline& tl) {
   std::snprintf(sub, sizeof sub, "strategy %s, %g taps/s%s", StrategyName(tl.config.strategy), tl.config.tapsPerSecond,
                 tl.config.boosts ? ", boosts" : "");
   Text(cr, plotX1 - TextWidth(cr, sub, 14), 34, sub, 14);
-  Text(cr, (kLeft + plotX1) / 2 - 40, kPlotHeight - 14, "game time", 14);
+  const std::string caption = ax.time.broken ? "game time (the first 30 min drawn wider)" : "game time";
+  Text(cr, (kLeft + plotX1 - TextWidth(cr, caption, 14)) / 2, kPlotHeight - 14, caption, 14);
 
   // The curve, clipped to the plot.
   cairo_save(cr);
@@ -157,8 +223,10 @@ void Draw(cairo_t* cr, const Timeline& tl) {
   cairo_set_line_width(cr, 2);
   for (size_t i = 0; i < tl.curve.size(); ++i) {
     double x = ax.X(tl.curve[i].t), y = ax.Y(tl.curve[i].score);
-    if (i == 0) cairo_move_to(cr, x, y);
-    else cairo_line_to(cr, x, y);
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
   }
   cairo_stroke(cr);
   cairo_restore(cr);
@@ -238,8 +306,10 @@ void Draw(cairo_t* cr, const Timeline& tl) {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
     cairo_rectangle(cr, placed.x0, placed.y0, placed.x1 - placed.x0, placed.y1 - placed.y0);
     cairo_fill(cr);
-    if (skin) cairo_set_source_rgb(cr, 0.45, 0.05, 0.5);
-    else cairo_set_source_rgb(cr, 0.6, 0.3, 0.0);
+    if (skin)
+      cairo_set_source_rgb(cr, 0.45, 0.05, 0.5);
+    else
+      cairo_set_source_rgb(cr, 0.6, 0.3, 0.0);
     Text(cr, placed.x0 + 2, placed.y1 - 4, label, size);
   }
 
@@ -266,6 +336,112 @@ void Draw(cairo_t* cr, const Timeline& tl) {
   Text(cr, lx + 12, ly + 22, "first purchase of a power (price, time)", 13);
 }
 
+// The comparison: two panels over one time axis, the skins reached (a staircase per player) above
+// and the first purchase of each power (a dot per player on the power's row) below. Every label
+// sits in a fixed place (the rows' names on the left, the players in one line at the top), so
+// none can overlap another.
+void DrawCompare(cairo_t* cr, const std::vector<Timeline>& tls) {
+  constexpr double left = 200, right = 30, skinTop = 96, skinBottom = 400, powerTop = 460, powerBottom = 850;
+  const double x1 = kComparePlotWidth - right;
+  double longest = 1;
+  for (const Timeline& tl : tls) longest = std::max(longest, tl.gameSeconds);
+  const TimeAxis axis = TimeAxis::For(left, x1, longest);
+  static const double colors[][3] = {{0.15, 0.35, 0.75}, {0.2, 0.6, 0.3},    {0.9, 0.45, 0.05},
+                                     {0.55, 0.1, 0.6},   {0.45, 0.45, 0.45}, {0.8, 0.1, 0.2}};
+  auto color = [&](size_t i) {
+    const double* c = colors[i % (sizeof colors / sizeof colors[0])];
+    cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+  };
+
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  Text(cr, left, 32, "Skins reached and powers first bought, player by player", 20, true);
+  // The players in one line, each a swatch and its label.
+  double lx = left;
+  for (size_t i = 0; i < tls.size(); ++i) {
+    std::string label = PlayerLabel(tls[i].config);
+    color(i);
+    cairo_rectangle(cr, lx, 52, 22, 5);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    Text(cr, lx + 28, 60, label, 14);
+    lx += 28 + TextWidth(cr, label, 14) + 30;
+  }
+
+  std::vector<const Event*> skins, powers;
+  if (!tls.empty())
+    for (const Event& e : tls.front().events) (e.kind == Event::Kind::Skin ? skins : powers).push_back(&e);
+  // Row centres: the first skin and the cheapest power at the bottom of their panels.
+  auto rowY = [](size_t i, size_t n, double top, double bottom) {
+    double h = (bottom - top) / static_cast<double>(std::max<size_t>(n, 1));
+    return bottom - (static_cast<double>(i) + 0.5) * h;
+  };
+  auto panel = [&](const std::vector<const Event*>& rows, double top, double bottom, const char* heading) {
+    TimeGrid(cr, axis, top, bottom, true);
+    cairo_set_line_width(cr, 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      double y = rowY(i, rows.size(), top, bottom);
+      cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+      cairo_move_to(cr, left, y);
+      cairo_line_to(cr, x1, y);
+      cairo_stroke(cr);
+      std::string label = rows[i]->name + "  " + Amount(rows[i]->amount);
+      cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+      Text(cr, left - 10 - TextWidth(cr, label, 12), y + 4, label, 12);
+    }
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_set_line_width(cr, 1.5);
+    cairo_rectangle(cr, left, top, x1 - left, bottom - top);
+    cairo_stroke(cr);
+    Text(cr, 12, top - 8, heading, 13, true);
+  };
+  panel(skins, skinTop, skinBottom, "skin, threshold: when the score held first reaches it");
+  panel(powers, powerTop, powerBottom, "power, price: when it is first bought");
+
+  const double spread = 5;  // the players' dots side by side on a row, not on top of each other
+  for (size_t p = 0; p < tls.size(); ++p) {
+    const Timeline& tl = tls[p];
+    double dy = (static_cast<double>(p) - (static_cast<double>(tls.size()) - 1) / 2) * spread;
+    // The staircase: the highest skin reached so far, from the start to the end of the run.
+    std::vector<std::pair<double, size_t>> reached;
+    for (size_t i = 0; i < skins.size(); ++i)
+      for (const Event& e : tl.events)
+        if (e.kind == Event::Kind::Skin && e.name == skins[i]->name && e.t >= 0) reached.push_back({e.t, i});
+    std::stable_sort(reached.begin(), reached.end());
+    color(p);
+    cairo_set_line_width(cr, 2);
+    size_t level = 0;
+    double x = axis.X(0), y = rowY(0, skins.size(), skinTop, skinBottom) + dy;
+    cairo_move_to(cr, x, y);
+    for (const auto& [t, i] : reached) {
+      if (i < level) continue;
+      level = i;
+      x = axis.X(t);
+      cairo_line_to(cr, x, y);
+      y = rowY(i, skins.size(), skinTop, skinBottom) + dy;
+      cairo_line_to(cr, x, y);
+    }
+    cairo_line_to(cr, axis.X(tl.gameSeconds), y);
+    cairo_stroke(cr);
+    for (const auto& [t, i] : reached) {
+      cairo_arc(cr, axis.X(t), rowY(i, skins.size(), skinTop, skinBottom) + dy, 3.5, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    for (size_t i = 0; i < powers.size(); ++i)
+      for (const Event& e : tl.events)
+        if (e.kind == Event::Kind::Power && e.name == powers[i]->name && e.t >= 0) {
+          cairo_arc(cr, axis.X(e.t), rowY(i, powers.size(), powerTop, powerBottom) + dy, 4, 0, 2 * M_PI);
+          cairo_fill(cr);
+        }
+  }
+  cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+  const std::string caption =
+      axis.broken ? "game time (the first 30 min drawn wider); a player's missing dot: not bought in the run"
+                  : "game time";
+  Text(cr, (left + x1 - TextWidth(cr, caption, 14)) / 2, kComparePlotHeight - 12, caption, 14);
+}
+
 bool Status(cairo_status_t status, const std::filesystem::path& file, std::string* error) {
   if (status == CAIRO_STATUS_SUCCESS) return true;
   if (error) *error = "cannot write " + file.string() + ": " + cairo_status_to_string(status);
@@ -274,7 +450,11 @@ bool Status(cairo_status_t status, const std::filesystem::path& file, std::strin
 
 }  // namespace
 
-bool WritePlot(const Timeline& timeline, const std::filesystem::path& file, std::string* error) {
+namespace {
+
+// Draws with `draw` on a PNG or SVG surface of width x height, by the file's extension.
+template <typename DrawFn>
+bool Write(const std::filesystem::path& file, int width, int height, std::string* error, DrawFn draw) {
   Fonts fonts;
   if (!LoadFonts(fonts, error)) return false;
   t_fonts = &fonts;
@@ -282,22 +462,32 @@ bool WritePlot(const Timeline& timeline, const std::filesystem::path& file, std:
     ~Reset() { t_fonts = nullptr; }
   } reset;
   if (file.extension() == ".svg") {
-    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), kPlotWidth, kPlotHeight);
+    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), width, height);
     cairo_t* cr = cairo_create(surface);
-    Draw(cr, timeline);
+    draw(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);  // the SVG is written here; a failed write shows in the status
     cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     return Status(status, file, error);
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPlotWidth, kPlotHeight);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(surface);
-  Draw(cr, timeline);
+  draw(cr);
   cairo_destroy(cr);
   cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
   cairo_surface_destroy(surface);
   return Status(status, file, error);
+}
+
+}  // namespace
+
+bool WritePlot(const Timeline& timeline, const std::filesystem::path& file, std::string* error) {
+  return Write(file, kPlotWidth, kPlotHeight, error, [&](cairo_t* cr) { Draw(cr, timeline); });
+}
+
+bool WriteComparePlot(const std::vector<Timeline>& timelines, const std::filesystem::path& file, std::string* error) {
+  return Write(file, kComparePlotWidth, kComparePlotHeight, error, [&](cairo_t* cr) { DrawCompare(cr, timelines); });
 }
 
 }  // namespace balance

@@ -55,7 +55,8 @@ Stall LongestWait(const Timeline& timeline) {
 std::string Clock(double seconds) {
   auto s = static_cast<int64_t>(std::floor(seconds + 1e-6));
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%" PRId64 ":%02d:%02d", s / 3600, static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+  std::snprintf(buf, sizeof buf, "%" PRId64 ":%02d:%02d", s / 3600, static_cast<int>(s / 60 % 60),
+                static_cast<int>(s % 60));
   return buf;
 }
 
@@ -140,10 +141,11 @@ std::string Markdown(const Timeline& tl) {
   out += "|---|---|---|---:|---:|---:|---:|---:|\n";
   for (const Row& r : Rows(tl)) {
     bool reached = r.t >= 0;
-    out += "| " + (reached ? Clock(r.t) : std::string("not reached")) + " | " + KindText(r.kind) + " | " + r.name + " | " +
-           (r.kind == Row::Kind::Hour ? std::string() : Amount(r.amount)) + " | ";
+    out += "| " + (reached ? Clock(r.t) : std::string("not reached")) + " | " + KindText(r.kind) + " | " + r.name +
+           " | " + (r.kind == Row::Kind::Hour ? std::string() : Amount(r.amount)) + " | ";
     if (reached)
-      out += Amount(r.at.score) + " | " + Amount(r.at.spc) + " | " + Amount(r.at.sps) + " | " + Amount(r.at.perSecond) + " |\n";
+      out += Amount(r.at.score) + " | " + Amount(r.at.spc) + " | " + Amount(r.at.sps) + " | " + Amount(r.at.perSecond) +
+             " |\n";
     else
       out += " |  |  |  |\n";
   }
@@ -166,6 +168,119 @@ std::string Csv(const Timeline& tl) {
       out += ",,,\n";
   }
   return out;
+}
+
+std::string PlayerLabel(const PlayerConfig& c) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%s %g/s%s", StrategyName(c.strategy), c.tapsPerSecond, c.boosts ? ", boosts" : "");
+  return buf;
+}
+
+namespace {
+
+// The rows of the comparison: every event of the first timeline, skins first, in list order.
+struct CompareRow {
+  Event::Kind kind;
+  std::string name;
+  double amount;
+};
+
+std::vector<CompareRow> CompareRows(const std::vector<Timeline>& tls) {
+  std::vector<CompareRow> rows;
+  if (tls.empty()) return rows;
+  for (Event::Kind kind : {Event::Kind::Skin, Event::Kind::Power})
+    for (const Event& e : tls.front().events)
+      if (e.kind == kind) rows.push_back({e.kind, e.name, e.amount});
+  return rows;
+}
+
+const Event* Find(const Timeline& tl, const CompareRow& row) {
+  for (const Event& e : tl.events)
+    if (e.kind == row.kind && e.name == row.name) return &e;
+  return nullptr;
+}
+
+std::string WaitText(const Timeline& tl) {
+  Stall s = LongestWait(tl);
+  if (s.from.empty()) return "";
+  if (s.open) return Duration(s.seconds) + ", " + s.to + " not reached";
+  return Duration(s.seconds) + " (" + s.from + " to " + s.to + ")";
+}
+
+}  // namespace
+
+std::string CompareMarkdown(const std::vector<Timeline>& tls) {
+  std::string out = "# Balance comparison\n\n";
+  if (tls.empty()) return out;
+  const PlayerConfig& c = tls.front().config;
+  out += Duration(tls.front().gameSeconds) + " of play for each player, a fresh game each" +
+         (c.boosts ? std::string(", with boosts") : std::string(", no ads and no boosts")) +
+         ". Times are game time (h:mm:ss) at which the score held first reaches a skin's threshold, and at which "
+         "a power is first bought; \"-\" is not in the run.\n\n";
+  std::string head = "| | threshold or price |", rule = "|---|---:|";
+  for (const Timeline& tl : tls) {
+    head += " " + PlayerLabel(tl.config) + " |";
+    rule += "---:|";
+  }
+  out += head + "\n" + rule + "\n";
+  bool powers = false;
+  for (const CompareRow& row : CompareRows(tls)) {
+    if (row.kind == Event::Kind::Power && !powers) {
+      powers = true;
+      std::string line = "| **longest wait between two skins** | |";
+      for (const Timeline& tl : tls) line += " " + WaitText(tl) + " |";
+      out += line + "\n";
+      line = "| **first purchase** | |";
+      for (size_t i = 0; i < tls.size(); ++i) line += " |";
+      out += line + "\n";
+    }
+    std::string line = "| " + row.name + " | " + Amount(row.amount) + " |";
+    for (const Timeline& tl : tls) {
+      const Event* e = Find(tl, row);
+      line += " " + (e && e->t >= 0 ? Clock(e->t) : std::string("-")) + " |";
+    }
+    out += line + "\n";
+  }
+  auto last = [](const Timeline& tl) { return tl.curve.empty() ? Sample{} : tl.curve.back(); };
+  struct End {
+    const char* what;
+    double (*get)(const Sample&);
+  };
+  const End ends[] = {{"SPC at the end", [](const Sample& s) { return double(s.spc); }},
+                      {"SPS at the end", [](const Sample& s) { return double(s.sps); }},
+                      {"score at the end", [](const Sample& s) { return s.score; }}};
+  for (const End& e : ends) {
+    std::string line = std::string("| ") + e.what + " | |";
+    for (const Timeline& tl : tls) line += " " + Amount(e.get(last(tl))) + " |";
+    out += line + "\n";
+  }
+  out += "\n";
+  for (const Timeline& tl : tls) out += "- " + PlayerLabel(tl.config) + ": " + Verdict(tl) + "\n";
+  return out;
+}
+
+std::string CompareCsv(const std::vector<Timeline>& tls) {
+  std::string out = "event,what,threshold_or_price";
+  for (const Timeline& tl : tls) out += "," + Csv(PlayerLabel(tl.config) + " seconds");
+  out += "\n";
+  for (const CompareRow& row : CompareRows(tls)) {
+    out += std::string(row.kind == Event::Kind::Skin ? "skin threshold" : "first purchase") + "," + Csv(row.name) +
+           "," + Number(row.amount);
+    for (const Timeline& tl : tls) {
+      const Event* e = Find(tl, row);
+      char t[32] = "";
+      if (e && e->t >= 0) std::snprintf(t, sizeof t, "%.3f", e->t);
+      out += std::string(",") + t;
+    }
+    out += "\n";
+  }
+  out += "longest wait,,";
+  for (const Timeline& tl : tls) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.3f", LongestWait(tl).seconds);
+    out += std::string(",") + t;
+  }
+  return out + "\n";
 }
 
 }  // namespace balance

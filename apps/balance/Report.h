@@ -13,10 +13,10 @@ namespace balance {
 struct Row {
   enum class Kind { Skin, Power, Hour };
   Kind kind;
-  std::string name;    // skin key, power name, or "hour N"
-  double amount = 0;   // threshold or price; 0 for an hour
-  double t = -1;       // game seconds; -1: not reached in the run
-  Sample at;           // the state then (unset when not reached)
+  std::string name;   // skin key, power name, or "hour N"
+  double amount = 0;  // threshold or price; 0 for an hour
+  double t = -1;      // game seconds; -1: not reached in the run
+  Sample at;          // the state then (unset when not reached)
 };
 
 // Every row, in time order; what the run did not reach comes last, in list order.
@@ -41,5 +41,14 @@ std::string Amount(double value);
 
 std::string Markdown(const Timeline& timeline);
 std::string Csv(const Timeline& timeline);
+
+// "payback 5/s": the strategy and the taps a second, and ", boosts" when the player starts them.
+std::string PlayerLabel(const PlayerConfig& config);
+
+// Several players on the same content side by side, one column each: the time to each skin's
+// threshold, the longest wait, the time of each power's first purchase, SPC, SPS and the score
+// at the end. The timelines share the skin and power lists (the same content).
+std::string CompareMarkdown(const std::vector<Timeline>& timelines);
+std::string CompareCsv(const std::vector<Timeline>& timelines);
 
 }  // namespace balance

@@ -51,7 +51,7 @@ int Least(std::span<const Offer> offers, Key key, Eligible eligible) {
 }  // namespace
 
 int Pick(Strategy strategy, std::span<const Offer> offers, double score, double tapsPerSecond, int multiplier) {
-  auto adds = [&](const Offer& o) { return AddedPerSecond(o, tapsPerSecond, multiplier) > 0; };
+  auto adds = [&](const Offer& o) { return o.raises && AddedPerSecond(o, tapsPerSecond, multiplier) > 0; };
   auto buyable = [&](const Offer& o) { return adds(o) && o.price <= score; };
   auto price = [](const Offer& o) { return o.price; };
   int target = -1;

@@ -27,6 +27,7 @@ struct Offer {
   int value = 0;     // added to SPC or SPS per purchase
   double price = 0;  // the same for every purchase
   int count = 0;
+  bool raises = true;  // false once its sum is held at the 32-bit ceiling: the row says MAX
 };
 
 // Points per second one more of `offer` adds: an SPS power its value; an SPC power its value
@@ -34,7 +35,7 @@ struct Offer {
 double AddedPerSecond(const Offer& offer, double tapsPerSecond, int multiplier);
 
 // The index of the power the strategy buys now with `score` points held, or -1 to buy nothing.
-// Powers that add nothing are never bought; ties go to the earlier power in the list. Once
+// Powers that add nothing (or raise nothing any more) are never bought; ties go to the earlier power in the list. Once
 // every tier is owned, Save saves for the dearest power each time.
 int Pick(Strategy strategy, std::span<const Offer> offers, double score, double tapsPerSecond, int multiplier);
 

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "ads/AdAssignment.h"
+#include "ads/JsonDepth.h"
 #include "apps/CommandLine.h"
 #include "apps/save/Sha256.h"
 #include "engine/Log.h"
@@ -25,6 +26,7 @@
 #include "kav/KAVHapticManagement.h"
 #include "kav/KAVSoundManagement.h"
 #include "platform/DataDirectory.h"
+#include "platform/FileKind.h"
 #include "platform/SqlitePreferenceStore.h"
 
 #ifndef TAPFIELD_VERSION
@@ -90,6 +92,51 @@ int SkinNumber(std::string_view key) {
   for (size_t i = 0; i < ZPTDataConfig::kSkinKeys.size(); ++i)
     if (key == ZPTDataConfig::kSkinKeys[i]) return static_cast<int>(i) + 1;
   return 0;
+}
+
+// A parser callback that notes the first key given twice in one object, and where: "the key
+// \"value\" twice in entries[2]".
+json::parser_callback_t RepeatedKeys(std::string& repeated) {
+  struct Level {
+    bool list = false;
+    size_t items = 0;  // lists: elements begun
+    std::string key;   // objects: the key being read
+    std::set<std::string, std::less<>> keys;
+  };
+  auto levels = std::make_shared<std::vector<Level>>();
+  return [levels, &repeated](int, json::parse_event_t event, json& parsed) {
+    auto begin = [&] {
+      if (!levels->empty() && levels->back().list) ++levels->back().items;
+    };
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        begin();
+        levels->push_back({event == json::parse_event_t::array_start, 0, {}, {}});
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        levels->pop_back();
+        break;
+      case json::parse_event_t::key: {
+        Level& l = levels->back();
+        l.key = parsed.get<std::string>();
+        if (repeated.empty() && !l.keys.insert(l.key).second) {
+          std::string where;
+          for (size_t i = 0; i + 1 < levels->size(); ++i) {
+            const Level& up = (*levels)[i];
+            where += up.list ? "[" + std::to_string(up.items - 1) + "]" : (where.empty() ? "" : ".") + up.key;
+          }
+          repeated = "the key " + Shown(l.key) + " twice in " + (where.empty() ? "the document" : where);
+        }
+        break;
+      }
+      case json::parse_event_t::value:
+        begin();
+        break;
+    }
+    return true;
+  };
 }
 
 }  // namespace
@@ -161,14 +208,30 @@ std::string ToDocument(const std::vector<PrefEntry>& entries, const std::string&
 
 std::vector<PrefEntry> FromDocument(std::string_view text, std::vector<std::string>& problems) {
   problems.clear();
+  // Counted before parsing: the checksum prints the document, recursively, and a file nested
+  // a hundred thousand deep would overflow the stack there.
+  if (ads::JsonNesting(text) > ads::kMaxJsonNesting) {
+    problems.push_back("it nests lists and objects deeper than " + std::to_string(ads::kMaxJsonNesting) +
+                       " levels (a save nests 3), so it is no save file; a save file is exported whole by tapfield "
+                       "save export");
+    return {};
+  }
   json doc;
+  std::string repeated;
   try {
-    doc = json::parse(text);
+    doc = json::parse(text, RepeatedKeys(repeated));
   } catch (const json::exception& e) {
     // nlohmann says where it stopped ("at line 3, column 7").
     std::string what = e.what();
     if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
     problems.push_back("it is not JSON (" + what + "); a save file is exported whole by tapfield save export");
+    return {};
+  }
+  // A parser keeps one of two values of a key and drops the other; which one a reader of the
+  // file sees is anyone's guess, so neither is taken.
+  if (!repeated.empty()) {
+    problems.push_back("it gives " + repeated +
+                       "; each key of an object is given once, as tapfield save export writes it");
     return {};
   }
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
@@ -258,19 +321,19 @@ namespace {
 
 bool ReadFile(const fs::path& file, std::string& text, std::string& error) {
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    error = "cannot read " + engine::Quoted(file.string()) + ": " + (fs::exists(file, ec) ? "it is not a file" : "no such file");
+  if (std::string why = platform::NotARegularFile(file); !why.empty()) {
+    error = "cannot read " + engine::QuotedPath(file.string()) + ": " + why;
     return false;
   }
   if (fs::file_size(file, ec) > kLargestFile) {
-    error = engine::Quoted(file.string()) + " is larger than 64 MiB; a save file is a few kilobytes";
+    error = engine::QuotedPath(file.string()) + " is larger than 64 MiB; a save file is a few kilobytes";
     return false;
   }
   std::ifstream in(file, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   if (!in && !in.eof()) {
-    error = "cannot read " + engine::Quoted(file.string()) + ": " + std::strerror(errno);
+    error = "cannot read " + engine::QuotedPath(file.string()) + ": " + std::strerror(errno);
     return false;
   }
   text = s.str();
@@ -283,7 +346,7 @@ bool WriteFile(const fs::path& file, const std::string& text, std::string& error
   tmp += ".tmp-" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = "cannot write " + engine::Quoted(file.string()) + ": " + std::strerror(errno);
+    error = "cannot write " + engine::QuotedPath(file.string()) + ": " + std::strerror(errno);
     return false;
   }
   size_t done = 0;
@@ -299,7 +362,7 @@ bool WriteFile(const fs::path& file, const std::string& text, std::string& error
   if (err == 0 && ::rename(tmp.c_str(), file.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(tmp.c_str());
-    error = "cannot write " + engine::Quoted(file.string()) + ": " + std::strerror(err);
+    error = "cannot write " + engine::QuotedPath(file.string()) + ": " + std::strerror(err);
     return false;
   }
   return true;
@@ -313,7 +376,7 @@ int Export(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
   if (!fs::exists(storeFile, ec)) {
     std::fprintf(err, "tapfield save export: %s holds no saved game (no %s); start the game there first, or name "
                       "another directory with --data-dir\n",
-                 engine::Quoted(dataDir.string()).c_str(), platform::SqlitePreferenceStore::kFileName);
+                 engine::QuotedPath(dataDir.string()).c_str(), platform::SqlitePreferenceStore::kFileName);
     return 1;
   }
   // An export only reads: a store that cannot be read as it is stays where it is, and is refused
@@ -342,11 +405,20 @@ int Export(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
       return 1;
     }
   }
+  // The file is written beside the target and renamed over it: what is there must be a file
+  // that may go, not a device node or a link that the rename would replace.
+  if (std::string why = platform::NotReplaceable(file); !why.empty()) {
+    std::fprintf(err, "tapfield save export: cannot write %s: %s; name a new file or a regular one to replace; "
+                      "nothing was exported\n",
+                 engine::QuotedPath(file.string()).c_str(), why.c_str());
+    return 1;
+  }
   if (!WriteFile(file, ToDocument(entries, LocalNow("%Y-%m-%dT%H:%M:%S")), error)) {
     std::fprintf(err, "tapfield save export: %s\n", error.c_str());
     return 1;
   }
-  std::fprintf(out, "exported %zu stored values from %s to %s\n", entries.size(), storeFile.c_str(), file.c_str());
+  std::fprintf(out, "exported %zu stored values from %s to %s\n", entries.size(),
+               engine::Printable(storeFile.string()).c_str(), engine::Printable(file.string()).c_str());
   return 0;
 }
 
@@ -359,10 +431,15 @@ int Import(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
   std::vector<std::string> problems;
   std::vector<PrefEntry> entries = FromDocument(text, problems);
   if (!problems.empty()) {
-    std::fprintf(err, "tapfield save import: %s is refused, and the store was not touched:\n", file.c_str());
-    for (const std::string& p : problems) std::fprintf(err, "  %s\n", p.c_str());
+    std::fprintf(err, "tapfield save import: %s is refused, and the store was not touched:\n",
+                 engine::QuotedPath(file.string()).c_str());
+    for (const std::string& p : problems) std::fprintf(err, "  %s\n", engine::Printable(p).c_str());
     return 1;
   }
+  std::error_code ec;
+  // Asked before the open, which makes an empty store where there is none: that one holds
+  // nothing to keep.
+  const bool hadStore = fs::exists(dataDir / platform::SqlitePreferenceStore::kFileName, ec);
   platform::SqlitePreferenceStore::Options options;
   options.whenInUse = "Close that game, then import again: a game that goes on would overwrite what is imported.";
   auto store = platform::SqlitePreferenceStore::Open(dataDir, &error, options);
@@ -374,8 +451,7 @@ int Import(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
   // in its place: the file moved aside is the store as it was, and the empty one needs no copy.
   const auto& movedAside = store->MovedAsideAtOpen();
   fs::path backup;
-  std::error_code ec;
-  if (!movedAside) {
+  if (!movedAside && hadStore) {
     const std::string base = store->FilePath().string() + ".before-import-" + LocalNow("%Y%m%d-%H%M%S");
     backup = base;
     for (int n = 2; fs::exists(backup, ec); ++n) backup = base + "-" + std::to_string(n);
@@ -389,13 +465,17 @@ int Import(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
     std::fprintf(err, "tapfield save import: %s; the store is as it was\n", error.c_str());
     return 1;
   }
+  const std::string from = engine::Printable(file.string()), into = engine::Printable(store->FilePath().string());
   if (movedAside) {
     std::fprintf(out, "imported %zu values from %s into %s; the store there could not be read (%s) and is kept as %s\n",
-                 entries.size(), file.c_str(), store->FilePath().c_str(), movedAside->reason.c_str(),
-                 movedAside->to.c_str());
+                 entries.size(), from.c_str(), into.c_str(), movedAside->reason.c_str(),
+                 engine::Printable(movedAside->to.string()).c_str());
+  } else if (!hadStore) {
+    std::fprintf(out, "imported %zu values from %s into %s, a new store (the directory held none)\n", entries.size(),
+                 from.c_str(), into.c_str());
   } else {
     std::fprintf(out, "imported %zu values from %s into %s; the store as it was is kept as %s\n", entries.size(),
-                 file.c_str(), store->FilePath().c_str(), backup.c_str());
+                 from.c_str(), into.c_str(), engine::Printable(backup.string()).c_str());
   }
   return 0;
 }

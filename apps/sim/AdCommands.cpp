@@ -25,20 +25,45 @@
 namespace sim {
 namespace {
 
-using nlohmann::json;
 using ads::AdFormat;
-using Fail = ads::HttpAppServices::Fail;
+using nlohmann::json;
 
-ads::SimulatedAdNetwork* Network(Simulator& sim) { return sim.running() ? ads::AdServices::Of(sim.world()).simulated() : nullptr; }
-ads::SimulatedAdNetwork* Network(const DumpSource& sim) {
-  return sim.running() ? ads::AdServices::Of(sim.world()).simulated() : nullptr;
+// The running world's simulated network, or null.
+ads::SimulatedAdNetwork* Network(Simulator& sim) {
+  if (!sim.running()) return nullptr;
+  ads::AdServices::Of(sim.world());  // which joins the network to the world's services
+  return sim.world().services().Get<ads::SimulatedAdNetwork>();
 }
-ads::HttpAppServices* Remote(Simulator& sim) { return sim.running() ? ads::AdServices::Of(sim.world()).remote() : nullptr; }
+ads::SimulatedAdNetwork* Network(const DumpSource& sim) {
+  if (!sim.running()) return nullptr;
+  ads::AdServices::Of(sim.world());
+  return sim.world().services().Get<ads::SimulatedAdNetwork>();
+}
 
 // A number of seconds, 0 or more, within the simulator's bound.
 bool Seconds(const std::string& word, double& s) { return ParseDouble(word, s) && s >= 0 && s <= kLongestRun; }
 
-const char* kFormats = "banner collapse interstitial rewarded appopen native image all";
+// The formats `ads fill` takes, space-separated: every ad format, then "all".
+const std::string& Formats() {
+  static const std::string text = [] {
+    std::string t;
+    for (size_t i = 0; i < ads::kAdFormatCount; ++i)
+      t += std::string(ads::AdFormatName(static_cast<AdFormat>(i))) + " ";
+    return t + "all";
+  }();
+  return text;
+}
+
+// The failures a script may name, joined by `separator`, the last by `last`.
+std::string Failures(const char* separator, const char* last) {
+  std::vector<const char*> names;
+  for (const auto& f : ads::HttpAppServices::kFailNames)
+    if (f.scripted) names.push_back(f.name);
+  std::string t;
+  for (size_t i = 0; i < names.size(); ++i)
+    t += (i == 0 ? "" : i + 1 == names.size() ? last : separator) + std::string(names[i]);
+  return t;
+}
 
 // Build fields of a phone and of an emulator, as their devices report them.
 const std::map<std::string, std::string, std::less<>> kPhone = {
@@ -52,24 +77,45 @@ const std::map<std::string, std::string, std::less<>> kEmulator = {
 
 }  // namespace
 
+const char* AdsHelp() {
+  static const std::string text = [] {
+    const ads::SimulatedAdNetwork::Script defaults;
+    return "the simulated ad network: whether FORMAT (" + Formats() +
+           ") fills, the real seconds a load takes (default " + KAVNumber::FormatGeneral(defaults.latency) +
+           "), how long a full-screen ad stays open (default " + KAVNumber::FormatGeneral(defaults.showFor) +
+           "), whether a rewarded video is earned or skipped (default " + (defaults.rewardEarned ? "earn" : "skip") +
+           "), or the player taps the adaptive banner on screen";
+  }();
+  return text.c_str();
+}
+
+const char* RemoteArgs() {
+  static const std::string text = "set KEY VALUE | fail " + Failures("|", "|") + " | latency S";
+  return text.c_str();
+}
+
+const char* RemoteHelp() {
+  static const std::string text =
+      "remote configuration: KEY takes the JSON VALUE in every document fetched from then on (the bundled one unless "
+      "--remote-config), the named step fails, or each step answers after S real seconds (default " +
+      KAVNumber::FormatGeneral(ads::HttpAppServices::Script().latency.load()) + ")";
+  return text.c_str();
+}
+
 std::string AdsCommand(Simulator& sim, const Args& a) {
-  ads::SimulatedAdNetwork::Script& kept = sim.networkScript();
-  ads::SimulatedAdNetwork* live = Network(sim);
-  auto apply = [&](auto&& change) {
-    change(kept);
-    if (live) change(live->script);
-  };
+  ads::SimulatedAdNetwork::Script& script = sim.networkScript();
   const std::string& what = a[0];
   if (what == "fill") {
-    if (a.size() != 3 || (a[2] != "on" && a[2] != "off")) return std::string("usage: ads fill FORMAT on|off (FORMAT: ") + kFormats + ")";
+    if (a.size() != 3 || (a[2] != "on" && a[2] != "off"))
+      return "usage: ads fill FORMAT on|off (FORMAT: " + Formats() + ")";
     bool on = a[2] == "on";
     AdFormat f;
     if (a[1] == "all") {
-      apply([&](auto& s) { s.fill.fill(on); });
+      script.fill.fill(on);
     } else if (ads::ParseAdFormat(a[1], f)) {
-      apply([&](auto& s) { s.fill[static_cast<size_t>(f)] = on; });
+      script.fill[static_cast<size_t>(f)] = on;
     } else {
-      return "unknown ad format \"" + a[1] + "\" (one of " + kFormats + ")";
+      return "unknown ad format \"" + a[1] + "\" (one of " + Formats() + ")";
     }
     return {};
   }
@@ -77,17 +123,17 @@ std::string AdsCommand(Simulator& sim, const Args& a) {
     double s;
     if (a.size() != 2) return "usage: ads " + what + " S";
     if (!Seconds(a[1], s)) return "bad number \"" + a[1] + "\" (seconds, 0 or more)";
-    if (what == "latency") apply([&](auto& sc) { sc.latency = s; });
-    else apply([&](auto& sc) { sc.showFor = s; });
+    (what == "latency" ? script.latency : script.showFor) = s;
     return {};
   }
   if (what == "reward") {
     if (a.size() != 2 || (a[1] != "earn" && a[1] != "skip")) return "usage: ads reward earn|skip";
-    apply([&](auto& s) { s.rewardEarned = a[1] == "earn"; });
+    script.rewardEarned = a[1] == "earn";
     return {};
   }
   if (what == "click") {
     if (a.size() != 2 || a[1] != "banner") return "usage: ads click banner";
+    ads::SimulatedAdNetwork* live = Network(sim);
     if (!live) return "the ads run on another network than the simulated one";
     if (!live->ClickBanner()) return "no adaptive banner with an ad is on screen to click";
     return {};
@@ -96,8 +142,7 @@ std::string AdsCommand(Simulator& sim, const Args& a) {
 }
 
 std::string RemoteCommand(Simulator& sim, const Args& a) {
-  ads::AdConfig& kept = sim.adConfig();
-  ads::HttpAppServices* live = Remote(sim);
+  ads::HttpAppServices::Script& script = sim.remoteScript();
   const std::string& what = a[0];
   if (what == "set") {
     if (a.size() < 3) return "usage: remote set KEY VALUE (VALUE is JSON: 30, false, \"text\")";
@@ -106,28 +151,22 @@ std::string RemoteCommand(Simulator& sim, const Args& a) {
     if (ads::JsonNesting(text) > ads::kMaxJsonNesting) return "the value of " + a[1] + " nests too deep to be a configuration value";
     json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return "the value " + text + " of " + a[1] + " is not JSON (write 30, false or \"text\")";
-    kept.remoteOverrides[a[1]] = value;
-    if (live) live->overrides[a[1]] = value;
+    script.overrides[a[1]] = value;
     return {};
   }
-  if (a.size() != 2) return "usage: remote " + what + (what == "latency" ? " S" : " deps|app|defaults|fetch|activate|none");
+  if (a.size() != 2) return "usage: remote " + what + (what == "latency" ? " S" : " " + Failures("|", "|"));
   if (what == "fail") {
-    static const std::pair<const char*, Fail> kFails[] = {{"deps", Fail::Deps},         {"app", Fail::App},
-                                                          {"defaults", Fail::Defaults}, {"fetch", Fail::Fetch},
-                                                          {"activate", Fail::Activate}, {"none", Fail::None}};
-    for (auto& [name, fail] : kFails)
-      if (a[1] == name) {
-        kept.remoteFail = static_cast<int>(fail);
-        if (live) live->fail.store(fail);
+    for (const auto& f : ads::HttpAppServices::kFailNames)
+      if (f.scripted && a[1] == f.name) {
+        script.fail.store(f.fail);
         return {};
       }
-    return "unknown failure \"" + a[1] + "\" (deps, app, defaults, fetch, activate or none)";
+    return "unknown failure \"" + a[1] + "\" (" + Failures(", ", " or ") + ")";
   }
   if (what == "latency") {
     double s;
     if (!Seconds(a[1], s)) return "bad number \"" + a[1] + "\" (seconds, 0 or more)";
-    kept.remoteLatency = s;
-    if (live) live->latency.store(s);
+    script.latency.store(s);
     return {};
   }
   return "unknown remote command \"" + what + "\" (set, fail, latency)";

@@ -10,6 +10,12 @@ namespace sim {
 
 class DumpSource;
 
+// The argument lines and help of `ads` and `remote`, built from the ad formats, the failures and
+// the backends' defaults (for the command table).
+const char* AdsHelp();
+const char* RemoteArgs();
+const char* RemoteHelp();
+
 std::string AdsCommand(Simulator& sim, const Args& a);
 std::string RemoteCommand(Simulator& sim, const Args& a);
 std::string DeviceCommand(Simulator& sim, const Args& a);

@@ -1,10 +1,12 @@
 // The script commands: the table first, then one handler per row.
 #include "apps/sim/Commands.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "apps/CommandLine.h"
 #include "apps/sim/AdCommands.h"
@@ -42,8 +44,8 @@ const Command kCommands[] = {
      "run frames until S more seconds of game time have passed; S may not pass ten years, nor may the frames it "
      "takes at the current time scale",
      Wait},
-    {"frames", "N", 1, 1, "run N frames; they may not pass ten years of frame time, nor of game time at the current time scale",
-     Frames},
+    {"frames", "N", 1, 1,
+     "run N frames; they may not pass ten years of frame time, nor of game time at the current time scale", Frames},
     {"tap", "[X Y]", 0, 2,
      "one frame in which the pointer goes down and up at X,Y (pixels of the 1080x1920 portrait screen, origin "
      "top-left); default: the centre of the play area, the middle of the longest stretch of the screen's vertical "
@@ -75,15 +77,9 @@ const Command kCommands[] = {
      "frames (the wall clock and real time move on by S) and the first frame after the resume covers at most 1/3 s "
      "of game time",
      App},
-    {"ads", "fill FORMAT on|off | latency S | show-for S | reward earn|skip | click banner", 2, 3,
-     "the simulated ad network: whether FORMAT (banner collapse interstitial rewarded appopen native image all) "
-     "fills, the real seconds a load takes (default 1), how long a full-screen ad stays open (default 3), whether "
-     "a rewarded video is earned or skipped (default earn), or the player taps the adaptive banner on screen",
+    {"ads", "fill FORMAT on|off | latency S | show-for S | reward earn|skip | click banner", 2, 3, AdsHelp(),
      AdsCommand},
-    {"remote", "set KEY VALUE | fail deps|app|defaults|fetch|activate|none | latency S", 2, 64,
-     "remote configuration: KEY takes the JSON VALUE in every document fetched from then on (the bundled one "
-     "unless --remote-config), the named step fails, or each step answers after S real seconds (default 0)",
-     RemoteCommand},
+    {"remote", RemoteArgs(), 2, 64, RemoteHelp(), RemoteCommand},
     {"device", "emulator|phone|FILE", 1, 1,
      "the device's build fields: an emulator's, a phone's, or those of a NAME=value file as --device-props reads it",
      DeviceCommand},
@@ -106,14 +102,20 @@ const Command kCommands[] = {
 std::string Usage(const Command& c) { return *c.args ? std::string(c.name) + " " + c.args : std::string(c.name); }
 
 // One JSON document as a line of standard output.
-void PrintLine(Simulator& sim, const nlohmann::json& doc) {
+// Empty, or why the line (`what`, for the error) could not be written.
+std::string PrintLine(Simulator& sim, const nlohmann::json& doc, const char* what) {
   // Stored keys and texts come from a file anyone can edit: bytes that are not UTF-8 are
   // replaced (U+FFFD) rather than letting the JSON writer throw.
   std::string line = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   FILE* out = sim.streams().out;
   std::fwrite(line.data(), 1, line.size(), out);
   std::fputc('\n', out);
-  std::fflush(out);  // a program driving the simulator through a pipe sees each line at once
+  // A program driving the simulator through a pipe sees each line at once; a full disk stops it.
+  errno = 0;
+  if (std::fflush(out) != 0 || std::ferror(out))
+    return std::string("cannot write ") + what + " to " + (out == stdout ? "standard output" : "its stream") + ": " +
+           (errno ? std::strerror(errno) : "a write failed");
+  return {};
 }
 
 std::string BadNumber(const std::string& word, const char* what = nullptr) {
@@ -368,8 +370,7 @@ std::string Buttons(Simulator& sim, const Args&) {
     if (!Reach(sim, all[i], name, centre).empty()) continue;
     names.push_back(count == 1 ? name : name + " " + std::to_string(index));
   }
-  PrintLine(sim, nlohmann::json{{"buttons", names}});
-  return {};
+  return PrintLine(sim, nlohmann::json{{"buttons", names}}, "the button list");
 }
 
 std::string SliderCommand(Simulator& sim, const Args& a) {
@@ -452,7 +453,7 @@ std::string Restart(Simulator& sim, const Args&) {
 }
 
 std::string DumpCommand(Simulator& sim, const Args&) {
-  PrintLine(sim, Dump(sim));
+  if (std::string failed = PrintLine(sim, Dump(sim), "the dump"); !failed.empty()) return failed;
   return {};
 }
 

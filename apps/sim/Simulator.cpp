@@ -115,14 +115,14 @@ std::vector<std::string> Words(const std::string& line) {
 // What a run sets process-wide (the log sink, the current clock, the log file) and puts back.
 class Session {
  public:
-  Session(const Options& o, const Streams& streams) : streams_(streams) {
+  Session(const Options& o, const Streams& streams) : streams_(streams), command_(o.command), logFile_(o.logFile) {
     engine::Clock::TimePoint utc = std::chrono::system_clock::now();
     int64_t offset = engine::SystemClock().LocalOffsetSeconds();
     if (o.startTime != "now" && !ParseStartTime(o.startTime, utc, offset)) {
       std::fprintf(streams.err,
-                   "tapfield sim: --start-time takes a local YYYY-MM-DDTHH:MM:SS from %s (what the wall clock holds), "
-                   "or now; got \"%s\"\n",
-                   ClockRange().c_str(), o.startTime.c_str());
+                   "tapfield %s: --start-time takes a local YYYY-MM-DDTHH:MM:SS from %s (what the wall clock holds), "
+                   "or now; got %s\n",
+                   command_, ClockRange().c_str(), engine::Quoted(o.startTime).c_str());
       return;
     }
     clock = engine::SimulatedClock(utc, offset);
@@ -130,7 +130,8 @@ class Session {
     if (!o.logFile.empty()) {
       logOut_ = std::fopen(o.logFile.c_str(), "w");
       if (!logOut_) {
-        std::fprintf(streams.err, "tapfield sim: cannot write the log file %s: %s\n", o.logFile.c_str(), std::strerror(errno));
+        std::fprintf(streams.err, "tapfield %s: cannot write the log file %s: %s\n", command_,
+                     engine::QuotedPath(o.logFile.string()).c_str(), std::strerror(errno));
         return;
       }
     }
@@ -139,13 +140,33 @@ class Session {
     previousClock_ = engine::Clock::SetCurrent(&clock);
     ok = true;
   }
-  ~Session() {
-    if (!ok) return;
-    std::fflush(streams_.out);
-    sink->Flush();
+  ~Session() { Finish(0); }
+
+  // Puts back what the run set, flushes what it wrote and closes the log file; returns the run's
+  // status, where a write that failed on the way (a full disk) turns a success into 2, with a
+  // line naming the stream (a run that failed already keeps its status and its one line).
+  int Finish(int status) {
+    if (!ok) return status;
+    ok = false;
     engine::Clock::SetCurrent(previousClock_);
     scopedSink_.reset();
-    if (logOut_ != streams_.err) std::fclose(logOut_);
+    auto failed = [&](FILE* f, const std::string& what, bool close) {
+      errno = 0;
+      bool bad = std::fflush(f) != 0 || std::ferror(f) != 0;
+      int error = errno;
+      if (close && std::fclose(f) != 0 && !bad) {
+        bad = true;
+        error = errno;
+      }
+      if (!bad || status != 0) return bad;
+      std::fprintf(streams_.err, "tapfield %s: cannot write %s: %s; what the run printed there is incomplete\n",
+                   command_, what.c_str(), error ? std::strerror(error) : "a write failed on the way");
+      return true;
+    };
+    bool bad = failed(streams_.out, streams_.out == stdout ? "standard output" : "the dump stream", false);
+    if (logOut_ != streams_.err)
+      bad = failed(logOut_, "the log file " + engine::QuotedPath(logFile_.string()), true) || bad;
+    return status == 0 && bad ? 2 : status;
   }
 
   bool ok = false;
@@ -154,6 +175,8 @@ class Session {
 
  private:
   Streams streams_;
+  const char* command_;
+  std::filesystem::path logFile_;
   FILE* logOut_ = nullptr;
   std::unique_ptr<engine::ScopedLogSink> scopedSink_;
   engine::Clock* previousClock_ = nullptr;
@@ -161,10 +184,10 @@ class Session {
 
 // The content is checked once, before the first start; a restart does not check again.
 int SetUp(Simulator& sim, const Streams& streams) {
-  if (!apps::ContentReady("sim", streams.err)) return 1;
+  if (!apps::ContentReady(sim.options().command, streams.err)) return 1;
   std::vector<std::string> errors;
   if (sim.Start(&errors)) return 0;
-  apps::ReportNotStarted("sim", errors, streams.err);
+  apps::ReportNotStarted(sim.options().command, errors, streams.err);
   return 1;
 }
 
@@ -176,7 +199,10 @@ int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
   std::string line;
   // 64 bits: a script piped in for days passes 2^31 lines.
   uint64_t number = 0;
-  for (engine::LineRead r; (r = engine::ReadLine(script, line, kLongestLine)) != engine::LineRead::End;) {
+  for (engine::LineRead r;
+       !sim.interrupted() && (r = engine::ReadLine(script, line, kLongestLine)) != engine::LineRead::End;) {
+    // A signal cuts a read short: what came of the line is not run.
+    if (sim.interrupted()) break;
     ++number;
     std::string error;
     if (r == engine::LineRead::TooLong) {
@@ -186,14 +212,20 @@ int RunScript(Simulator& sim, std::istream& script, SimLogSink& sink) {
       std::vector<std::string> words = Words(line);
       if (words.empty() || words[0][0] == '#') continue;
       error = sim.Execute(words);
-      if (error.empty()) continue;
+      // A command cut short by a signal (an `until` that stopped waiting) is not the script's fault.
+      if (error.empty() || sim.interrupted()) continue;
     }
     std::fflush(sim.streams().out);
     sink.Flush();
-    std::fprintf(sim.streams().err, "line %" PRIu64 ": %s\n", number, error.c_str());
+    std::fprintf(sim.streams().err, "line %" PRIu64 ": %s\n", number, engine::Printable(error).c_str());
     return 2;
   }
-  return 0;
+  if (script.bad()) {
+    std::fprintf(sim.streams().err, "line %" PRIu64 ": a read error; the script cannot be read past line %" PRIu64 "\n",
+                 number + 1, number);
+    return 2;
+  }
+  return sim.interrupted() ? 128 + sim.interrupted() : 0;
 }
 
 }  // namespace
@@ -205,7 +237,7 @@ int Run(const Options& options, std::istream& script, const Streams& streams) {
   int status = SetUp(sim, streams);
   if (status == 0) status = RunScript(sim, script, *session.sink);
   sim.Stop();
-  return status;
+  return session.Finish(status);
 }
 
 int RunWith(const Options& options, const Streams& streams, const std::function<void(Simulator&)>& prepare,
@@ -217,7 +249,7 @@ int RunWith(const Options& options, const Streams& streams, const std::function<
   int status = SetUp(sim, streams);
   if (status == 0) status = body(sim);
   sim.Stop();
-  return status;
+  return session.Finish(status);
 }
 
 ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::string& message) {
@@ -312,7 +344,8 @@ bool Simulator::Start(std::vector<std::string>* errors) {
   backends.http = http_.get();
   backends.device = &device_;
   backends.ads = adConfig_;
-  backends.network = networkScript_;
+  backends.ads.networkScript = &networkScript_;
+  backends.ads.remoteScript = &remoteScript_;
   game::GameHostConfig config = apps::Wire(backends, options_.scene, options_.seed);
   config.world.startTime = gameTime_;
   config.world.startRealTime = realTime_;
@@ -386,7 +419,7 @@ void Simulator::RunWhile(const std::function<bool()>& more, const std::function<
   const Clock::time_point start = Clock::now();
   Clock::time_point nextShow = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(streams_.progressAfter));
   bool shown = false;
-  for (uint32_t n = 0; more(); ++n) {
+  for (uint32_t n = 0; !interrupted() && more(); ++n) {
     Frame();
     // The clock is read every 64 frames: often enough for a tenth of a second, cheap enough
     // not to show in the frame's cost.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "ads/AdServices.h"
+#include "ads/HttpAppServices.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "apps/CommandLine.h"
 #include "engine/Clock.h"
@@ -60,6 +62,7 @@ struct Options {
   std::string remoteConfigUrl;           // empty: the URL of the ad settings
   std::filesystem::path deviceProps;     // empty: the build properties cannot be read
   std::string scene = "Game";            // content/Scenes/<scene>.json
+  const char* command = "sim";           // the command the run's error lines name ("tapfield sim: ...")
 };
 
 // Where a run writes: dumps to `out`; the HUD, line errors, start-up failures and wait
@@ -71,6 +74,10 @@ struct Streams {
   // standard error is a terminal), and after how many seconds of wall time.
   bool progress = false;
   double progressAfter = 2;
+  // Set to a signal's number (by its handler) to end the run before its next line or frame: it
+  // tears down as at the end of the script (a scratch store is removed) and Run returns 128 plus
+  // that number. Null: the run is never interrupted.
+  const volatile std::sig_atomic_t* interrupted = nullptr;
 };
 
 // The longest stretch one `wait` or `frames` may cover: ten years, in seconds.
@@ -84,7 +91,9 @@ ParseResult ParseOptions(int argc, char** argv, int first, Options& options, std
 std::string HelpText();
 
 // A whole run: set up (content check, store, scene), the script line by line, tear down.
-// Returns the exit status: 0, 1 (the game did not start), 2 (a bad option or script line).
+// Returns the exit status: 0, 1 (the game did not start), 2 (a bad option or script line, or
+// standard output or the log file could not be written, which a line on `err` names), or 128
+// plus the signal that interrupted it (Streams::interrupted).
 // Sets the process-wide log sink and clock for the run and restores them after.
 int Run(const Options& options, std::istream& script, const Streams& streams);
 
@@ -128,10 +137,10 @@ class Simulator {
   }
   engine::PreferenceStore& prefs() { return *prefs_; }
   engine::ScriptedReachability& reachability() { return reachability_; }
-  // The ad layer's script, applied to every start (a restart keeps it); change the running
-  // world's backends through ads::AdServices as well.
-  ads::AdConfig& adConfig() { return adConfig_; }
+  // How the simulated ad network and remote configuration behave: the running world's backends
+  // read these, and so do those of every later start (a restart keeps them).
   ads::SimulatedAdNetwork::Script& networkScript() { return networkScript_; }
+  ads::HttpAppServices::Script& remoteScript() { return remoteScript_; }
   // The device's build properties as the script sets them (--device-props, `device`).
   engine::ScriptedDeviceProperties& device() { return device_; }
   engine::SimulatedClock& clock() { return clock_; }
@@ -145,6 +154,8 @@ class Simulator {
   bool LoadDeviceFile(const std::filesystem::path& file, std::string* error);
   const Options& options() const { return options_; }
   const Streams& streams() const { return streams_; }
+  // The signal that interrupted the run (Streams::interrupted), or 0.
+  int interrupted() const { return streams_.interrupted ? *streams_.interrupted : 0; }
   double frameTime() const { return dt_; }
   int64_t frames() const { return frames_; }
   // The time scale set by the script; it survives a restart.
@@ -183,6 +194,7 @@ class Simulator {
   engine::ScriptedReachability reachability_;
   ads::AdConfig adConfig_;
   ads::SimulatedAdNetwork::Script networkScript_;
+  ads::HttpAppServices::Script remoteScript_;
   engine::ScriptedDeviceProperties device_;
   std::unique_ptr<engine::HttpClient> curl_;  // libcurl; in the node build, file:// only
   std::unique_ptr<engine::HttpClient> http_;  // curl_, each transfer settled in the poll that sees it

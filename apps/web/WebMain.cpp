@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "apps/Wiring.h"
+#include "ads/SimulatedAdNetwork.h"
 #include "apps/sim/Dump.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -96,6 +97,7 @@ struct Page {
   platform::web::WebAudio audio;
   std::unique_ptr<platform::web::WebCanvas> canvas;
   std::unique_ptr<platform::web::WebInput> input;
+  ads::SimulatedAdNetwork::Script networkScript;  // the house ads' network reads it while the game runs
   std::unique_ptr<game::GameHost> host;
   std::vector<engine::GameObject*> hits;
   FrameStats stats;
@@ -163,7 +165,8 @@ int Start() {
   backends.audio = &p.audio.mixer();
   backends.ads.deterministic = false;  // paced at real time: outside work is never waited for
   backends.ads.remoteConfigUrl = url;
-  backends.network.showFor = -1;  // a full-screen house ad stays until the player closes it
+  p.networkScript.showFor = -1;  // a full-screen house ad stays until the player closes it
+  backends.ads.networkScript = &p.networkScript;
   const uint64_t seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   std::vector<std::string> errors;
   p.host = game::GameHost::Start(apps::Wire(backends, "Game", seed), &errors);

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/Log.h"
+#include "platform/FileKind.h"
 
 // Debian's stb ships each library as one header holding its implementation: this file is the
 // one that compiles stb_truetype's.
@@ -30,6 +31,27 @@ int FaceSize(float pixels) {
   return std::min(kMaxFaceSize, static_cast<int>(std::ceil(step)));
 }
 
+uint32_t Big(const std::vector<unsigned char>& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + static_cast<size_t>(i)];
+  return v;
+}
+
+// Whether the font's table directory at `offset`, and every table it lists, lie inside the
+// file. stb_truetype reads tables without bounds checks, so a file that is no font (or a cut
+// one) would have it read past the end.
+bool TablesInside(const std::vector<unsigned char>& b, size_t offset) {
+  if (offset > b.size() || b.size() - offset < 12) return false;
+  const size_t tables = Big(b, offset + 4, 2);
+  if ((b.size() - offset - 12) / 16 < tables) return false;
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t entry = offset + 12 + 16 * i;
+    const uint64_t at = Big(b, entry + 8, 4), length = Big(b, entry + 12, 4);
+    if (at + length > b.size()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 char32_t NextChar(std::string_view s, size_t& i) {
@@ -48,13 +70,18 @@ char32_t NextChar(std::string_view s, size_t& i) {
 std::filesystem::path FindFont(const std::filesystem::path& preferred, std::string* error) {
   std::error_code ec;
   if (!preferred.empty()) {
-    if (std::filesystem::is_regular_file(preferred, ec)) return preferred;
-    if (error) *error = "the font file " + preferred.string() + " does not exist";
+    std::string why = NotARegularFile(preferred);
+    if (why.empty()) return preferred;
+    if (error)
+      *error = "cannot read the font file " + engine::QuotedPath(preferred.string()) + ": " + why + "; name a TTF file";
     return {};
   }
   if (const char* env = std::getenv("TAPFIELD_FONT"); env && *env) {
-    if (std::filesystem::is_regular_file(env, ec)) return env;
-    if (error) *error = std::string("TAPFIELD_FONT names ") + env + ", which does not exist";
+    std::string why = NotARegularFile(env);
+    if (why.empty()) return env;
+    if (error)
+      *error = "TAPFIELD_FONT names " + engine::QuotedPath(env) + ", which cannot be read as a font: " + why +
+               "; name a TTF file";
     return {};
   }
   for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/local/share/fonts/truetype/dejavu",
@@ -86,7 +113,9 @@ GlyphCache::GlyphCache(const std::filesystem::path& fontFile) : file_(fontFile) 
     why = "cannot read it";
   } else {
     const int offset = font->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(font->bytes.data(), 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) why = "not a TrueType font";
+    if (offset < 0 || !TablesInside(font->bytes, static_cast<size_t>(offset)) ||
+        !stbtt_InitFont(&font->info, font->bytes.data(), offset))
+      why = "not a TrueType font";
   }
   if (!why.empty()) {
     engine::Log::Warning("text: cannot open the font " + fontFile.string() + " (" + why + "); text is not drawn");
@@ -190,11 +219,17 @@ size_t GlyphCache::LineEnd(Face& face, std::string_view text, size_t begin, floa
     }
     if (c == ' ') lastBreak = at;
     width += static_cast<float>(GlyphFor(face, c).advance) * k;
-    if (maxWidth > 0 && width > maxWidth + 0.5f && c != ' ' && lastBreak != std::string_view::npos) {
-      size_t after = lastBreak;
-      while (after < text.size() && text[after] == ' ') ++after;
-      *next = after;
-      return lastBreak;
+    if (maxWidth > 0 && width > maxWidth + 0.5f && c != ' ') {
+      if (lastBreak != std::string_view::npos) {
+        size_t after = lastBreak;
+        while (after < text.size() && text[after] == ' ') ++after;
+        *next = after;
+        return lastBreak;
+      }
+      if (at > begin) {  // a line holds one character at least
+        *next = at;
+        return at;
+      }
     }
   }
   *next = text.size();

@@ -70,8 +70,9 @@ class GlyphCache {
   // The pen's advance over text[begin, end), scaled by k.
   float Advance(Face& face, std::string_view text, size_t begin, size_t end, float k);
   // The end of the line that starts at `begin` (exclusive) and where the next one starts: at a
-  // newline, or before the word that would cross `maxWidth` (a word longer than a line stays
-  // whole; 0: no limit).
+  // newline, or before the word that would cross `maxWidth`; a word wider than the whole line (a
+  // long URL, a line of digits) breaks before the character that would cross it, so that no text
+  // spills out of its box (0: no limit).
   size_t LineEnd(Face& face, std::string_view text, size_t begin, float maxWidth, float k, size_t* next);
 
  private:

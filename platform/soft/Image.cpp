@@ -96,6 +96,19 @@ std::vector<uint8_t> Encode(const Bitmap& image, int channels) {
 
 }  // namespace
 
+void ToRgba(const Bitmap& image, uint8_t* rgba) {
+  for (int y = 0; y < image.h; ++y) {
+    const uint32_t* row = image.pixels + static_cast<ptrdiff_t>(y) * image.stride;
+    for (int x = 0; x < image.w; ++x, rgba += 4) {
+      const uint32_t p = row[x];
+      rgba[0] = static_cast<uint8_t>(p >> 16);
+      rgba[1] = static_cast<uint8_t>(p >> 8);
+      rgba[2] = static_cast<uint8_t>(p);
+      rgba[3] = 255;
+    }
+  }
+}
+
 std::vector<uint8_t> EncodePng(const Bitmap& image) { return Encode(image, 3); }
 std::vector<uint8_t> EncodePngWithAlpha(const Bitmap& image) { return Encode(image, 4); }
 

@@ -25,6 +25,10 @@ std::vector<uint8_t> EncodePng(const Bitmap& image);
 // The same with alpha (8-bit RGBA from straight-alpha pixels), for images that have some.
 std::vector<uint8_t> EncodePngWithAlpha(const Bitmap& image);
 
+// Copies `image` into `rgba` (image.w * image.h * 4 bytes, rows packed) as bytes R, G, B, A, the
+// order of a browser canvas's ImageData, with alpha 255 (frames are opaque).
+void ToRgba(const Bitmap& image, uint8_t* rgba);
+
 // Writes `bytes` to `file`, checking every write and the close; a regular file left half written
 // is removed, so no truncated file stays behind a failure. False with the reason, which calls
 // the file `what` ("the image ").

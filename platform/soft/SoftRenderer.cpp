@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "platform/soft/Image.h"
@@ -22,8 +23,13 @@ uint64_t NewVersion() {
 void Fill(Bitmap& b, const PixelRect& r, uint32_t pixel) {
   const int x0 = std::max(0, r.x), x1 = std::min(b.w, r.x + r.w);
   const int y0 = std::max(0, r.y), y1 = std::min(b.h, r.y + r.h);
-  if (x0 >= x1) return;
-  for (int y = y0; y < y1; ++y) std::fill_n(b.pixels + static_cast<ptrdiff_t>(y) * b.stride + x0, x1 - x0, pixel);
+  if (x0 >= x1 || y0 >= y1) return;
+  // One row filled, then copied: the library's copy is much faster than a loop of stores.
+  uint32_t* first = b.pixels + static_cast<ptrdiff_t>(y0) * b.stride + x0;
+  std::fill_n(first, x1 - x0, pixel);
+  for (int y = y0 + 1; y < y1; ++y)
+    std::memcpy(b.pixels + static_cast<ptrdiff_t>(y) * b.stride + x0, first,
+                static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
 }
 
 }  // namespace

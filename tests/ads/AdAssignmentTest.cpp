@@ -64,6 +64,23 @@ TEST(AdAssignmentPacing, TheIntervalCountsFromTheStoredCloseTime) {
   EXPECT_EQ(w.Displays(AdFormat::Interstitial), 2) << "60 s after the close: due";
 }
 
+// On whole seconds, so that the readings are exact: one interval after the last, and no later,
+// the next one is due.
+TEST(AdAssignmentPacing, DueExactlyOneIntervalAfterTheLast) {
+  AdsWorld w(Plain());
+  ReviewOff review(w);
+  w.Run(3);
+  w.Pace(60);
+  w.clock.Set(AdsWorld::Start() + std::chrono::seconds(10));
+  w.assignment->SaveLastTimeShowInter();
+  w.clock.Advance(59);
+  w.assignment->ShowInterstitial("", {});
+  EXPECT_EQ(w.Displays(AdFormat::Interstitial), 0);
+  w.clock.Advance(1);
+  w.assignment->ShowInterstitial("", {});
+  EXPECT_EQ(w.Displays(AdFormat::Interstitial), 1);
+}
+
 TEST(AdAssignmentPacing, AClockThatWentBackHoldsAdsUntilItPassesTheLastOneAgain) {
   AdsWorld w(Plain());
   ReviewOff review(w);
@@ -247,9 +264,11 @@ TEST(AdAssignmentOneAtATime, NoFullScreenAdOrOverlayOverAnother) {
   EXPECT_FALSE(w.overlay->activeSelf()) << "not drawn behind the video";
   w.Run(1);
   EXPECT_FALSE(w.overlay->activeSelf());
-  int imageDone = 0;
+  int imageDone = 0, interDone = 0;
   w.assignment->ShowInterstitialImage([&] { ++imageDone; });
   EXPECT_EQ(imageDone, 1) << "completes at once, as without an ad";
+  w.assignment->ShowInterstitial("", [&] { ++interDone; });
+  EXPECT_EQ(interDone, 1) << "completes at once, as without an ad";
   bool fails = false;
   w.assignment->ShowRewardedVideo({}, [&] { fails = true; }, "AutoClick");
   EXPECT_TRUE(fails);
@@ -332,8 +351,8 @@ class BannerWithLateConfiguration : public ::testing::TestWithParam<LateConfigur
 TEST_P(BannerWithLateConfiguration, IsRequestedOnceReviewModeIsKnownOff) {
   const LateConfigurationCase& c = GetParam();
   AdsWorldOptions o;
-  o.config.remoteLatency = 1;
-  if (c.fetchFails) o.config.remoteFail = static_cast<int>(ads::HttpAppServices::Fail::Fetch);
+  o.remote.latency = 1;
+  if (c.fetchFails) o.remote.fail = ads::HttpAppServices::Fail::Fetch;
   AdsWorld w(o);
   w.Run(c.loopAt);
   ASSERT_STREQ(w.banner->State(), "shown") << "an empty view, made in review mode";

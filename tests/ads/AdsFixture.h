@@ -42,6 +42,7 @@ struct AdsWorldOptions {
   bool withRemote = true;   // the connectivity gate and remote configuration
   ads::AdConfig config;
   ads::SimulatedAdNetwork::Script network;
+  ads::HttpAppServices::Script remote;
   engine::HttpClient* http = nullptr;
   engine::DeviceProperties* device = nullptr;
 };
@@ -52,7 +53,11 @@ class AdsWorld {
   // 2026-06-01 12:00:00 UTC, local time = UTC.
   static engine::Clock::TimePoint Start() { return engine::Clock::TimePoint{std::chrono::seconds(1780315200)}; }
 
-  explicit AdsWorld(AdsWorldOptions o = {}) : clock(Start(), 0), previousClock(engine::Clock::SetCurrent(&clock)) {
+  explicit AdsWorld(AdsWorldOptions o = {})
+      : clock(Start(), 0),
+        previousClock(engine::Clock::SetCurrent(&clock)),
+        networkScript(o.network),
+        remoteScript(o.remote) {
     ads::RegisterAdComponents();
     o.config.deterministic = true;
     net.reachable = o.online;
@@ -60,8 +65,9 @@ class AdsWorld {
     wc.prefs = &prefs;
     wc.contentDir = TAPFIELD_CONTENT_DIR;
     wc.reachability = &net;
+    o.config.networkScript = &networkScript;
+    o.config.remoteScript = &remoteScript;
     wc.services.Own(std::make_shared<ads::AdConfig>(o.config));
-    wc.services.Own(std::make_shared<ads::SimulatedAdNetwork::Script>(o.network));
     if (o.http) wc.services.Set<engine::HttpClient>(o.http);
     if (o.device) wc.services.Set<engine::DeviceProperties>(o.device);
     world = std::make_unique<engine::World>(wc);
@@ -111,8 +117,14 @@ class AdsWorld {
   }
 
   ads::AdServices& services() { return ads::AdServices::Of(*world); }
-  ads::SimulatedAdNetwork& network() { return *services().simulated(); }
-  ads::HttpAppServices& remote() { return *services().remote(); }
+  ads::SimulatedAdNetwork& network() { return Backend<ads::SimulatedAdNetwork>(); }
+  ads::HttpAppServices& remote() { return Backend<ads::HttpAppServices>(); }
+  // The backend the ad layer made for the world, as it joined the world's services.
+  template <class T>
+  T& Backend() {
+    services();
+    return *world->services().Get<T>();
+  }
   ads::RemoteSettings& settings() { return ads::RemoteSettings::Of(*world); }
   // As if remote configuration had ended with that ad interval (no ready event is raised).
   void Pace(int adInterval) {
@@ -128,6 +140,8 @@ class AdsWorld {
   engine::ScopedLogSink scopedLog{&log};
   engine::SimulatedClock clock;
   engine::Clock* previousClock;
+  ads::SimulatedAdNetwork::Script networkScript;
+  ads::HttpAppServices::Script remoteScript;
   engine::MemoryPreferenceStore prefs;
   engine::ScriptedReachability net;
   std::unique_ptr<engine::World> world;

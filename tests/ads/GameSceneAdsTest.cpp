@@ -23,7 +23,13 @@ namespace {
 
 class GameSceneAds : public GameFixture {
  protected:
-  ads::SimulatedAdNetwork& network() { return *ads::AdServices::Of(world()).simulated(); }
+  ads::SimulatedAdNetwork& network() { return Backend<ads::SimulatedAdNetwork>(); }
+  // The backend the ad layer made for the world, as it joined the world's services.
+  template <class T>
+  T& Backend() {
+    ads::AdServices::Of(world());
+    return *world().services().Get<T>();
+  }
 };
 
 TEST_F(GameSceneAds, TheControllerTakesTheIdleIntervalWhenConfigurationEnds) {
@@ -92,7 +98,7 @@ TEST_F(GameSceneAds, TheStartUpInterludeKeepsItsAdsWhileLateOnesArrive) {
 // Remote configuration that answers after the ad layer has started (each step after 1 s): the
 // adaptive banner was created in review mode, and is requested once review mode is known off.
 TEST_F(GameSceneAds, TheBannerLoadsWhenConfigurationAnswersAfterTheAdsStart) {
-  ads::AdServices::Of(world()).remote()->latency.store(1);
+  Backend<ads::HttpAppServices>().script.latency.store(1);
   Seconds(2);
   ASSERT_TRUE(KAVGoogleMobileAds::Instance(world()) && KAVGoogleMobileAds::Instance(world())->adaptiveBanner);
   ASSERT_TRUE(ads::RemoteSettings::Of(world()).isReviewApp) << "the ads started before the configuration ended";

@@ -177,9 +177,16 @@ TEST(DevicePropertiesFile, ReadsTheSevenFieldsAndRejectsWhatItCannotRead) {
   EXPECT_FALSE(platform::DevicePropertiesFile::Load(dir, &error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);
 
-  // A file that never ends is read up to a bound: of a line, and of the whole file.
+  // A device or a FIFO is not opened (one that never ends, or one that blocks the open); a file
+  // is read up to a bound: of a line, and of the whole file.
   EXPECT_FALSE(platform::DevicePropertiesFile::Load("/dev/zero", &error));
-  EXPECT_EQ(error, "/dev/zero:1: a line longer than 4096 bytes; a device properties file holds short NAME=value lines");
+  EXPECT_EQ(error, "cannot read the device properties file \"/dev/zero\": it is a device, not a file; name a file of "
+                   "NAME=value lines");
+  EXPECT_FALSE(platform::DevicePropertiesFile::Load(write("endless.props", std::string(5000, 'x')), &error));
+  EXPECT_NE(error.find("endless.props:1: a line longer than 4096 bytes; a device properties file holds short "
+                       "NAME=value lines"),
+            std::string::npos)
+      << error;
   EXPECT_FALSE(platform::DevicePropertiesFile::Load(write("blank.props", std::string((1 << 20) + 1, '\n')), &error));
   EXPECT_NE(error.find("blank.props: larger than 1048576 bytes (1 MiB)"), std::string::npos) << error;
   std::string long_value = "MODEL=" + std::string(4090, 'x') + "\n";  // exactly 4096 bytes before its newline
@@ -251,6 +258,22 @@ TEST(KAVInterstitialImage, WithoutAnAdOrOnAnEmulatorTheCallbackRunsAtOnce) {
     EXPECT_EQ(w.image->isInterOpen, onEmulator) << "an emulator leaves the flag as it was";
     EXPECT_EQ(w.Displays(AdFormat::Image), 0);
   }
+}
+
+// Called directly (as the loading view does) while another full-screen ad is open, the image ad
+// stays closed and the caller goes on at once; once that ad has gone, it shows.
+TEST(KAVInterstitialImage, NeverOpensOverAnotherFullScreenAd) {
+  ImageWorld w;
+  w.Run(2.5);
+  int done = 0;
+  {
+    ads::IdleHold other = w.holds().Take(ads::kHoldFullScreenAd);
+    EXPECT_FALSE(w.image->ShowInterstitialAd([&] { ++done; }));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(w.Displays(AdFormat::Image), 0);
+  }
+  EXPECT_TRUE(w.image->ShowInterstitialAd({}));
+  EXPECT_EQ(w.Displays(AdFormat::Image), 1);
 }
 
 TEST(KAVInterstitialImage, InitTwiceLoadsEverythingOnce) {

@@ -16,7 +16,7 @@ struct RemoteRun {
     o.online = online;
     o.http = &http;
     o.config.remoteConfigUrl = url;
-    o.config.remoteTimeout = 0.5;
+    o.remote.timeoutSeconds = 0.5;
     if (tweak) tweak(o);
     w = std::make_unique<AdsWorld>(o);
     w->settings().OnFirebaseReady += [this] { ++ready; };
@@ -87,7 +87,7 @@ TEST_P(RemoteFailure, EndsAsDescribed) {
   LoopbackServer server;
   RemoteRun run(server.Url("/config"));
   AdsWorld& w = *run.w;
-  w.remote().fail.store(c.fail);
+  w.remote().script.fail.store(c.fail);
   w.Run(3);
   EXPECT_EQ(w.log.Count(c.level, c.line), 1) << "log:\n" << [&] {
     std::string all;
@@ -138,7 +138,7 @@ TEST(RemoteConfig, StartFailuresAfterTheChecksLeaveTheGateNotInitialising) {
   for (Fail f : {Fail::Deps, Fail::AppError, Fail::App}) {
     LoopbackServer server;
     RemoteRun run(server.Url("/config"));
-    run.w->remote().fail.store(f);
+    run.w->remote().script.fail.store(f);
     run.w->Run(2);
     EXPECT_EQ(run.w->firebase->isInitializing.load(), f == Fail::App) << static_cast<int>(f);
   }

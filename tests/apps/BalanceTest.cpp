@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "apps/balance/Balance.h"
@@ -24,10 +25,11 @@ constexpr ZPTPowerType SPC = ZPTPowerType::SPC, SPS = ZPTPowerType::SPS;
 TEST(BalanceStrategyTest, PicksOnHandMadePowerLists) {
   // At 5 taps a second and multiplier 4 an SPC power adds 20 x its value a second.
   const std::vector<Offer> clickOrIdle = {{"click", SPC, 1, 10, 0}, {"idle", SPS, 5, 40, 0}};  // payback 0.5 s, 8 s
-  const std::vector<Offer> tiers = {{"small", SPC, 1, 10, 0}, {"big", SPC, 10, 50, 0}};       // payback 0.5 s, 0.25 s
+  const std::vector<Offer> tiers = {{"small", SPC, 1, 10, 0}, {"big", SPC, 10, 50, 0}};        // payback 0.5 s, 0.25 s
   const std::vector<Offer> owned = {{"a", SPC, 1, 10, 1}, {"b", SPS, 1, 50, 0}, {"c", SPS, 9, 100, 0}};
   const std::vector<Offer> allOwned = {{"a", SPC, 1, 10, 1}, {"b", SPS, 1, 50, 2}, {"c", SPS, 9, 100, 1}};
   const std::vector<Offer> ties = {{"first", SPS, 2, 20, 0}, {"second", SPS, 4, 40, 0}, {"dud", SPS, 0, 1, 0}};
+  const std::vector<Offer> ceiling = {{"a", SPC, 1, 10, 1, false}, {"b", SPS, 1, 50, 2}, {"c", SPC, 9, 100, 1, false}};
   struct Case {
     const char* name;
     Strategy strategy;
@@ -49,6 +51,8 @@ TEST(BalanceStrategyTest, PicksOnHandMadePowerLists) {
       {"save: nothing else while saving for it", Strategy::Save, &owned, 40, 5, 4, -1},
       {"save: every tier owned, the dearest", Strategy::Save, &allOwned, 100, 5, 4, 2},
       {"save: every tier owned, saving for the dearest", Strategy::Save, &allOwned, 60, 5, 4, -1},
+      {"payback: a power whose sum is at its ceiling is never bought", Strategy::Payback, &ceiling, 100, 5, 4, 1},
+      {"save: every tier owned, the dearest that still raises", Strategy::Save, &ceiling, 100, 5, 4, 1},
       {"an empty list", Strategy::Payback, nullptr, 100, 5, 4, -1},
   };
   for (const Case& c : cases) {
@@ -91,10 +95,12 @@ TEST(BalanceReportTest, RowsVerdictAndBothFormsOfAHandMadeTimeline) {
   EXPECT_EQ(s.from, "level_3");
   EXPECT_EQ(s.to, "level_4");
   EXPECT_DOUBLE_EQ(s.seconds, 4200);
-  EXPECT_EQ(balance::Verdict(tl), "Progress stalls at level_4: it is not reached in 2 h 00 min, 1 h 10 min after level_3 (0:50:00).");
+  EXPECT_EQ(balance::Verdict(tl),
+            "Progress stalls at level_4: it is not reached in 2 h 00 min, 1 h 10 min after level_3 (0:50:00).");
   tl.events[3].t = 3100;  // level_4 reached: the longest wait is now level_2 to level_3
   tl.events[3].at = At(3100, 5000, 3, 1);
-  EXPECT_EQ(balance::Verdict(tl), "Progress waits longest between level_2 (0:01:00) and level_3 (0:50:00): 49 min 00 s.");
+  EXPECT_EQ(balance::Verdict(tl),
+            "Progress waits longest between level_2 (0:01:00) and level_3 (0:50:00): 49 min 00 s.");
   tl = HandMade();
 
   const std::string md = balance::Markdown(tl);
@@ -112,6 +118,44 @@ TEST(BalanceReportTest, RowsVerdictAndBothFormsOfAHandMadeTimeline) {
   EXPECT_EQ(rows[8], ",not reached,first purchase,Auto Click,60,,,,");
 }
 
+// Two players side by side: one column each, the rows of the first player's lists.
+TEST(BalanceReportTest, TheComparisonPutsThePlayersSideBySide) {
+  balance::Timeline slow = HandMade(), quick = HandMade();
+  quick.config.strategy = Strategy::Save;
+  quick.config.tapsPerSecond = 1;
+  quick.events[3].t = 3100;  // level_4 reached
+  quick.events[5].t = 45;    // Auto Click bought
+  const std::string md = balance::CompareMarkdown({slow, quick});
+  EXPECT_NE(md.find("| | threshold or price | payback 5/s | save 1/s |\n"), std::string::npos) << md;
+  EXPECT_NE(md.find("| level_4 | 5,000 | - | 0:51:40 |\n"), std::string::npos) << md;
+  EXPECT_NE(
+      md.find("| **longest wait between two skins** | | 1 h 10 min, level_4 not reached | 49 min 00 s (level_2 to "
+              "level_3) |\n"),
+      std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| Auto Click | 60 | - | 0:00:45 |\n"), std::string::npos) << md;
+  EXPECT_NE(md.find("| SPC at the end | | 3 | 3 |\n"), std::string::npos) << md;
+  const std::string csv = balance::CompareCsv({slow, quick});
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "event,what,threshold_or_price,payback 5/s seconds,save 1/s seconds");
+  EXPECT_NE(csv.find("\nskin threshold,level_4,5000,,3100.000\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nlongest wait,,,4200.000,2940.000\n"), std::string::npos) << csv;
+
+  std::vector<balance::PlayerConfig> players = balance::ComparePlayers({});
+  std::vector<std::string> labels;
+  for (const balance::PlayerConfig& p : players) labels.push_back(balance::PlayerLabel(p));
+  EXPECT_EQ(labels, (std::vector<std::string>{"payback 5/s", "cheapest 5/s", "save 5/s", "payback 1/s"}));
+
+  fs::path png = fs::temp_directory_path() / ("tapfield-compare-" + std::to_string(::getpid()) + ".png");
+  std::string error;
+  ASSERT_TRUE(balance::WriteComparePlot({slow, quick}, png, &error)) << error;
+  std::ifstream in(png, std::ios::binary);
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), balance::kComparePlotWidth);
+  EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), balance::kComparePlotHeight);
+  fs::remove(png);
+}
+
 TEST(BalanceOptionsTest, BadValuesAreRefusedNamingTheOption) {
   struct Case {
     std::vector<std::string> args;
@@ -127,17 +171,21 @@ TEST(BalanceOptionsTest, BadValuesAreRefusedNamingTheOption) {
       {{"--out"}, "--out needs a directory"},
       {{"--data-dir", "d"}, "--data-dir is an option of tapfield play, not of tapfield balance"},
       {{"--fast"}, "unknown option --fast"},
+      // Less than one frame of play: nothing to report.
+      {{"--hours", "1e-300"}, "at least one frame of play (1/60 s) and at most 1000; 1e-300 h plays none"},
+      {{"--compare", "--strategy", "save"}, "--compare plays every strategy; leave out --strategy"},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv = {const_cast<char*>("tapfield"), const_cast<char*>("balance")};
     for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
     balance::Options o;
     std::string message;
-    EXPECT_EQ(balance::ParseOptions(static_cast<int>(argv.size()), argv.data(), 2, o, message), apps::ParseResult::Error);
+    EXPECT_EQ(balance::ParseOptions(static_cast<int>(argv.size()), argv.data(), 2, o, message),
+              apps::ParseResult::Error);
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
   }
   const char* good[] = {"tapfield", "balance", "--hours", "0.5", "--taps-per-second", "12", "--strategy", "save",
-                        "--seed", "7", "--out", "r", "--boosts"};
+                        "--seed",   "7",       "--out",   "r",   "--boosts"};
   balance::Options o;
   std::string message;
   ASSERT_EQ(balance::ParseOptions(13, const_cast<char**>(good), 2, o, message), apps::ParseResult::Run) << message;
@@ -149,11 +197,35 @@ TEST(BalanceOptionsTest, BadValuesAreRefusedNamingTheOption) {
   EXPECT_TRUE(o.player.boosts);
 }
 
+balance::Timeline PlayShipped(const balance::Options& base, const char* name) {
+  balance::Options o = base;
+  o.out = fs::temp_directory_path() / ("tapfield-balance-test-" + std::string(name) + "-" + std::to_string(::getpid()));
+  fs::remove_all(o.out);
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* sink = open_memstream(&text, &size);
+  balance::Timeline tl;
+  int status = balance::Run(o, sink, sink, false, &tl);
+  std::fclose(sink);
+  std::string said(text, size);
+  std::free(text);
+  EXPECT_EQ(status, 0) << said;
+  fs::remove_all(o.out);
+  return tl;
+}
+
+const balance::Event* EventNamed(const balance::Timeline& tl, const std::string& name) {
+  for (const balance::Event& e : tl.events)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
 // A minute of the real game at 5 taps a second, payback. Worked out by hand: the loading screen
-// fills for 5 s; then the HUD's first tap from an empty meter earns 3, the next three 4 each
-// (a tap adds 0.5 to the meter, which drains 1/30 a second): 15 points after 4 taps, the price
-// of the Cursor. The fifth beat opens the power screen, the sixth buys it: at 5 s + 5 beats of
-// 0.2 s, with 15 held and SPC 1 before paying.
+// fills for 5 s; the HUD's first tap from an empty meter earns 3, every later one 4 (a tap adds
+// 0.5 to the meter, which drains 1/30 a second, also over the start-up interlude's countdown):
+// 100 points, level_2, after 26 taps; 860, the price of the Auto Click, after 216. So the
+// purchase comes after 5 s + 216 beats of 0.2 s, plus the interlude that opens 2 s into the HUD
+// and holds the player for its 5 s countdown and the press that closes it.
 TEST(BalanceRunTest, AMinuteOfTheRealGameMatchesTheHandWorkedStartAndWritesTheReport) {
   fs::path out = fs::temp_directory_path() / ("tapfield-balance-test-" + std::to_string(::getpid()));
   fs::remove_all(out);
@@ -170,13 +242,19 @@ TEST(BalanceRunTest, AMinuteOfTheRealGameMatchesTheHandWorkedStartAndWritesTheRe
   std::free(text);
   ASSERT_EQ(status, 0) << said;
 
-  const balance::Event* cursor = nullptr;
-  for (const balance::Event& e : tl.events)
-    if (e.name == "Cursor") cursor = &e;
-  ASSERT_TRUE(cursor);
-  EXPECT_NEAR(cursor->t, 6.0, 1.0 / 60);
-  EXPECT_EQ(cursor->at.score, 15);
-  EXPECT_EQ(cursor->at.spc, 1);
+  const balance::Event* first = EventNamed(tl, "Auto Click");
+  ASSERT_TRUE(first);
+  const double beats = 5 + 216 * 0.2;
+  EXPECT_GE(first->t, beats);
+  EXPECT_LE(first->t, beats + 5 + 1.5) << "the interlude holds the player for its countdown and a beat or so";
+  EXPECT_GE(first->at.score, 860);
+  EXPECT_LT(first->at.score, 860 + 4);
+  EXPECT_EQ(first->at.spc, 1);
+  EXPECT_EQ(first->at.sps, 0);
+  const balance::Event* level2 = EventNamed(tl, "level_2");
+  ASSERT_TRUE(level2);
+  EXPECT_GE(level2->t, 5 + 25 * 0.2);
+  EXPECT_LE(level2->t, 5 + 25 * 0.2 + 5 + 1.5);
   EXPECT_EQ(tl.multiplier, 4);
   EXPECT_EQ(tl.frames, 3600);
   EXPECT_EQ(tl.events.front().t, 0);  // level_1 needs nothing
@@ -201,6 +279,101 @@ TEST(BalanceRunTest, AMinuteOfTheRealGameMatchesTheHandWorkedStartAndWritesTheRe
   EXPECT_NE(svgText.str().find("<svg"), std::string::npos);
   EXPECT_NE(said.find("x real time"), std::string::npos) << said;
   fs::remove_all(out);
+}
+
+// The game's log beside the report on a full disk: the run fails, naming the file, under the
+// command's own name. (The first warning, of the native ads' retries, comes at 8 s.)
+TEST(BalanceRunTest, AGameLogThatCannotBeWrittenFailsTheRun) {
+  fs::path out = fs::temp_directory_path() / ("tapfield-balance-log-" + std::to_string(::getpid()));
+  fs::remove_all(out);
+  fs::create_directories(out);
+  fs::create_symlink("/dev/full", out / "game.log");
+  balance::Options o;
+  o.player.hours = 10.0 / 3600;
+  o.out = out;
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* sink = open_memstream(&text, &size);
+  int status = balance::Run(o, sink, sink, false);
+  std::fclose(sink);
+  std::string said(text, size);
+  std::free(text);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(said.find("tapfield balance: cannot write the log file \"" + (out / "game.log").string() +
+                      "\": No space left on device"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("tapfield sim"), std::string::npos) << said;
+  fs::remove_all(out);
+}
+
+// The shipped economy, played by the report's players: every power has its stretch as the best
+// buy, the skins spread over hours without a long wait, a player who taps once a second still
+// gets there through the per-second powers, and no value reaches the 32-bit limit where the sums
+// saturate. A change of prices or thresholds that breaks one of these fails here; run
+// `tapfield balance --compare` to see where.
+void ExpectSkinsOverHours(const balance::Timeline& tl) {
+  const std::string who = balance::PlayerLabel(tl.config);
+  std::vector<const balance::Event*> skins;
+  for (const balance::Event& e : tl.events)
+    if (e.kind == balance::Event::Kind::Skin) skins.push_back(&e);
+  ASSERT_EQ(skins.size(), 12u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GE(skins[i]->t, 0) << who << ": " << skins[i]->name;
+    EXPECT_LE(skins[i]->t, 5 * 60) << who << ": the first three skins come within the first few minutes";
+  }
+  EXPECT_GE(skins[11]->t, 2 * 3600) << who << ": the twelfth skin takes hours";
+  EXPECT_LE(skins[11]->t, 5 * 3600) << who << ": the twelfth skin within five hours";
+  balance::Stall wait = balance::LongestWait(tl);
+  EXPECT_FALSE(wait.open) << who << ": " << balance::Verdict(tl);
+  EXPECT_LE(wait.seconds, 45 * 60) << who << ": " << balance::Verdict(tl);
+}
+
+void ExpectEveryPowerBoughtWithin(const balance::Timeline& tl, double seconds) {
+  for (const balance::Event& e : tl.events)
+    if (e.kind == balance::Event::Kind::Power) {
+      EXPECT_GE(e.t, 0) << balance::PlayerLabel(tl.config) << " never buys " << e.name;
+      EXPECT_LE(e.t, seconds) << balance::PlayerLabel(tl.config) << " buys " << e.name << " late";
+    }
+}
+
+void ExpectBelowTheLimit(const balance::Timeline& tl) {
+  constexpr int kLimit = std::numeric_limits<int>::max();
+  ASSERT_FALSE(tl.curve.empty());
+  EXPECT_LT(tl.curve.back().spc, kLimit) << balance::PlayerLabel(tl.config) << ": SPC saturates";
+  EXPECT_LT(tl.curve.back().sps, kLimit) << balance::PlayerLabel(tl.config) << ": SPS saturates";
+}
+
+TEST(BalanceEconomyTest, PaybackAtFiveTapsASecondBuysEveryPowerAndReachesTheSkinsOverHours) {
+  balance::Options o;
+  balance::Timeline tl = PlayShipped(o, "payback");
+  ExpectEveryPowerBoughtWithin(tl, 8 * 3600);
+  ExpectSkinsOverHours(tl);
+  ExpectBelowTheLimit(tl);
+}
+
+// Saving for each next power in turn: the first eight hours as above; then SPC and SPS stay under
+// the limit for a whole day, as the player keeps saving for the dearest power.
+TEST(BalanceEconomyTest, SaveBuysEveryPowerReachesTheSkinsOverHoursAndStaysBelowTheLimitForADay) {
+  balance::Options o;
+  o.player.strategy = balance::Strategy::Save;
+  o.player.hours = 24;
+  balance::Timeline tl = PlayShipped(o, "save");
+  ExpectEveryPowerBoughtWithin(tl, 8 * 3600);
+  ExpectSkinsOverHours(tl);
+  ExpectBelowTheLimit(tl);
+  ASSERT_EQ(tl.hours.size(), 24u);
+}
+
+TEST(BalanceEconomyTest, OneTapASecondReachesTheTwelfthSkinThroughThePerSecondPowers) {
+  balance::Options o;
+  o.player.tapsPerSecond = 1;
+  balance::Timeline tl = PlayShipped(o, "one-tap");
+  const balance::Event* twelfth = EventNamed(tl, "level_12");
+  ASSERT_TRUE(twelfth);
+  EXPECT_GE(twelfth->t, 0) << balance::Verdict(tl);
+  EXPECT_GT(twelfth->at.sps, twelfth->at.perSecond / 2) << "most of the points come from SPS";
+  ExpectBelowTheLimit(tl);
 }
 
 }  // namespace

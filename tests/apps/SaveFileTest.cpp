@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <sys/stat.h>
 
 #include "apps/save/SaveFile.h"
 #include "apps/save/Sha256.h"
@@ -169,6 +170,21 @@ TEST(SaveFileTest, BadFilesAreRefusedNamingTheFaultAndTheStoreIsUntouched) {
       {"ad time not a time", with({{"LastTimeShowInter", std::string("yesterday")}}), "not a local time"},
       {"a key twice", with({{"ZPTSPC", int64_t{2}}, {"ZPTSPC", int64_t{3}}}), "repeats a key"},
       {"entry without a value", edited([](json& d) { d["entries"][0].erase("value"); }), "is not {\"key\""},
+      // The parse keeps one of two values; the checksum of what it kept would match.
+      {"a field twice", [&] {
+         std::string t = good;
+         t.replace(t.find("\"formatVersion\": 1"), 18, "\"formatVersion\": 1, \"formatVersion\": 1");
+         return t;
+       }(), "gives the key \"formatVersion\" twice in the document"},
+      {"a value twice", [&] {
+         std::string t = good;
+         t.replace(t.find("\"value\": 9"), 10, "\"value\": 9, \"value\": 99999");
+         return t;
+       }(), "gives the key \"value\" twice in entries[0]"},
+      {"nested a hundred thousand deep",
+       "{\"format\": \"tapfield-save\", \"formatVersion\": 1, \"checksum\": \"sha256:0\", \"entries\": " +
+           std::string(100000, '[') + std::string(100000, ']') + "}",
+       "deeper than 32 levels"},
   };
   Store(dir.path() / "data", mine);
   for (const Case& c : cases) {
@@ -182,6 +198,60 @@ TEST(SaveFileTest, BadFilesAreRefusedNamingTheFaultAndTheStoreIsUntouched) {
   }
   // Nothing was kept aside either: no import began.
   for (const auto& f : fs::directory_iterator(dir.path() / "data"))
+    EXPECT_EQ(f.path().filename().string().find("before-import"), std::string::npos) << f.path();
+}
+
+// Paths that name something other than a regular file: import reads none of them (a FIFO
+// would block the read), and export replaces none of them.
+TEST(SaveFileTest, PathsThatAreNoRegularFileAreRefusedSayingWhatTheyAre) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const std::vector<PrefEntry> mine = {{"ZPTSPC", int64_t{4}}};
+  Store(data, mine);
+  const fs::path save = dir.path() / "save.json", fifo = dir.path() / "fifo", loop = dir.path() / "loop",
+                 link = dir.path() / "link.json", folder = dir.path() / "folder";
+  WriteFile(save, save::ToDocument({{"ZPTSPC", int64_t{9}}}, "2026-03-01T09:00:00"));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(loop, loop);
+  fs::create_symlink(save, link);
+  fs::create_directories(folder);
+  struct Case {
+    fs::path path;
+    const char* says;
+  };
+  for (const Case& c : {Case{folder, "it is a directory"}, Case{fifo, "it is a FIFO (a named pipe), not a file"},
+                        Case{loop, "its symbolic links loop"}, Case{dir.path() / "absent", "no such file"}}) {
+    SCOPED_TRACE(c.path);
+    Captured out, err;
+    EXPECT_EQ(save::Import(data, c.path, out.file, err.file), 1);
+    EXPECT_NE(err.Text().find("cannot read \"" + c.path.string() + "\": " + c.says), std::string::npos) << err.Text();
+    ExpectEntries(Stored(data), mine);
+  }
+  for (const Case& c :
+       {Case{fifo, "it is a FIFO"}, Case{link, "it is a symbolic link"}, Case{folder, "it is a directory"}}) {
+    SCOPED_TRACE(c.path);
+    Captured out, err;
+    EXPECT_EQ(save::Export(data, c.path, out.file, err.file), 1);
+    EXPECT_NE(err.Text().find("cannot write \"" + c.path.string() + "\": " + c.says), std::string::npos) << err.Text();
+    EXPECT_NE(err.Text().find("nothing was exported"), std::string::npos) << err.Text();
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(save), save::ToDocument({{"ZPTSPC", int64_t{9}}}, "2026-03-01T09:00:00"));
+  // A regular file is replaced.
+  Captured out, err;
+  EXPECT_EQ(save::Export(data, save, out.file, err.file), 0) << err.Text();
+}
+
+TEST(SaveFileTest, ImportIntoADirectoryWithoutAStoreMakesANewOneAndKeepsNoCopy) {
+  TempDir dir;
+  WriteFile(dir.path() / "save.json", save::ToDocument({{"ZPTSPC", int64_t{9}}}, "2026-03-01T09:00:00"));
+  Captured out, err;
+  ASSERT_EQ(save::Import(dir.path() / "fresh", dir.path() / "save.json", out.file, err.file), 0) << err.Text();
+  ExpectEntries(Stored(dir.path() / "fresh"), {{"ZPTSPC", int64_t{9}}});
+  EXPECT_NE(out.Text().find("a new store (the directory held none)"), std::string::npos) << out.Text();
+  EXPECT_EQ(out.Text().find("as it was"), std::string::npos) << out.Text();
+  for (const auto& f : fs::directory_iterator(dir.path() / "fresh"))
     EXPECT_EQ(f.path().filename().string().find("before-import"), std::string::npos) << f.path();
 }
 

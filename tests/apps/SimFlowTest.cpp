@@ -113,7 +113,7 @@ TEST_F(SimFlowTest, EveryScreenPausesTheIdleCountdownAndClosingResumesIt) {
     }
   }
   EXPECT_EQ(r.dumps[0]["texts"]["Canvas/CanvasWindow/ZPTClickPowerView/Panel/Scroll/Viewport/Content/ZPTPowerButton/tex_PowerDes"],
-            "+1 scores/click");
+            "+1 scores/second");
   EXPECT_EQ(r.dumps[3]["texts"]["Canvas/CanvasWindow/ZPTSkinView/Panel/btn_Select/txt_Select"], "Selected");
 }
 

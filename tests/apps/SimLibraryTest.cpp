@@ -223,6 +223,35 @@ TEST_F(SimLibraryTest, TheWallClockStaysWithinTheYearsItHolds) {
   }
 }
 
+// A write that fails (a full disk) fails the run, naming the stream, however the script went.
+TEST_F(SimLibraryTest, AFullDiskUnderTheDumpsOrTheLogIsAnErrorNamingIt) {
+  struct Case {
+    bool dumpsToFull;
+    fs::path log;
+    const char* says;
+  } cases[] = {
+      {true, dir / "log.txt", "line 2: cannot write the dump to its stream: No space left on device"},
+      {false, "/dev/full", "tapfield sim: cannot write the log file \"/dev/full\": No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    sim::Options o;
+    o.dataDir = dir / "data";
+    o.logFile = c.log;
+    o.startTime = "2026-03-01T09:00:00";
+    MemoryStream out, err;
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    sim::Streams streams;
+    streams.out = c.dumpsToFull ? full : out.file;
+    streams.err = err.file;
+    std::istringstream in("frames 1\ndump\n");
+    EXPECT_EQ(sim::Run(o, in, streams), 2);
+    std::fclose(full);
+    EXPECT_NE(err.Text().find(c.says), std::string::npos) << err.Text();
+  }
+}
+
 // A script line is read up to a bound, so a script that never ends a line cannot take all memory.
 TEST_F(SimLibraryTest, AnEndlessLineIsALineError) {
   Result r = Run("frames 1\ndump\n" + std::string(2 << 20, 'x') + "\ndump\n");

@@ -3,11 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -86,6 +89,70 @@ TEST_F(SimTest, MalformedLinesStopTheRunWithStatusTwo) {
   }
 }
 
+// What the command line names or the script reads that is no script or properties file, and
+// bytes of a line that a terminal would obey, are refused or shown escaped; none of it blocks.
+TEST_F(SimTest, HostileFilesAndControlBytesAreRefusedPlainly) {
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A time-out, so that a run that blocks on the FIFO fails rather than hangs.
+  auto run = [&](const std::string& args) {
+    std::string cmd = "timeout 60 " + tapfield_test::TapfieldCommand() + " sim --data-dir " + (dir / "data").string() +
+                      " --log " + (dir / "log.txt").string() + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
+                      (dir / "err.txt").string();
+    int raw = std::system(cmd.c_str());
+    return std::make_pair(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "err.txt"));
+  };
+  std::ofstream(dir / "device.sim") << "frames 1\ndevice " << fifo.string() << "\ndump\n";
+  std::ofstream(dir / "escape.sim") << "frames 1\ntap \x1b]0;owned\x07\xc2\x9b" "2J 5\n";
+  std::ofstream(dir / "one.sim") << "frames 1\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {dir.string(), 2, "tapfield sim: cannot read the script \"" + dir.string() + "\": it is a directory"},
+      {"- <" + dir.string(), 2, "tapfield sim: cannot read the script from standard input: it is a directory"},
+      {(dir / "device.sim").string(), 2,
+       "line 2: cannot read the device properties file \"" + fifo.string() +
+           "\": it is a FIFO (a named pipe), not a file"},
+      {"--device-props " + fifo.string() + " " + (dir / "one.sim").string(), 1,
+       "cannot read the device properties file \"" + fifo.string() + "\": it is a FIFO"},
+      {(dir / "escape.sim").string(), 2, "line 2: bad number \"\\x1b]0;owned\\x07\\u009b2J\""},
+      {"--log-x\x1b[2J", 2, "unknown option --log-x\\x1b[2J"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    auto [status, err] = run(c.args);
+    EXPECT_EQ(status, c.status) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << "a raw escape: " << err;
+    EXPECT_EQ(err.find("\xc2\x9b"), std::string::npos) << "a raw C1 escape: " << err;
+  }
+}
+
+// A full disk under standard output is a failure naming it, not a run that seems to succeed: a
+// line that cannot be written (a dump, the button list) stops the run there.
+TEST_F(SimTest, AFullDiskUnderStandardOutputIsAnError) {
+  struct Case {
+    const char* args;
+    const char* script;
+    const char* says;
+  } cases[] = {
+      {"", "frames 1\ndump\nframes 1\n", "line 2: cannot write the dump to standard output: No space left on device"},
+      {"", "wait 8\nbuttons\n", "line 2: cannot write the button list to standard output: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::ofstream(dir / "script.sim") << c.script;
+    std::string cmd = tapfield_test::TapfieldCommand() + " sim --data-dir " + (dir / "data").string() + " --log " +
+                      (dir / "log.txt").string() + " " + c.args + " " + (dir / "script.sim").string() +
+                      " >/dev/full 2>" + (dir / "err.txt").string();
+    int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_NE(Slurp(dir / "err.txt").find(c.says), std::string::npos) << Slurp(dir / "err.txt");
+  }
+}
+
 // Every 64-bit seed is a seed; anything else is refused before the game starts.
 TEST_F(SimTest, SeedTakesTheWholeUnsignedRange) {
   struct Case {
@@ -148,6 +215,46 @@ TEST_F(SimTest, WithoutOptionsTwoRunsPrintTheSameBytesAndLeaveTheGameDataAlone) 
   nlohmann::json last = nlohmann::json::parse(again.substr(again.rfind('\n', again.size() - 2) + 1));
   EXPECT_EQ(last["score"], 1150);
   EXPECT_NE(last["ads"]["lastTimeShowInter"], "2026-03-01T09:00:00");
+}
+
+// Ctrl-C ends a run as the end of its script would: its scratch store goes, whether the signal
+// comes during frames or while the script waits on a pipe.
+TEST_F(SimTest, AnInterruptedRunRemovesItsScratchStore) {
+  const fs::path tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  for (const char* script : {"wait 100000\n", "frames 1\n", "until screen ZPTSkinView 100000\n"}) {
+    int feed[2];
+    ASSERT_EQ(::pipe(feed), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(feed[0], STDIN_FILENO);
+      ::close(feed[1]);
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen("/dev/null", "w", stderr);
+      tapfield_test::ExecTapfield({"sim", "-"});
+      ::_exit(127);
+    }
+    ::close(feed[0]);
+    // The pipe stays open: the second script leaves the run waiting for its next line.
+    ASSERT_EQ(::write(feed[1], script, std::strlen(script)), static_cast<ssize_t>(std::strlen(script)));
+    for (int i = 0; i < 400 && fs::is_empty(tmp); ++i) ::usleep(25000);
+    ASSERT_FALSE(fs::is_empty(tmp)) << script << ": no scratch store appeared";
+    ::usleep(300000);  // into the frames, or the read of the next line
+    ::kill(pid, SIGINT);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 1200 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i) ::usleep(25000);
+    if (ended == 0) {  // still running after 30 s: it did not hear the signal
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << script << ": the run went on after SIGINT";
+    }
+    ::close(feed[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << script << ": status " << status;
+    EXPECT_TRUE(fs::is_empty(tmp)) << script;
+  }
 }
 
 TEST_F(SimTest, UntilWaitsForAScreenOrAPressableButtonAndNamesWhatNeverCame) {

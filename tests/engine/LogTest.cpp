@@ -37,6 +37,27 @@ TEST(Utf8Test, IllFormedPartsBecomeOneReplacementEach) {
   }
 }
 
+// Outside text echoed in an error line cannot drive the terminal or split the line.
+TEST(Utf8Test, PrintableEscapesControlCharactersAndQuotedIsPrintable) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain Zo\xC3\xAB", "plain Zo\xC3\xAB"},
+      {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},   // retitles an xterm
+      {"a\nb\r\tc", "a\\nb\\r\\tc"},
+      {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
+      {"\xC2\x9B" "2J", "\\u009b2J"},               // CSI as one C1 character
+      {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},             // U+00A0 is no control
+      {"caf\xE9", "caf\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.in));
+    EXPECT_EQ(engine::Printable(c.in), c.out);
+    EXPECT_EQ(engine::Quoted(c.in), "\"" + c.out + "\"");
+  }
+}
+
 TEST(LogTest, SinksOnlyEverSeeValidUtf8) {
   engine::CapturingLogSink sink;
   engine::ScopedLogSink scoped(&sink);

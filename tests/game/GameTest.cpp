@@ -89,6 +89,29 @@ TEST_F(GameTest, FirstTapFromRestGivesThreeThenFour) {
   Controller(world()).callback_XClaim -= engine::Bind(&sink, &Sink::On);
 }
 
+// A score per click of 0 (never the game's own sum; a stored value that no click power
+// recomputes, say) still makes a tap worth its multiplier.
+TEST_F(GameTest, AScorePerClickOfZeroScoresATapAsOne) {
+  PastLoadingScreen();
+  Data(world()).ZPTSPC.Set(0, true);
+  Tap();
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 3);
+}
+
+// The score belongs to the data config: a set that tells no observer (as the daily reward
+// writes its values) is what the next tap and the next second add to, not the controller's copy.
+TEST_F(GameTest, TapsAndTheSecondTickAddToTheScoreTheOwnerHoldsNow) {
+  PastLoadingScreen();
+  Data(world()).ZPTScore.Set(500);
+  Tap();
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 503);
+  EXPECT_EQ(Controller(world()).Score(), 503);
+  Data(world()).ZPTScore.Set(1000);
+  Data(world()).ZPTSPS.Set(5, true);
+  Seconds(1);
+  EXPECT_EQ(Data(world()).ZPTScore.Get(), 1005);
+}
+
 TEST_F(GameTest, FullMeterDrainsToThreeAfterSevenAndAHalfSeconds) {
   PastLoadingScreen();
   Tap();
@@ -109,7 +132,7 @@ TEST_F(GameTest, ScorePerSecondTicksFromTwoSecondsOnEvenAtZero) {
   ScoreWatch watch{&world(), {}};
   Frames(1);
   double start = world().time().time;  // the routine started in the first frame
-  Data(world()).ZPTScore.Binding(engine::Bind(&watch, &ScoreWatch::OnScore));
+  engine::Connection bound1 = Data(world()).ZPTScore.Binding(engine::Bind(&watch, &ScoreWatch::OnScore));
   watch.times.clear();
   Seconds(4.5);
   ASSERT_EQ(watch.times.size(), 3u);

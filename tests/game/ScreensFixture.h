@@ -58,8 +58,9 @@ class ScreensFixture : public GameFixture {
     services.Set<ZPTAds::Backend>(&ads);
     // The scene's remote configuration never ends by itself (its dependency check fails): a
     // test ends it with RemoteReady.
+    remoteScript_.fail = ads::HttpAppServices::Fail::Deps;
     ads::AdConfig config;
-    config.remoteFail = static_cast<int>(ads::HttpAppServices::Fail::Deps);
+    config.remoteScript = &remoteScript_;
     services.Own(std::make_shared<ads::AdConfig>(config));
     GameFixture::SetUp();
   }
@@ -109,4 +110,5 @@ class ScreensFixture : public GameFixture {
   }
 
   ScriptedAds ads;
+  ads::HttpAppServices::Script remoteScript_;
 };

@@ -111,8 +111,12 @@ TEST_F(ScreensTest, HudLabelsFollowTheGame) {
   EXPECT_EQ(TextOf("txt_SPC"), "SPC:+ 12");
   data().ZPTSPS.Set(7, true);
   EXPECT_EQ(TextOf("txt_SPS"), "SPS:+ 7");
+  // Each tap shows in the score at once (two taps, so that one misses the once-a-second tick).
   Tap();
   EXPECT_EQ(TextOf("txt_XClaim"), "x3");
+  EXPECT_EQ(TextOf("txt_Score"), "1.54K");
+  Tap();
+  EXPECT_EQ(TextOf("txt_Score"), "1.58K");
   EXPECT_FLOAT_EQ(Hud()->img_XClaim->fillAmount, game().currentSpeed);
   // The meter follows the controller also while another screen covers the HUD.
   Press("btn_Setting");
@@ -206,25 +210,25 @@ TEST_F(ScreensTest, FreeBoostShowsItsCountdownAndOffersTheLastSkin) {
 
 TEST_F(ScreensTest, PowerRowsShowTheirPowerAndBuyAtExactlyThePrice) {
   ToPlay();
-  SetScore(14);
+  SetScore(859);
   Press("btn_ClickPower");
   EXPECT_EQ(Screens().back(), "ZPTClickPowerView");
   EXPECT_FALSE(game().CountDownFreeTime);
-  EXPECT_EQ(TextOf("txt_PowerName"), "Cursor");
-  EXPECT_EQ(TextOf("tex_PowerDes"), "+1 scores/click");
+  EXPECT_EQ(TextOf("txt_PowerName"), "Auto Click");
+  EXPECT_EQ(TextOf("tex_PowerDes"), "+1 scores/second");
   EXPECT_EQ(TextOf("txt_NumberBuy"), "0");
-  EXPECT_EQ(TextOf("txt_PowerPrice"), "15");
-  EXPECT_EQ(TextOf("tex_PowerDes", 1), "+1 scores/second");
-  EXPECT_EQ(TextOf("txt_PowerPrice", 3), "1.2K");
+  EXPECT_EQ(TextOf("txt_PowerPrice"), "860");
+  EXPECT_EQ(TextOf("tex_PowerDes", 1), "+1 scores/click");
+  EXPECT_EQ(TextOf("txt_PowerPrice", 3), "65K");
   auto* buy = Named("btn_Power")->GetComponent<engine::Button>();
   EXPECT_FALSE(buy->interactable);
   Press("btn_Power");  // not interactable: nothing happens
-  EXPECT_EQ(data().countBuyPowerData.at("Cursor").Get(), 0);
-  SetScore(15);
+  EXPECT_EQ(data().countBuyPowerData.at("Auto Click").Get(), 0);
+  SetScore(860);
   EXPECT_TRUE(buy->interactable);
   Press("btn_Power");
   EXPECT_EQ(TextOf("txt_NumberBuy"), "1");
-  EXPECT_EQ(game().SPC(), 2);
+  EXPECT_EQ(game().SPS(), 1);
   EXPECT_EQ(game().Score(), 0);
   EXPECT_FALSE(buy->interactable);
   // Closing asks for an interstitial and resumes the idle countdown.
@@ -463,6 +467,40 @@ TEST_F(ScreensTest, IdleSequenceRunsTheInterstitialThenTheFreeBoostThenTheOffer)
   Press("btn_Back");
   EXPECT_TRUE(ads.calls.empty());
   EXPECT_GT(game().FreeTime(), 0);
+}
+
+// Frames whose times add up to the idle interval exactly start the sequence on the frame that
+// reaches it.
+TEST_F(ScreensTest, TheIdleSequenceStartsOnTheFrameThatReachesTheInterval) {
+  ToPlay();
+  RemoteReady(false);
+  world().time().maximumDeltaTime = 1;
+  for (int i = 0; i < 119; ++i) world().RunFrame(0.5);
+  EXPECT_EQ(game().FreeTime(), 59.5f);
+  EXPECT_FALSE(game().IsAutoClick10Seconds());
+  world().RunFrame(0.5);
+  EXPECT_TRUE(game().IsAutoClick10Seconds());
+}
+
+// After the first offer of the twelfth skin, a later free boost offers it on 3 of the 10 values
+// the game's random source may draw.
+TEST_F(ScreensTest, TheSkinIsOfferedAgainOnThreeDrawsInTen) {
+  ToPlay();
+  game().ClaimNewSkin();
+  ASSERT_EQ(Screens().back(), "ZPTNewSkinRewardView") << "the first time always";
+  window().Back();
+  std::vector<int> offeredOn;
+  for (int drawn = 0; drawn < 10; ++drawn) {
+    uint64_t seed = 1;
+    while (engine::Random(seed).Range(0, 10) != drawn) ++seed;
+    world().random().Seed(seed);
+    game().ClaimNewSkin();
+    if (Screens().back() == "ZPTNewSkinRewardView") {
+      offeredOn.push_back(drawn);
+      window().Back();
+    }
+  }
+  EXPECT_EQ(offeredOn, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(ScreensTest, ReviewModeNeverCountsIdleTime) {

@@ -26,6 +26,7 @@
 #include "kav/KAVButton.h"
 #include "kav/KAVHapticManagement.h"
 #include "kav/KAVInitView.h"
+#include "kav/KAVPoolingGameItem.h"
 #include "kav/KAVPoolingGameManager.h"
 #include "kav/KAVSoundManagement.h"
 #include "kav/KAVWindow.h"
@@ -127,6 +128,56 @@ TEST(TwoWorlds, TwoGamesSideBySideNeverSeeEachOther) {
   ASSERT_TRUE(b.Click("btn_Close")) << "the start-up interlude covers the play area";
   for (int i = 0; i < 60; ++i) b.Frame(i % 6 == 5);
   EXPECT_GT(b.data().ZPTScore.Get(), 0);
+  EXPECT_EQ(log.CountContaining("the scene has no"), 0);
+}
+
+// Both games tap, their frames interleaved: each pool clones, parks and reuses only its own
+// world's floating texts and effects, as many as the same taps make in the other.
+TEST(TwoWorlds, EachPoolKeepsItsOwnWorldsObjects) {
+  engine::CapturingLogSink log;
+  engine::ScopedLogSink scoped(&log);
+  Game a("a"), b("b");
+  ASSERT_TRUE(a.host && b.host);
+  for (int i = 0; i < 60 * 14; ++i) {
+    a.Frame(false);
+    b.Frame(false);
+  }
+  ASSERT_TRUE(a.Click("btn_Close") && b.Click("btn_Close")) << "the start-up interlude covers the play area";
+  struct Counts {
+    int created = 0, parked = 0;
+    bool operator==(const Counts&) const = default;
+  };
+  auto count = [](Game& g) {
+    Counts c;
+    for (engine::GameObject* go : g.world().AllObjects())
+      if (auto* item = go->GetComponent<KAVPoolingGameItem>()) {
+        EXPECT_EQ(&go->world(), &g.world()) << g.label;
+        ++c.created;
+        c.parked += !item->isUsing;
+      }
+    return c;
+  };
+  // Two rounds of taps, the texts and effects of the first parked (after 1 s) before the second
+  // reuses them.
+  Counts first;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 90; ++i) {
+      a.Frame(i < 30 && i % 6 == 0);
+      b.Frame(i < 30 && i % 6 == 3);
+    }
+    if (round == 0) first = count(a);
+  }
+  const Counts ca = count(a), cb = count(b);
+  EXPECT_EQ(a.data().ZPTScore.Get(), b.data().ZPTScore.Get());
+  EXPECT_GT(first.parked, 0);
+  EXPECT_TRUE(ca == first) << "the second round took the first one's objects from its own pool: " << ca.created
+                           << " made, " << first.created << " after the first round";
+  EXPECT_TRUE(ca == cb) << ca.created << "/" << ca.parked << " vs " << cb.created << "/" << cb.parked;
+  KAVPoolingGameManager* pa = KAVPoolingGameManager::Instance(a.world());
+  KAVPoolingGameManager* pb = KAVPoolingGameManager::Instance(b.world());
+  ASSERT_TRUE(pa && pb);
+  EXPECT_EQ(pa->hashSet.size(), static_cast<size_t>(ca.parked));
+  EXPECT_EQ(pb->hashSet.size(), static_cast<size_t>(cb.parked));
   EXPECT_EQ(log.CountContaining("the scene has no"), 0);
 }
 

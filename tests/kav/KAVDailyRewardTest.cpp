@@ -130,7 +130,7 @@ TEST_F(KAVDailyRewardTest, CellsAreClaimedInOrderOnePerCountedDay) {
   EXPECT_EQ(States(popup), "LLL");  // nothing before the first focus change
 
   std::vector<int64_t> diamonds;
-  data->DiamondLiveData.Binding([&](int64_t v) { diamonds.push_back(v); });
+  engine::Connection bound1 = data->DiamondLiveData.Binding([&](int64_t v) { diamonds.push_back(v); });
   diamonds.clear();
   Focus();
   popup->UpdateUI();

@@ -63,7 +63,7 @@ TEST_F(KAVGameDataManagerTest, FreshInstallReadsDefaultsAndWritesNothing) {
 TEST_F(KAVGameDataManagerTest, DiamondsBeyond32BitsSurviveARestartAsText) {
   KAVGameDataManager* m = Make();
   int64_t seen = 0;
-  m->DiamondLiveData.Binding([&](int64_t v) { seen = v; });
+  engine::Connection bound1 = m->DiamondLiveData.Binding([&](int64_t v) { seen = v; });
   m->DiamondLiveData.Set(int64_t{5'000'000'000}, true);
   m->LuckyLiveData.Set(int64_t{-9'000'000'000}, true);
   EXPECT_EQ(seen, 5'000'000'000);

@@ -1,13 +1,14 @@
 // Tests for KAVLiveData: the lazy load, saving on Set, observers and their order, unbinding,
 // and re-entrant notification, for every value type the game persists.
-#include "kav/KAVLiveData.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "kav/KAVLiveData.h"
 
 namespace {
 
@@ -84,18 +85,18 @@ TYPED_TEST(KAVLiveDataTyped, LoadsOnceOnFirstReadAndSetReplacesIt) {
 
 TYPED_TEST(KAVLiveDataTyped, BindingLoadsThenCallsOnlyTheNewObserverOnce) {
   auto d = this->MakeLoaded();
-  d.Binding(this->Observer("a"));
+  engine::Connection bound1 = d.Binding(this->Observer("a"));
   EXPECT_EQ(this->j.loads, 1);
   EXPECT_EQ(this->j.calls, std::vector<std::string>{Call("a", this->loaded)});
-  d.Binding(this->Observer("b"));
+  engine::Connection bound2 = d.Binding(this->Observer("b"));
   EXPECT_EQ(this->j.calls, (std::vector<std::string>{Call("a", this->loaded), Call("b", this->loaded)}));
   EXPECT_EQ(this->j.loads, 1);
 }
 
 TYPED_TEST(KAVLiveDataTyped, SetSavesOnceAndNotifiesOnlyWhenAsked) {
   auto d = this->MakeLoaded();
-  d.Binding(this->Observer("a"));
-  d.Binding(this->Observer("b"));
+  engine::Connection bound3 = d.Binding(this->Observer("a"));
+  engine::Connection bound4 = d.Binding(this->Observer("b"));
   this->j.calls.clear();
 
   d.Set(this->assigned);
@@ -151,8 +152,8 @@ class KAVLiveDataObservers : public ::testing::Test {
 
 TEST_F(KAVLiveDataObservers, SameCallbackBoundTwiceRunsTwiceAndUnbindsOneAtATime) {
   auto a = Observer("a");
-  data.Binding(a);
-  data.Binding(a);
+  engine::Connection bound5 = data.Binding(a);
+  engine::Connection bound6 = data.Binding(a);
   calls.clear();
   data.Notify();
   EXPECT_EQ(calls, (std::vector<std::string>{"a=7", "a=7"}));
@@ -166,8 +167,8 @@ TEST_F(KAVLiveDataObservers, SameCallbackBoundTwiceRunsTwiceAndUnbindsOneAtATime
 TEST_F(KAVLiveDataObservers, UnbindingMatchesAFreshBindingOfTheSameMethod) {
   std::vector<int> seen, other;
   Watcher w{&seen}, x{&other};
-  data.Binding(engine::Bind(&w, &Watcher::On));
-  data.Binding(engine::Bind(&x, &Watcher::On));
+  engine::Connection bound7 = data.Binding(engine::Bind(&w, &Watcher::On));
+  engine::Connection bound8 = data.Binding(engine::Bind(&x, &Watcher::On));
 
   data.UnBinding(engine::Bind(&w, &Watcher::On));
   data.UnBinding(Observer("never bound"));
@@ -187,12 +188,12 @@ TEST_F(KAVLiveDataObservers, NotifyWithoutObserversStillLoads) {
 TEST_F(KAVLiveDataObservers, ObserverThatSetsAgainMakesTheRestOfTheWalkSeeTheNewValue) {
   std::vector<std::string>* c = &calls;
   KAVLiveData<int>* d = &data;
-  data.Binding([c, d](int v) {
+  engine::Connection first = data.Binding([c, d](int v) {
     c->push_back(Call("a", v));
     if (v == 1) d->Set(2, true);
   });
-  data.Binding(Observer("b"));
-  data.Binding(Observer("c"));
+  engine::Connection bound9 = data.Binding(Observer("b"));
+  engine::Connection bound10 = data.Binding(Observer("c"));
   calls.clear();
   data.Set(1, true);
   EXPECT_EQ(calls, (std::vector<std::string>{"a=1", "a=2", "b=2", "c=2", "b=2", "c=2"}));
@@ -212,9 +213,9 @@ struct SelfRemover {
 
 TEST_F(KAVLiveDataObservers, ObserverRemovedDuringTheWalkDoesNotMakeTheNextOneMiss) {
   SelfRemover r{&data, &calls};
-  data.Binding(engine::Bind(&r, &SelfRemover::On));
-  data.Binding(Observer("b"));
-  data.Binding(Observer("c"));
+  engine::Connection bound11 = data.Binding(engine::Bind(&r, &SelfRemover::On));
+  engine::Connection bound12 = data.Binding(Observer("b"));
+  engine::Connection bound13 = data.Binding(Observer("c"));
   r.armed = true;
   calls.clear();
   data.Set(4, true);
@@ -231,14 +232,15 @@ TEST_F(KAVLiveDataObservers, ObserverBoundDuringTheWalkIsToldOnceAndJoinsTheNext
   std::vector<std::string>* c = &calls;
   KAVLiveData<int>* d = &data;
   bool bound = false;
-  data.Binding([c, d, &bound, this](int v) {
+  engine::Connection late;
+  engine::Connection first = data.Binding([c, d, &bound, &late, this](int v) {
     c->push_back(Call("a", v));
     if (!bound && v == 3) {
       bound = true;
-      d->Binding(Observer("late"));
+      late = d->Binding(Observer("late"));
     }
   });
-  data.Binding(Observer("b"));
+  engine::Connection bound15 = data.Binding(Observer("b"));
   calls.clear();
   data.Set(3, true);
   EXPECT_EQ(calls, (std::vector<std::string>{"a=3", "late=3", "b=3"}));
@@ -247,8 +249,43 @@ TEST_F(KAVLiveDataObservers, ObserverBoundDuringTheWalkIsToldOnceAndJoinsTheNext
   EXPECT_EQ(calls, (std::vector<std::string>{"a=3", "b=3", "late=3"}));
 }
 
+// A binding ends with its connection, whichever of the value and the connection goes first, and
+// only that binding ends: the same observer bound again, and one unbound by hand, are not touched.
+TEST_F(KAVLiveDataObservers, TheConnectionEndsExactlyItsBindingWhicheverSideGoesFirst) {
+  auto a = Observer("a");
+  engine::Connection one = data.Binding(a);
+  engine::Connection two = data.Binding(a);
+  engine::Connection b = data.Binding(Observer("b"));
+  one.Disconnect();
+  calls.clear();
+  data.Notify();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a=7", "b=7"}));
+  data.UnBinding(a);  // the binding of `two`, whose connection then ends nothing
+  EXPECT_EQ(data.ObserverCount(), 1u);
+  two.Disconnect();
+  EXPECT_EQ(data.ObserverCount(), 1u);
+  EXPECT_TRUE(b.connected());
+
+  std::vector<std::string> seen;
+  engine::Connection kept;
+  {
+    auto original = std::make_unique<KAVLiveData<int>>("moved");
+    kept = original->Binding([&seen](int x) { seen.push_back(Call("m", x)); });
+    KAVLiveData<int> moved(std::move(*original));
+    original.reset();
+    moved.Set(5, true);
+    EXPECT_TRUE(kept.connected()) << "the connection follows the value where it moves";
+    kept.Disconnect();
+    moved.Set(6, true);
+    kept = moved.Binding([&seen](int x) { seen.push_back(Call("n", x)); });
+  }
+  EXPECT_FALSE(kept.connected()) << "the value went first";
+  kept.Disconnect();
+  EXPECT_EQ(seen, (std::vector<std::string>{"m=0", "m=5", "n=6"}));
+}
+
 TEST_F(KAVLiveDataObservers, NullObserverIsNotBound) {
-  data.Binding(nullptr);
+  engine::Connection bound16 = data.Binding(nullptr);
   EXPECT_EQ(data.ObserverCount(), 0u);
   data.Notify();  // must not call through an empty delegate
   EXPECT_EQ(loads, 1);

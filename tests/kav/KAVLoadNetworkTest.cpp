@@ -25,6 +25,8 @@
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
+#include "gallery/GalleryNetworkTab.h"
+#include "kav/KAVNotification.h"
 #include "platform/CurlHttpClient.h"
 
 namespace {
@@ -60,6 +62,21 @@ class Server {
     server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("no such page here", "text/plain");
+    });
+    server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("<html>something broke</html>", "text/html");
+    });
+    // Compressed though nobody asked, as a misconfigured server or a static .gz file answers.
+    server.Get("/zipped", [](const httplib::Request&, httplib::Response& res) {
+      static const char kGzip[] =
+          "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\xca\x2c\x28\x48\x4d\x51\x28\x49\xad\x28\xe1\x2a"
+          "\x4e\x4d\xce\xcf\x4b\x51\xc8\xc9\xcc\x4b\xe5\x02\x00\x09\x73\xca\x09\x18\x00\x00\x00";
+      res.set_header("Content-Encoding", "gzip");
+      res.set_content(std::string(kGzip, sizeof kGzip - 1), "application/octet-stream");
+    });
+    server.Get("/line", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(1 << 20, 'x'), "text/plain");
     });
     server.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(4096, 'x'), "text/plain"); });
     server.Get("/large", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(1 << 20, 'y'), "text/plain"); });
@@ -351,6 +368,14 @@ TEST_F(KAVLoadNetworkTest, AudioBodiesAreDecodedOrRefusedWithAReason) {
     wavBody.resize(wavBody.size() - 100);
     std::ofstream(dir / "cut.wav", std::ios::binary) << wavBody;
     std::ofstream(dir / "text.txt") << "not audio at all";
+    // Headers that claim what the body does not hold: 4 GiB of data in a few bytes, and 65535
+    // channels, which leave the short data chunk no whole frame.
+    std::string huge = MakeWav(10, 1, 22050);
+    huge.replace(40, 4, "\xf0\xff\xff\xff");
+    std::ofstream(dir / "huge.wav", std::ios::binary) << huge;
+    std::string wide = MakeWav(100, 1, 22050);
+    wide.replace(22, 2, "\xff\xff");
+    std::ofstream(dir / "wide.wav", std::ios::binary) << wide;
   }
   std::string encode = "oggenc -Q -o '" + (dir / "tone.ogg").string() + "' '" + (dir / "tone.wav").string() + "'";
   ASSERT_EQ(std::system(encode.c_str()), 0) << "oggenc (Debian's vorbis-tools, installed by scripts/setup) is needed";
@@ -358,6 +383,10 @@ TEST_F(KAVLoadNetworkTest, AudioBodiesAreDecodedOrRefusedWithAReason) {
     std::ifstream in(dir / "tone.ogg", std::ios::binary);
     std::string ogg((std::istreambuf_iterator<char>(in)), {});
     std::ofstream(dir / "damaged.ogg", std::ios::binary) << ogg.substr(0, 4) + std::string(200, '\x55');
+    // A byte of the codebooks in the setup header turned over: the decoder gives up part way
+    // through what it allocated (the leak checker of the sanitizer build sees anything kept).
+    ogg[ogg.find("\x05vorbis") + 246] ^= '\xff';
+    std::ofstream(dir / "broken-setup.ogg", std::ios::binary) << ogg;
   }
   engine::World world(Config(&http));
   KAVLoadNetwork* loader = KAVLoadNetwork::Instance(world);
@@ -373,7 +402,10 @@ TEST_F(KAVLoadNetworkTest, AudioBodiesAreDecodedOrRefusedWithAReason) {
       {"tone.wav", AudioType::Unknown, 1, ""},
       {"tone.wav", AudioType::OggVorbis, 0, "not an Ogg Vorbis stream"},
       {"damaged.ogg", AudioType::OggVorbis, 0, "not an Ogg Vorbis stream"},
+      {"broken-setup.ogg", AudioType::OggVorbis, 0, "not an Ogg Vorbis stream"},
       {"cut.wav", AudioType::Wav, 0, "the WAV data is cut short"},
+      {"huge.wav", AudioType::Wav, 0, "the WAV data is cut short (20 of 4294967280 bytes)"},
+      {"wide.wav", AudioType::Wav, 0, "the WAV file has 65535 channels; 1 to 8 are supported"},
       {"text.txt", AudioType::Unknown, 0, "neither a WAV nor an Ogg Vorbis file"},
       {"text.txt", AudioType::Wav, 0, "not a WAV file"},
       {"absent.wav", AudioType::Wav, 0, "absent.wav"},
@@ -407,6 +439,41 @@ TEST_F(KAVLoadNetworkTest, AudioBodiesAreDecodedOrRefusedWithAReason) {
     }
   }
   std::filesystem::remove_all(dir);
+}
+
+// The gallery's network tab on the toast: an error page is a failure naming its status, a
+// compressed body is decoded, and a megabyte line is cut to what a toast holds.
+TEST_F(KAVLoadNetworkTest, TheGalleryTabFailsOnAnErrorStatusDecodesGzipAndCutsALongLine) {
+  engine::World world(Config(&http));
+  engine::GameObject* panel = world.CreateGameObject("Toast", nullptr, true);
+  auto* toast = panel->AddComponent<KAVNotification>();
+  toast->Notification = panel;
+  toast->Loading = world.CreateGameObject("Loading", panel->transform(), true);
+  toast->Success = world.CreateGameObject("Success", panel->transform(), true);
+  toast->Fail = world.CreateGameObject("Fail", panel->transform(), true);
+  toast->messageText = world.CreateGameObject("Message", panel->transform(), true)->AddComponent<engine::Text>();
+  auto* tab = world.CreateGameObject("Tab")->AddComponent<GalleryNetworkTab>();
+  world.RunFrame(1.0 / 60);
+  struct Case {
+    const char* path;
+    engine::GameObject* stage;
+    std::string message;
+  } cases[] = {
+      {"/text", toast->Success.get(), "hello, world"},
+      {"/missing", toast->Fail.get(), "HTTP status 404 from " + server.Url("/missing")},
+      {"/broken", toast->Fail.get(), "HTTP status 500 from " + server.Url("/broken")},
+      {"/zipped", toast->Success.get(), "zipped text"},
+      {"/line", toast->Success.get(), std::string(KAVNotification::kMaxMessageBytes - 3, 'x') + "…"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    tab->url = server.Url(c.path);
+    tab->ButtonDownload();
+    ASSERT_TRUE(toast->Loading->activeSelf());
+    FramesUntil(world, [&] { return !toast->Loading->activeSelf(); });
+    EXPECT_TRUE(c.stage->activeSelf());
+    EXPECT_EQ(toast->messageText->text, c.message);
+  }
 }
 
 }  // namespace

@@ -157,10 +157,10 @@ TEST_F(KAVLuckyWheelTest, ASpinAwardsTwiceAndStartsTheCooldown) {
   Launch(Prizes(8, "Gem"));
   popup->GenerateWheel();
   std::vector<int64_t> counts;
-  manager->countDown.Binding([&](int64_t v) { counts.push_back(v); });
+  engine::Connection bound1 = manager->countDown.Binding([&](int64_t v) { counts.push_back(v); });
   counts.clear();
   std::vector<int64_t> diamonds;
-  data->DiamondLiveData.Binding([&](int64_t v) { diamonds.push_back(v); });
+  engine::Connection bound2 = data->DiamondLiveData.Binding([&](int64_t v) { diamonds.push_back(v); });
 
   popup->Spin();
   EXPECT_EQ(manager->SpiningStatus.Get(), Status::SPINGING);

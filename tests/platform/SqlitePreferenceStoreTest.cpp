@@ -224,6 +224,21 @@ INSTANTIATE_TEST_SUITE_P(
                                      bytes[i] = static_cast<char>(0xA5 ^ (i & 0xff));
                                    WriteFile(dir / "prefs.sqlite3", bytes);
                                  }},
+                      // The header, the schema and the table read fine; only the integrity check
+                      // finds the damaged root page of the key index.
+                      DamageCase{"ADamagedIndexPage",
+                                 [](const fs::path& dir) {
+                                   FillAndClose(dir);
+                                   auto root = Query(dir / "prefs.sqlite3",
+                                                     "SELECT rootpage FROM sqlite_schema WHERE type = 'index'");
+                                   ASSERT_EQ(root.size(), 1u);
+                                   std::string bytes = ReadFile(dir / "prefs.sqlite3");
+                                   const size_t page = std::stoul(root[0][0]);
+                                   ASSERT_GT(bytes.size(), page * 1024);
+                                   for (size_t i = (page - 1) * 1024; i < page * 1024; ++i)
+                                     bytes[i] = static_cast<char>(0xA5 ^ (i & 0xff));
+                                   WriteFile(dir / "prefs.sqlite3", bytes);
+                                 }},
                       // Databases of another program: moved aside like a damaged file rather
                       // than refused as if the directory could not be written.
                       DamageCase{"ADatabaseOfAnotherShape",
@@ -291,10 +306,58 @@ TEST(SqlitePreferenceStoreTest, RepeatedDamageInOneSecondKeepsEveryMovedCopy) {
   EXPECT_EQ(moved, (std::vector<std::string>{"first bad file", "second bad file"}));
 }
 
+// A log moved aside stays where it is, also when the database copy beside it has been taken away
+// (to recover scores from it, say): a file moved aside later in the same second takes another
+// name, rather than overwriting that log or being paired with it.
+TEST(SqlitePreferenceStoreTest, AMoveAsideInTheSameSecondKeepsALogMovedBefore) {
+  TempDir dir;
+  using namespace std::chrono;
+  engine::SimulatedClock clock(sys_days{year{2025} / 3 / 14} + hours{8} + minutes{26} + seconds{53});
+  ScopedClock scopedClock(&clock);
+  engine::CapturingLogSink sink;
+  engine::ScopedLogSink scopedSink(&sink);
+  const fs::path first = dir.path() / "prefs.sqlite3.corrupt-20250314-082653";
+  WriteFile(dir.path() / "prefs.sqlite3", "first bad file");
+  WriteFile(dir.path() / "prefs.sqlite3-wal", "first log");
+  ASSERT_TRUE(OpenOrFail(dir.path()));
+  ASSERT_EQ(ReadFile(first.string() + "-wal"), "first log");
+  fs::remove(first);
+  WriteFile(dir.path() / "prefs.sqlite3", "second bad file");
+  WriteFile(dir.path() / "prefs.sqlite3-wal", "second log");
+  ASSERT_TRUE(OpenOrFail(dir.path()));
+  EXPECT_EQ(ReadFile(first.string() + "-wal"), "first log");
+  EXPECT_FALSE(fs::exists(first)) << "the second file must not be paired with the first one's log";
+}
+
+// A companion file that cannot be moved aside with its database (something else has the name
+// it would take) is removed, so that it never meets the fresh database made at the path.
+TEST(SqlitePreferenceStoreTest, ACompanionThatCannotBeMovedAsideIsRemoved) {
+  TempDir dir;
+  using namespace std::chrono;
+  engine::SimulatedClock clock(sys_days{year{2025} / 3 / 14} + hours{8} + minutes{26} + seconds{53});
+  ScopedClock scopedClock(&clock);
+  engine::CapturingLogSink sink;
+  engine::ScopedLogSink scopedSink(&sink);
+  WriteFile(dir.path() / "prefs.sqlite3", "a bad file");
+  WriteFile(dir.path() / "prefs.sqlite3-shm", "its shared memory");
+  const fs::path inTheWay = dir.path() / "prefs.sqlite3.corrupt-20250314-082653-shm";
+  fs::create_directory(inTheWay);
+  WriteFile(inTheWay / "kept", "x");
+  auto store = OpenOrFail(dir.path());
+  ASSERT_TRUE(store);
+  EXPECT_EQ(ReadFile(dir.path() / "prefs.sqlite3.corrupt-20250314-082653"), "a bad file");
+  EXPECT_FALSE(fs::exists(dir.path() / "prefs.sqlite3-shm"));
+  EXPECT_EQ(ReadFile(inTheWay / "kept"), "x");
+  store->SetInt("fresh", 1);
+  EXPECT_EQ(store->GetInt("fresh"), 1);
+}
+
 // Damage that appears while the game runs (a failing disk, another program writing into the
 // file) gets the same fallback as at open, and the game's next sets are kept.
 TEST(SqlitePreferenceStoreTest, DamageFoundWhileRunningIsMovedAsideAndTheStoreGoesOn) {
   TempDir dir;
+  engine::SimulatedClock clock(engine::Clock::TimePoint{} + std::chrono::hours{24 * 365 * 30});
+  ScopedClock scopedClock(&clock);
   auto store = OpenOrFail(dir.path());
   ASSERT_TRUE(store);
   // Several times SQLite's default page cache, so the first rows are read back from the file.
@@ -313,6 +376,7 @@ TEST(SqlitePreferenceStoreTest, DamageFoundWhileRunningIsMovedAsideAndTheStoreGo
   EXPECT_NE(sink.Lines()[0].message.find(".corrupt-"), std::string::npos) << sink.Lines()[0].message;
   EXPECT_NE(sink.Lines()[0].message.find("empty"), std::string::npos) << sink.Lines()[0].message;
 
+  clock.Advance(1);  // the next set checks the file: the fresh store is the one it made
   store->SetInt("after", 3);
   store.reset();
   store = OpenOrFail(dir.path());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -56,6 +57,9 @@ TEST_P(StoreFileGoneTest, IsNoticedAndRebuiltWithEveryValueTheGameHolds) {
     store->SetInt("Cursor", 3);
     store->SetFloat("KAVMusicVolume", 0.5f);
 
+    // A reader of the first file (a backup tool, say) keeps its inode in use, so the new file
+    // cannot take the same number by chance and pass for the file the store knows.
+    std::ifstream reader(dir.path() / "prefs.sqlite3");
     c.act(dir.path());
     clock.Advance(0.5);
     store->SetInt("Cursor", 4);  // within the second: not checked yet, kept all the same
@@ -75,6 +79,7 @@ TEST_P(StoreFileGoneTest, IsNoticedAndRebuiltWithEveryValueTheGameHolds) {
     std::string error;
     EXPECT_EQ(SqlitePreferenceStore::Open(dir.path(), &error), nullptr);
     EXPECT_NE(error.find("in use by another Tapfield process"), std::string::npos) << error;
+    clock.Advance(1);  // the next set checks the file: the new store is the one it made
     store->SetInt("after", 1);
   }
   auto store = OpenOrFail(dir.path());

@@ -17,6 +17,7 @@
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/StoreTestSupport.h"
 #include "platform/StoreVfs.h"
+#include "platform/WalSyncer.h"
 
 namespace {
 
@@ -204,6 +205,32 @@ TEST(StorePowerCutTest, AFailingSyncIsLoggedOnceAndItsRecoveryToo) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].level, engine::LogLevel::Info);
   EXPECT_NE(lines[1].message.find("works again"), std::string::npos) << lines[1].message;
+}
+
+// The syncer alone, on a log path of its own; with every sync failing, each run of syncs shows
+// as news, which is how these tests see that a sync ran. The first write after the start is
+// synced at once: no sync began in the interval before it.
+TEST(WalSyncerTest, TheFirstWriteIsSyncedAtOnce) {
+  TempDir dir;
+  ScopedSyncFailure failure(EIO);
+  platform::WalSyncer syncer((dir.path() / "log").string(), std::chrono::hours(1));
+  syncer.Written();
+  for (auto end = Clock::now() + std::chrono::seconds(10); !syncer.HasNews() && Clock::now() < end;)
+    std::this_thread::sleep_for(milliseconds(1));
+  EXPECT_TRUE(syncer.HasNews()) << "the first write waited for the interval";
+}
+
+// A write just before the close is synced by it, also when the worker had not yet woken for it
+// (a close straight after the write, as at the game's end, often comes first).
+TEST(WalSyncerTest, FinishingSyncsTheLastWrite) {
+  TempDir dir;
+  ScopedSyncFailure failure(EIO);
+  for (int round = 0; round < 20; ++round) {
+    platform::WalSyncer syncer((dir.path() / "log").string(), std::chrono::hours(1));
+    syncer.Written();
+    syncer.Finish();
+    EXPECT_TRUE(syncer.HasNews()) << "round " << round << ": the close did not sync the last write";
+  }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ class HouseAdsTest : public GameFixture {
     std::string error;
     image = platform::SoftOffscreen::Create(540, 960, platform::FindFont({}, &error), &error);
     ASSERT_TRUE(image) << error;
-    network = ads::AdServices::Of(world()).simulated();
+    ads::AdServices::Of(world());
+    network = world().services().Get<ads::SimulatedAdNetwork>();
     ASSERT_TRUE(network);
   }
   template <class P>
@@ -133,7 +134,7 @@ TEST_F(HouseAdsTest, AFullScreenAdIsOpaqueTheSameCreativeOverAnyGameState) {
   network->script.showFor = -1;
   auto* house = world().FindObjectOfType<ads::HouseAds>();
   ASSERT_TRUE(house);
-  house->creatives.resize(1);  // every ad shows the one app
+  house->art.creatives.resize(1);  // every ad shows the one app
   Seconds(5.5);
   AwayAndBack();
   ASSERT_TRUE(network->FullScreenOpen()) << "returning to the game shows an app-open ad";

@@ -180,6 +180,12 @@ TEST_F(SoftRendererTest, TextSitsWhereItsAnchorPutsItAndWrapsInItsBox) {
   r.EndFrame();
   EXPECT_GT(Share(*img, 0, 45, 150, 90, ink), 0.05) << "a second line";
   EXPECT_LT(Share(*img, 200, 0, 400, 200, ink), 0.001) << "nothing past the box";
+  // One word wider than the box breaks inside the word, on as many lines as it takes.
+  r.BeginFrame(400, 200, {0, 0, 0, 1});
+  r.DrawText("WWWWWWWWWWWW", 40, {0, 0, 150, 200}, TextAnchor::UpperLeft, {1, 1, 1, 1}, TextFit::Wrap);
+  r.EndFrame();
+  EXPECT_GT(Share(*img, 0, 45, 150, 90, ink), 0.05) << "a second line";
+  EXPECT_LT(Share(*img, 152, 0, 400, 200, ink), 0.001) << "nothing past the box";
 
   // Shrunk to fit, the same words stay on one line, inside the box's width.
   r.BeginFrame(400, 200, {0, 0, 0, 1});
