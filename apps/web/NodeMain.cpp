@@ -8,6 +8,7 @@
 #include "apps/CommandLine.h"
 #include "apps/Sim.h"
 #include "apps/save/SaveFile.h"
+#include "engine/Log.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
@@ -27,6 +28,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tapfield: \"%s\" is not in the node build; use the desktop build's tapfield\n", argv[1]);
     return 2;
   }
-  std::fprintf(stderr, "tapfield: unknown command \"%s\"; run tapfield --help\n", argv[1]);
+  std::fprintf(stderr, "tapfield: unknown command %s; run tapfield --help\n", engine::Quoted(argv[1]).c_str());
   return 2;
 }
