@@ -56,6 +56,14 @@ tapfield_layer(game ads gallery kav)
 # beside it, mounts it at /content and names that with TAPFIELD_CONTENT (tapfield_shell.js).
 target_compile_definitions(game PUBLIC TAPFIELD_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
 
+# The page's bytes come before its first frame: what no frame of the game runs (SQLite, read and
+# written now and then; the gallery scene's glue) is compiled for size. The game, toolkit and
+# engine stay at -O3: at -Os their frame work grew by a quarter (p95 12.8 to 15.4 ms under 4x
+# throttling) for 0.7 MB less .wasm.
+foreach(layer gallery sqlite3)
+  target_compile_options(${layer} PRIVATE -Os)
+endforeach()
+
 # The platform layer: the store as on the desktop, and the browser's backends in place of the
 # threads, curl, SDL and the OS's network interfaces.
 add_library(platform STATIC
