@@ -147,6 +147,8 @@ async function sameFrame(w, h, n) {
   }
   const ok = t.first <= 8000 && t.p95 <= 16.7 && sameOk;
   console.log(`bench-web: ${ok ? "within" : "OUTSIDE"} the targets`);
+  // The figures are printed: the same-frame pages' two-minute guards need not run out.
+  process.exit(0);
 })().catch((e) => {
   console.error("bench-web: " + (e.stack || e));
   process.exit(1);
