@@ -6,6 +6,7 @@
 #   tests/web/same-results.sh [NATIVE_BUILD [WEB_BUILD]]   (default build/release build/wasm)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tests/same-demo.sh
 native=${1:-build/release}
 web=${2:-build/wasm}
 if [ ! -x "$native/apps/tapfield" ]; then
@@ -36,30 +37,5 @@ else
   failed=1
 fi
 
-# The demo with a dump after every command that moves time, then a screenshot of where it ends.
-awk '{ print } /^(wait|frames|tap|press|drag)/ { print "dump" }' content/Demo/demo.sim >"$work/demo.sim"
-echo "screenshot $work/shot.png" >>"$work/demo.sim"
-# Both runs use the same paths, so that the log lines that name them match too.
-for side in native web; do
-  if [ $side = native ]; then run=("$native/apps/tapfield"); else run=("${node[@]}" "$web/apps/web/tapfield.js"); fi
-  rm -rf "$work/data"
-  "${run[@]}" sim --data-dir "$work/data" --seed 7 --start-time 2026-03-01T09:00:00 --log "$work/log.txt" \
-    "$work/demo.sim" >"$work/dumps-$side.txt"
-  mv "$work/log.txt" "$work/log-$side.txt"
-  mv "$work/shot.png" "$work/shot-$side.png"
-done
-if cmp -s "$work/dumps-native.txt" "$work/dumps-web.txt" && cmp -s "$work/log-native.txt" "$work/log-web.txt"; then
-  echo "same-results: demo: $(grep -c '^{' "$work/dumps-native.txt") dumps and $(wc -l <"$work/log-native.txt") log lines, identical"
-else
-  echo "same-results: the demo ran differently in the browser build:" >&2
-  diff "$work/dumps-native.txt" "$work/dumps-web.txt" | head -20 >&2 || true
-  diff "$work/log-native.txt" "$work/log-web.txt" | head -20 >&2 || true
-  failed=1
-fi
-if cmp -s "$work/shot-native.png" "$work/shot-web.png"; then
-  echo "same-results: screenshot at the end of the demo: identical"
-else
-  echo "same-results: the screenshot at the end of the demo differs in the browser build" >&2
-  failed=1
-fi
+same_demo "$work" "in the browser build" "$native/apps/tapfield" -- "${node[@]}" "$web/apps/web/tapfield.js" || failed=1
 exit $failed
