@@ -198,7 +198,7 @@ int Play(const Arguments& o, const Since& since) {
 
   engine::Log::Info("tapfield play: content checked after " + since());
   auto store = platform::SqlitePreferenceStore::Open(o.dataDir.empty() ? platform::DefaultDataDirectory() : o.dataDir,
-                                                     &error);
+                                                     &error, {.advice = GameStoreAdvice()});
   if (!store) return Fail(error);
 
   platform::SdlWindow::Options wo;

@@ -41,6 +41,11 @@ bool ContentReady(const char* command, FILE* err) {
   return false;
 }
 
+platform::SqlitePreferenceStore::Advice GameStoreAdvice() {
+  return {.cannotWrite = "start the game with --data-dir <a writable directory>",
+          .inUse = "Close the other game, or start this one with --data-dir <another directory>."};
+}
+
 game::GameHostConfig Wire(const Backends& b, const std::string& scene, uint64_t seed) {
   game::GameHostConfig config;
   engine::WorldConfig& w = config.world;

@@ -12,6 +12,7 @@
 #include "ads/AdServices.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "game/GameHost.h"
+#include "platform/SqlitePreferenceStore.h"
 
 namespace engine {
 class AudioBackend;
@@ -44,6 +45,10 @@ std::string NamedUnder(const std::string& line, const std::filesystem::path& dir
 // Checks the content the game loads; on problems lists them on `err` after
 // "tapfield COMMAND: the content has N problem(s)" and returns false.
 bool ContentReady(const char* command, FILE* err);
+
+// What the store's refusals add for a player of either command: the other data directory that
+// --data-dir names.
+platform::SqlitePreferenceStore::Advice GameStoreAdvice();
 
 // The start of the game scene `scene` on `backends`, seeded with `seed`; the content counts as
 // checked (ContentReady).

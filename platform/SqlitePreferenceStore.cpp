@@ -51,10 +51,11 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
   if (options.readOnly) return OpenToRead(dataDir, error, options);
   std::error_code ec;
   fs::create_directories(dataDir, ec);
+  const Advice& advice = options.advice;
   if (ec || !fs::is_directory(dataDir, ec)) {
     return report("Cannot create the data directory " + Quoted(dataDir) + ": " +
-                  (ec ? ec.message() : std::string("a file of that name is in the way")) +
-                  ". Make its parent writable, or start the game with --data-dir <a writable directory>.");
+                  (ec ? ec.message() : std::string("a file of that name is in the way")) + ". " +
+                  Remedy("Make its parent writable", advice.cannotWrite));
   }
   fs::path file = dataDir / kFileName;
 
@@ -66,9 +67,9 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
   bool heldByAnother = false;
   int lockFd = TakeLock(lockFile, lockError, heldByAnother);
   if (lockFd < 0) {
-    if (heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError, options.whenInUse));
-    return report("Cannot open the lock file " + Quoted(lockFile) + ": " + lockError + ". Make " + Quoted(dataDir) +
-                  " writable, or start the game with --data-dir <a writable directory>.");
+    if (heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError, advice.inUse));
+    return report("Cannot open the lock file " + Quoted(lockFile) + ": " + lockError + ". " +
+                  Remedy("Make " + Quoted(dataDir) + " writable", advice.cannotWrite));
   }
   auto reportUnlocked = [&](std::string message) {
     ::close(lockFd);
@@ -84,8 +85,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     std::string why;
     if (!MoveAside(file, moved, why)) {
       return reportUnlocked("The preference store " + Quoted(file) + " is unreadable (" + r.reason +
-                            ") and could not be moved aside: " + why + ". Make " + Quoted(dataDir) +
-                            " writable, or start the game with --data-dir <a writable directory>.");
+                            ") and could not be moved aside: " + why + ". " +
+                            Remedy("Make " + Quoted(dataDir) + " writable", advice.cannotWrite));
     }
     LogMovedAside(file, moved, r.reason);
     movedAside = MovedAside{moved, r.reason};
@@ -99,7 +100,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
       return reportUnlocked(OtherProgramMessage(file));
     case Outcome::Unreadable:
     case Outcome::Failed:
-      return reportUnlocked(CannotOpenMessage(dataDir, file, r.reason));
+      return reportUnlocked(CannotOpenMessage(dataDir, file, r.reason, advice.cannotWrite));
   }
   return std::unique_ptr<SqlitePreferenceStore>(
       new SqlitePreferenceStore(dataDir, std::move(file), db, st, lockFd, options, std::move(movedAside)));

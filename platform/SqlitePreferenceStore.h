@@ -28,6 +28,18 @@ namespace platform {
 // call falls back (a set is dropped, a read yields the caller's default).
 class SqlitePreferenceStore final : public engine::PreferenceStore {
  public:
+  // What Open's refusals tell the reader beyond what the store itself knows: only the program
+  // that opens the store knows how it is pointed at another data directory. Each refusal says
+  // what is wrong, where, and what to do there ("Make "/d" writable"); `cannotWrite` (a store
+  // opened to write) and `cannotRead` (Options::readOnly) follow that as another way ("Make "/d"
+  // writable, or <cannotWrite>.") and add nothing when empty. `inUse` is the whole of what to do
+  // when another Tapfield process holds the directory.
+  struct Advice {
+    std::string cannotWrite;
+    std::string cannotRead;
+    std::string inUse = "Close that process first.";
+  };
+
   struct Options {
     // Sets are synced to the disk at most this often (real time), from a worker thread: a power
     // cut loses the sets of about this long. Zero syncs only at checkpoints, as plain WAL with
@@ -38,9 +50,7 @@ class SqlitePreferenceStore final : public engine::PreferenceStore {
     // a copy in a temporary directory), a file that cannot be read is left where it is and Open
     // fails saying so, and no syncer runs. Sets, deletes and replacements fail with an error line.
     bool readOnly = false;
-    // What the message of a directory in use by another Tapfield process tells the reader to do;
-    // a tool other than the game says what fits it.
-    std::string whenInUse = "Close the other game, or start this one with --data-dir <another directory>.";
+    Advice advice;
   };
 
   // Where Open moved a file it could not read, and why it could not.

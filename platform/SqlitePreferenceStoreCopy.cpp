@@ -27,12 +27,18 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenToRead(const f
     if (error) *error = std::move(message);
     return nullptr;
   };
+  const std::string& otherWay = options.advice.cannotRead;
   fs::path file = dataDir / kFileName;
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) {
-    return report("There is no preference store " + Quoted(file) + " to read" +
-                  (fs::exists(file, ec) ? " (something other than a file has its name)" : "") +
-                  ". Start the game on that directory first, or name another with --data-dir.");
+    // Starting the game there would not help what is in the way: it cannot open that either.
+    if (fs::exists(file, ec)) {
+      return report("There is no preference store " + Quoted(file) +
+                    " to read (something other than a file has its name). " +
+                    Remedy("Move it out of the way", otherWay));
+    }
+    return report("There is no preference store " + Quoted(file) + " to read. " +
+                  Remedy("Start the game on that directory first", otherWay));
   }
   // Taken as a game takes it, so no game starts on the directory while the file is read. A
   // directory without a lock file (a store copied in by hand) has had no game yet, and is read
@@ -41,10 +47,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenToRead(const f
   std::string lockError;
   bool heldByAnother = false, missing = false;
   int lockFd = TakeLock(lockFile, lockError, heldByAnother, true, &missing);
-  if (lockFd < 0 && heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError, options.whenInUse));
+  if (lockFd < 0 && heldByAnother) return report(InUseMessage(dataDir, lockFile, lockError, options.advice.inUse));
   if (lockFd < 0 && !missing) {
-    return report("Cannot open the lock file " + Quoted(lockFile) + ": " + lockError + ". Make " + Quoted(dataDir) +
-                  " readable, or name another directory with --data-dir.");
+    return report("Cannot open the lock file " + Quoted(lockFile) + ": " + lockError + ". " +
+                  Remedy("Make " + Quoted(dataDir) + " readable", otherWay));
   }
   auto reportUnlocked = [&](std::string message) {
     if (lockFd >= 0) ::close(lockFd);
@@ -73,8 +79,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenToRead(const f
     fs::copy_file(from, copy.string() + suffix, ec);
     if (ec) {
       return reportCleared("Cannot read the preference store " + Quoted(from) + " (copying it to " + Quoted(scratch) +
-                           " for reading failed: " + ec.message() +
-                           "). Make it readable and TMPDIR writable, or name another directory with --data-dir.");
+                           " for reading failed: " + ec.message() + "). " +
+                           Remedy("Make it readable and TMPDIR writable", otherWay));
     }
   }
   sqlite3* db = nullptr;
@@ -91,8 +97,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenToRead(const f
       break;
     case Outcome::InUse:
     case Outcome::Failed:
-      return reportCleared("Cannot read the preference store " + Quoted(file) + ": " + r.reason +
-                           ". Make it readable, or name another directory with --data-dir.");
+      return reportCleared("Cannot read the preference store " + Quoted(file) + ": " + r.reason + ". " +
+                           Remedy("Make it readable", otherWay));
     case Outcome::Unreadable:
       return reportCleared("The preference store " + Quoted(file) + " cannot be read as it is (" + r.reason +
                            "); it was left as it is. Start the game on the directory once, which moves it aside "

@@ -73,11 +73,15 @@ bool MoveAside(const fs::path& file, fs::path& moved, std::string& reason, const
   return true;
 }
 
+std::string Remedy(std::string_view here, const std::string& otherWay) {
+  return std::string(here) + (otherWay.empty() ? "" : ", or " + otherWay) + ".";
+}
+
 std::string InUseMessage(const fs::path& dataDir, const fs::path& lockFile, const std::string& holder,
                          const std::string& advice) {
   return "The data directory " + Quoted(dataDir) + " is in use by another Tapfield process (" +
-         (holder.empty() ? std::string("it") : "process " + holder) + " holds the lock " + Quoted(lockFile) + "). " +
-         advice;
+         (holder.empty() ? std::string("it") : "process " + holder) + " holds the lock " + Quoted(lockFile) + ")." +
+         (advice.empty() ? "" : " " + advice);
 }
 
 std::string OtherProgramMessage(const fs::path& file) {
@@ -117,9 +121,10 @@ int TakeLock(const fs::path& lockFile, std::string& error, bool& heldByAnother, 
   return fd;
 }
 
-std::string CannotOpenMessage(const fs::path& dataDir, const fs::path& file, std::string_view reason) {
-  return "Cannot open the preference store " + Quoted(file) + ": " + std::string(reason) + ". Make " + Quoted(dataDir) +
-         " writable, or start the game with --data-dir <a writable directory>.";
+std::string CannotOpenMessage(const fs::path& dataDir, const fs::path& file, std::string_view reason,
+                              const std::string& otherWay) {
+  return "Cannot open the preference store " + Quoted(file) + ": " + std::string(reason) + ". " +
+         Remedy("Make " + Quoted(dataDir) + " writable", otherWay);
 }
 
 void LogMovedAside(const fs::path& file, const fs::path& moved, std::string_view reason) {

@@ -24,6 +24,10 @@ std::string StampNow();
 // SQLite, should anyone want to recover scores from it by hand.
 bool MoveAside(const fs::path& file, fs::path& moved, std::string& reason, const char* label = "corrupt");
 
+// The end of a refusal: what to do where the fault is (`here`, "Make "/d" writable"), then the
+// other way of the program that opens the store, when it has one.
+std::string Remedy(std::string_view here, const std::string& otherWay);
+
 // `advice` says what to do, in the words of the program that opens the store.
 std::string InUseMessage(const fs::path& dataDir, const fs::path& lockFile, const std::string& holder,
                          const std::string& advice);
@@ -36,7 +40,8 @@ std::string OtherProgramMessage(const fs::path& file);
 int TakeLock(const fs::path& lockFile, std::string& error, bool& heldByAnother, bool readOnly = false,
              bool* missing = nullptr);
 
-std::string CannotOpenMessage(const fs::path& dataDir, const fs::path& file, std::string_view reason);
+std::string CannotOpenMessage(const fs::path& dataDir, const fs::path& file, std::string_view reason,
+                              const std::string& otherWay);
 
 void LogMovedAside(const fs::path& file, const fs::path& moved, std::string_view reason);
 

@@ -114,6 +114,7 @@ int PlayFresh(const PlayerConfig& player, uint64_t seed, const fs::path& logFile
   so.logLevel = engine::LogLevel::Warning;
   so.logFile = logFile;
   so.command = "balance";
+  so.storeAdvice = {};  // the directory is the run's own, which no option of balance moves
   sim::Streams streams;
   streams.out = out;
   streams.err = err;

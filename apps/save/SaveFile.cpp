@@ -383,7 +383,8 @@ int Export(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
   // rather than exported as the empty store a game would start in its place.
   platform::SqlitePreferenceStore::Options options;
   options.readOnly = true;
-  options.whenInUse = "Close that game (its progress is stored as it goes), then export again.";
+  options.advice = {.cannotRead = "name another directory with --data-dir",
+                    .inUse = "Close that game (its progress is stored as it goes), then export again."};
   std::string error;
   std::vector<PrefEntry> entries;
   auto store = platform::SqlitePreferenceStore::Open(dataDir, &error, options);
@@ -441,7 +442,10 @@ int Import(const fs::path& dataDir, const fs::path& file, FILE* out, FILE* err) 
   // nothing to keep.
   const bool hadStore = fs::exists(dataDir / platform::SqlitePreferenceStore::kFileName, ec);
   platform::SqlitePreferenceStore::Options options;
-  options.whenInUse = "Close that game, then import again: a game that goes on would overwrite what is imported.";
+  // Starting the game elsewhere would not import anything: the import goes where the game will look.
+  options.advice = {
+      .cannotWrite = "import with --data-dir <a writable directory> and start the game with the same",
+      .inUse = "Close that game, then import again: a game that goes on would overwrite what is imported."};
   auto store = platform::SqlitePreferenceStore::Open(dataDir, &error, options);
   if (!store) {
     std::fprintf(err, "tapfield save import: %s\n", error.c_str());

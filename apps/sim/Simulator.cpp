@@ -324,7 +324,7 @@ bool Simulator::Start(std::vector<std::string>* errors) {
     }
     scratch_ = dataDir_ = pattern;
   }
-  store_ = platform::SqlitePreferenceStore::Open(dataDir_, &error);
+  store_ = platform::SqlitePreferenceStore::Open(dataDir_, &error, {.advice = options_.storeAdvice});
   if (!store_) {
     errors->push_back(error);
     return false;

@@ -19,6 +19,7 @@
 #include "ads/HttpAppServices.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "apps/CommandLine.h"
+#include "apps/Wiring.h"
 #include "engine/Clock.h"
 #include "engine/DeviceProperties.h"
 #include "engine/Log.h"
@@ -63,6 +64,8 @@ struct Options {
   std::filesystem::path deviceProps;     // empty: the build properties cannot be read
   std::string scene = "Game";            // content/Scenes/<scene>.json
   const char* command = "sim";           // the command the run's error lines name ("tapfield sim: ...")
+  // What a refusal of the store adds: the game's --data-dir, unless the command has no such option.
+  platform::SqlitePreferenceStore::Advice storeAdvice = apps::GameStoreAdvice();
 };
 
 // Where a run writes: dumps to `out`; the HUD, line errors, start-up failures and wait

@@ -277,6 +277,26 @@ TEST(SaveFileTest, NeitherRunsWhileAGameHoldsTheDirectory) {
   ExpectEntries(Stored(dir.path()), {{"ZPTSPC", int64_t{4}}});
 }
 
+TEST(SaveFileTest, AStoreThatCannotBeUsedIsNamedWithWhatToDoForTheSave) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "data" / "prefs.sqlite3");
+  WriteFile(dir.path() / "blocker", "x");
+  WriteFile(dir.path() / "save.json", save::ToDocument({{"ZPTSPC", int64_t{9}}}, "2026-03-01T09:00:00"));
+  Captured out, err;
+  EXPECT_EQ(save::Export(dir.path() / "data", dir.path() / "out.json", out.file, err.file), 1);
+  EXPECT_EQ(save::Import(dir.path() / "blocker" / "data", dir.path() / "save.json", out.file, err.file), 1);
+  const std::string said = err.Text();
+  EXPECT_NE(said.find("(something other than a file has its name). Move it out of the way, or name another "
+                      "directory with --data-dir. Nothing was exported."),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Make its parent writable, or import with --data-dir <a writable directory> and start the "
+                      "game with the same."),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(fs::exists(dir.path() / "out.json"));
+}
+
 // Every file of a directory with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;

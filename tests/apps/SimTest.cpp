@@ -327,7 +327,22 @@ TEST_F(SimTest, SecondGameOnTheSameDataDirectoryIsRefused) {
   SimRun second = Sim("frames 1\n");
   pclose(holder);
   EXPECT_EQ(second.status, 1);
-  EXPECT_NE(second.err.find("in use"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("in use by another Tapfield process"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("Close the other game, or start this one with --data-dir <another directory>."),
+            std::string::npos)
+      << second.err;
+}
+
+TEST_F(SimTest, ADataDirectoryThatCannotBeMadeIsNamedWithTheOptionThatMovesIt) {
+  std::ofstream(dir / "blocker") << "x";
+  SimRun r = Sim("frames 1\n", "", "blocker/data");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Cannot create the data directory \"" + (dir / "blocker" / "data").string() + "\""),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Make its parent writable, or start the game with --data-dir <a writable directory>."),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ TEST(SqlitePreferenceStoreTest, AChildKilledRightAfterASetLosesNothing) {
 void ExpectInUseError(const std::string& error, const fs::path& dir) {
   EXPECT_NE(error.find("in use by another Tapfield process"), std::string::npos) << error;
   EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
-  EXPECT_NE(error.find("Close the other game"), std::string::npos) << error;
-  EXPECT_NE(error.find("--data-dir"), std::string::npos) << error;
+  // What to do beyond that is the opening program's to say (Options::advice).
+  EXPECT_NE(error.find("Close that process first."), std::string::npos) << error;
 }
 
 TEST(SqlitePreferenceStoreTest, ASecondOpenOfTheSameDirectoryIsRefused) {
@@ -138,14 +138,22 @@ TEST(SqlitePreferenceStoreTest, ASecondProcessOnTheSameDirectoryIsRefused) {
   EXPECT_EQ(store->GetInt("owner"), 1);
 }
 
-TEST(SqlitePreferenceStoreTest, AnUnwritableDataDirectoryIsReported) {
+TEST(SqlitePreferenceStoreTest, AnUnwritableDataDirectoryIsReportedWithTheCallersOtherWay) {
   TempDir dir;
   WriteFile(dir.path() / "not-a-dir", "x");  // as root, permissions would not stop us; this does
   fs::path target = dir.path() / "not-a-dir" / "tapfield";
-  std::string error;
-  EXPECT_EQ(SqlitePreferenceStore::Open(target, &error), nullptr);
-  EXPECT_NE(error.find(target.string()), std::string::npos) << error;
-  EXPECT_NE(error.find("--data-dir"), std::string::npos) << error;
+  struct Case {
+    std::string otherWay, ends;
+  } cases[] = {{"", ". Make its parent writable."},
+               {"run it with --elsewhere", ". Make its parent writable, or run it with --elsewhere."}};
+  for (const Case& c : cases) {
+    SqlitePreferenceStore::Options options;
+    options.advice.cannotWrite = c.otherWay;
+    std::string error;
+    EXPECT_EQ(SqlitePreferenceStore::Open(target, &error, options), nullptr);
+    EXPECT_NE(error.find(target.string()), std::string::npos) << error;
+    EXPECT_TRUE(error.ends_with(c.ends)) << error;
+  }
   EXPECT_EQ(ReadFile(dir.path() / "not-a-dir"), "x");
 }
 

@@ -17,9 +17,10 @@
 
 namespace {
 
-bool IsTapfieldRefusal(const std::string& error) {
+// `advice`: what the opening program says to do, here the store's own or the game's.
+bool IsTapfieldRefusal(const std::string& error, const char* advice = "Close that process first.") {
   return error.find("in use by another Tapfield process") != std::string::npos &&
-         error.find("Close the other game") != std::string::npos;
+         error.find(advice) != std::string::npos;
 }
 
 // How one start of a pair ended: 'W' it got the store, 'T' it was told another Tapfield holds
@@ -154,7 +155,7 @@ TEST(StoreLockTest, OfTwoSimulatorsStartedAtOnceExactlyOneRuns) {
       if (exited < 0) usleep(2000);
     }
     bool ok = exited >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
-              IsTapfieldRefusal(ReadFile(games[exited].err));
+              IsTapfieldRefusal(ReadFile(games[exited].err), "Close the other game");
     if (!ok && example.empty()) example = exited >= 0 ? ReadFile(games[exited].err) : "neither game exited";
     int winner = exited >= 0 ? 1 - exited : 0;
     (void)!write(games[winner].input, "frames 1\n", 9);
