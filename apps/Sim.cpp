@@ -89,7 +89,7 @@ int RunCheckContent(int argc, char** argv) {
   engine::CapturingLogSink quiet;
   engine::ScopedLogSink scoped(&quiet);
   std::vector<std::string> warnings;
-  std::vector<std::string> problems = game::CheckContent(dir, &warnings);
+  std::vector<std::string> problems = game::CheckContent(dir, ShippedExtras(), &warnings);
   for (auto& w : warnings) std::printf("warning: %s\n", NamedUnder(w, dir).c_str());
   for (auto& p : problems) std::printf("%s\n", NamedUnder(p, dir).c_str());
   if (problems.empty()) {

@@ -11,6 +11,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "gallery/GalleryContentCheck.h"
+#include "gallery/RegisterGallery.h"
 #include "game/ContentCheck.h"
 
 namespace apps {
@@ -32,9 +34,16 @@ std::string NamedUnder(const std::string& line, const std::filesystem::path& dir
   return out.append(line, from, std::string::npos);
 }
 
+game::ContentExtras ShippedExtras() {
+  game::ContentExtras extras;
+  extras.registrations.push_back(RegisterGalleryComponents);
+  extras.scenes.push_back({"Gallery", {gallery::CheckGalleryScene}});
+  return extras;
+}
+
 bool ContentReady(const char* command, FILE* err) {
   const std::filesystem::path dir = game::DefaultContentDir();
-  std::vector<std::string> problems = game::CheckContent(dir);
+  std::vector<std::string> problems = game::CheckContent(dir, ShippedExtras());
   if (problems.empty()) return true;
   std::fprintf(err, "tapfield %s: the content has %zu problem(s); the game does not start:\n", command, problems.size());
   for (auto& p : problems) std::fprintf(err, "  %s\n", engine::Printable(NamedUnder(p, dir)).c_str());
@@ -58,6 +67,7 @@ game::GameHostConfig Wire(const Backends& b, const std::string& scene, uint64_t 
   if (b.device) w.services.Set<engine::DeviceProperties>(b.device);
   w.services.Own(std::make_shared<ads::AdConfig>(b.ads));
   config.scene = scene;
+  config.extras = ShippedExtras();
   config.checkContent = false;  // ContentReady ran before anything opened
   return config;
 }

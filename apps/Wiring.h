@@ -42,6 +42,11 @@ struct Backends {
 // relative to the content directory) with its files named under `dir`, the directory checked.
 std::string NamedUnder(const std::string& line, const std::filesystem::path& dir);
 
+// What the shipped content holds beside the game: the gallery scene, its component types and its
+// checks. Every start and content check of the shipped content hands it in (Wire, ContentReady,
+// check-content, and the tests and benchmarks that start the game themselves).
+game::ContentExtras ShippedExtras();
+
 // Checks the content the game loads; on problems lists them on `err` after
 // "tapfield COMMAND: the content has N problem(s)" and returns false.
 bool ContentReady(const char* command, FILE* err);

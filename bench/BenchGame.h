@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/Wiring.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/GameHost.h"
@@ -51,6 +52,7 @@ struct Game {
     game::GameHostConfig config;
     config.world.prefs = store.get();
     config.world.contentDir = game::DefaultContentDir();
+    config.extras = apps::ShippedExtras();
     std::vector<std::string> errors;
     host = game::GameHost::Start(config, &errors);
     if (!host) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/Wiring.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
@@ -87,6 +88,7 @@ struct Game {
     game::GameHostConfig config;
     config.world.prefs = &prefs;
     config.world.contentDir = game::DefaultContentDir();
+    config.extras = apps::ShippedExtras();
     std::vector<std::string> errors;
     host = game::GameHost::Start(config, &errors);
     if (!host) {

@@ -51,7 +51,7 @@ tapfield_layer(engine)
 tapfield_layer(kav engine)
 tapfield_layer(ads kav)
 tapfield_layer(gallery kav)
-tapfield_layer(game ads gallery kav)
+tapfield_layer(game ads kav)
 # As on the desktop, for the node programs (the tests, tapfield sim); the page packs the content
 # beside it, mounts it at /content and names that with TAPFIELD_CONTENT (tapfield_shell.js).
 target_compile_definitions(game PUBLIC TAPFIELD_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")

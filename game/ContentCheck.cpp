@@ -12,7 +12,6 @@
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "gallery/GalleryContentCheck.h"
 #include "game/RegisterGame.h"
 #include "game/ZPTCanvasWindow.h"
 #include "game/ZPTPlayerManagement.h"
@@ -148,7 +147,8 @@ void CheckScene(const std::vector<engine::GameObject*>& roots, std::vector<std::
 
 }  // namespace
 
-std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, std::vector<std::string>* warnings) {
+std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, const ContentExtras& extras,
+                                      std::vector<std::string>* warnings) {
   // Without the directory every file would be reported missing, which hides the one mistake.
   std::error_code ec;
   if (!std::filesystem::is_directory(contentDir, ec)) {
@@ -157,6 +157,7 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
             "; name the directory that holds Scenes/Game.json (check-content DIR, or TAPFIELD_CONTENT)"};
   }
   RegisterGameComponents();
+  for (void (*registration)() : extras.registrations) registration();
   std::vector<std::string> errors;
   engine::MemoryPreferenceStore prefs;
   engine::WorldConfig config;
@@ -173,10 +174,11 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
     checks.whole = CheckScene;
     std::vector<engine::GameObject*> roots;
     engine::LoadContentFile(world, contentDir / "Scenes" / "Game.json", false, &roots, &errors, &checks);
-    engine::LoadChecks gallery;
-    gallery.whole = gallery::CheckGalleryScene;
-    roots.clear();
-    engine::LoadContentFile(world, contentDir / "Scenes" / "Gallery.json", false, &roots, &errors, &gallery);
+    for (const SceneCheck& extra : extras.scenes) {
+      roots.clear();
+      const std::filesystem::path file = contentDir / "Scenes" / (extra.scene + ".json");
+      engine::LoadContentFile(world, file, false, &roots, &errors, &extra.checks);
+    }
   }
   for (std::string& e : ads::CheckAdContent(contentDir)) errors.push_back(std::move(e));
   std::sort(errors.begin(), errors.end());

@@ -8,10 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "engine/Content.h"
+
 namespace game {
+
+// A scene that ships beside the game's, with its checks across components (each component
+// checks its own fields as it loads).
+struct SceneCheck {
+  std::string scene;  // content/Scenes/<scene>.json
+  engine::LoadChecks checks;
+};
+
+// What the content holds beyond the game: whoever ships more scenes (apps/) says which, and
+// which component types their files name, since every template is loaded, theirs too.
+struct ContentExtras {
+  std::vector<void (*)()> registrations;  // each registers component types; run before anything loads
+  std::vector<SceneCheck> scenes;
+};
 
 // The errors, each "content/<file>: <JSON path>: <what is wrong>"; the game refuses to start
 // on any. Warnings (the content works, but not as written) go to `warnings` when given.
-std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, std::vector<std::string>* warnings = nullptr);
+std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, const ContentExtras& extras,
+                                      std::vector<std::string>* warnings = nullptr);
 
 }  // namespace game

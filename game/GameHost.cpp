@@ -10,8 +10,9 @@ namespace game {
 
 std::unique_ptr<GameHost> GameHost::Start(const GameHostConfig& config, std::vector<std::string>* errors) {
   RegisterGameComponents();
+  for (void (*registration)() : config.extras.registrations) registration();
   if (config.checkContent) {
-    std::vector<std::string> problems = CheckContent(config.world.contentDir);
+    std::vector<std::string> problems = CheckContent(config.world.contentDir, config.extras);
     if (!problems.empty()) {
       if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
       return nullptr;

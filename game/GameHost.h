@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "game/ContentCheck.h"
 
 namespace game {
 
 struct GameHostConfig {
-  engine::WorldConfig world;  // the services and start times of the game's world; prefs required
+  engine::WorldConfig world;   // the services and start times of the game's world; prefs required
   std::string scene = "Game";  // content/Scenes/<scene>.json
-  bool checkContent = true;   // refuse to start on content errors
+  bool checkContent = true;    // refuse to start on content errors
+  ContentExtras extras;        // registered at every start; checked with the game's when checkContent
 };
 
 class GameHost {

@@ -1,9 +1,8 @@
-// The component types that the content files may name: the engine's, the toolkit's (each
-// registers its own), the gallery's and the game's.
+// The component types that the game's content files may name: the engine's, the toolkit's (each
+// registers its own), the ads' and the game's.
 #include "game/RegisterGame.h"
 
 #include "ads/RegisterAds.h"
-#include "gallery/RegisterGallery.h"
 #include "game/ZPTBackground.h"
 #include "game/ZPTCanvasWindow.h"
 #include "game/ZPTClickPowerView.h"
@@ -29,7 +28,6 @@ namespace game {
 void RegisterGameComponents() {
   using engine::RegisterComponent;
   RegisterKavComponents();
-  RegisterGalleryComponents();
   ads::RegisterAdComponents();
   RegisterComponent<ZPTDataConfig>();
   RegisterComponent<ZPTInputManagement>();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/Wiring.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   game::GameHostConfig config;
   config.world.prefs = &store;
   config.world.contentDir = game::DefaultContentDir();
+  config.extras = apps::ShippedExtras();
   config.world.seed = 7;
   std::vector<std::string> errors;
   auto host = game::GameHost::Start(config, &errors);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/ContentCheck.h"
+#include "apps/Wiring.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/World.h"
@@ -77,18 +78,18 @@ bool Has(const std::vector<std::string>& errors, const std::string& text) {
 }
 
 TEST(ContentCheck, TheShippedContentIsClean) {
-  auto errors = game::CheckContent(game::DefaultContentDir());
+  auto errors = game::CheckContent(game::DefaultContentDir(), apps::ShippedExtras());
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // A wrong directory is one problem, named as such, not every file of it missing.
 TEST(ContentCheck, AMissingDirectoryIsOneProblem) {
   fs::path missing = fs::temp_directory_path() / ("tapfield-no-content-" + std::to_string(::getpid()));
-  auto errors = game::CheckContent(missing);
+  auto errors = game::CheckContent(missing, apps::ShippedExtras());
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], missing.string() + ": no such content directory; name the directory that holds Scenes/Game.json "
                                           "(check-content DIR, or TAPFIELD_CONTENT)");
-  errors = game::CheckContent(game::DefaultContentDir() / "Scenes" / "Game.json");
+  errors = game::CheckContent(game::DefaultContentDir() / "Scenes" / "Game.json", apps::ShippedExtras());
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Game.json: not a directory;"), std::string::npos) << errors[0];
 }
@@ -119,7 +120,7 @@ TEST(ContentCheck, ReportsEveryProblemOfTheGameScene) {
 
   // Format errors and the game's own checks come out together, in one run.
   std::vector<std::string> warnings;
-  auto errors = game::CheckContent(dir, &warnings);
+  auto errors = game::CheckContent(dir, apps::ShippedExtras(), &warnings);
   EXPECT_EQ(errors.size(), 7u);
   EXPECT_TRUE(Has(errors, "content/Scenes/Game.json: $.objects[1].components[1].sped: unknown field \"sped\""));
   EXPECT_TRUE(Has(errors, "content/Templates/Broken.json: $.object.components[0].type: unknown component type \"Nope\""));
@@ -166,7 +167,7 @@ TEST(ContentCheck, RequiresEveryManagerTheGameLooksUpAndTheGameSurvivesWithoutOn
     }
     std::ofstream(dir / "Scenes" / "Game.json") << scene.dump(2);
 
-    auto errors = game::CheckContent(dir);
+    auto errors = game::CheckContent(dir, apps::ShippedExtras());
     EXPECT_TRUE(Has(errors, std::string("content/Scenes/Game.json: $.objects: no ") + c.required + " in the scene")) << c.removed;
 
     engine::CapturingLogSink log;
@@ -221,7 +222,7 @@ TEST(ContentCheck, ReportsRegistryRowsThatCannotMakeTheirScreen) {
     rows.push_back({{"ViewName", "ZPTLoadingView"}, {"Address", "Views/ZPTLoadingView"}});
   });
   std::vector<std::string> warnings;
-  auto errors = game::CheckContent(dir, &warnings);
+  auto errors = game::CheckContent(dir, apps::ShippedExtras(), &warnings);
   EXPECT_TRUE(Has(errors, at + "[3].Address: no template at \"Views/ZPTSkin\" for view 'ZPTSkinView'"));
   EXPECT_TRUE(Has(errors, at + "[4].Address: the root of \"Views/ZPTLoadingView\" carries no ZPTSettingView component"));
   EXPECT_TRUE(Has(warnings, at + "[7].ViewName: 'ZPTLoadingView' is listed above already"));
@@ -234,7 +235,7 @@ TEST(ContentCheck, ReportsRegistryRowsThatCannotMakeTheirScreen) {
       if (c["type"] == "ZPTSkinView") c.erase("btn_Next");
     std::ofstream(dir / "Views" / "ZPTSkinView.json") << skin.dump(2);
   }
-  errors = game::CheckContent(dir);
+  errors = game::CheckContent(dir, apps::ShippedExtras());
   EXPECT_TRUE(Has(errors, "content/Views/ZPTSkinView.json: $.object.components[1].btn_Next: not set; the screen needs it"))
       << (errors.empty() ? "no error" : errors.front());
 
@@ -243,9 +244,35 @@ TEST(ContentCheck, ReportsRegistryRowsThatCannotMakeTheirScreen) {
     for (size_t i = 0; i < rows.size(); ++i)
       if (rows[i]["ViewName"] == "ZPTNativeAdsView") rows.erase(i--);
   });
-  errors = game::CheckContent(dir);
+  errors = game::CheckContent(dir, apps::ShippedExtras());
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(Has(errors, "ViewInfoSystem: the registry has no row for ZPTNativeAdsView, which the canvas window opens"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The gallery ships beside the game: the shipped content's check loads its scene too, with the
+// checks that scene brings, and reports its problems beside the game's.
+TEST(ContentCheck, TheShippedExtrasCheckTheGallerySceneBesideTheGame) {
+  fs::path dir = fs::temp_directory_path() / ("tapfield-check-gallery-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(game::DefaultContentDir(), dir, fs::copy_options::recursive);
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(dir / "Scenes" / "Gallery.json"));
+  auto& objects = scene["objects"];
+  for (size_t i = objects.size(); i-- > 0;)
+    if (objects[i]["name"] == "LuckyWheel") objects.erase(i);
+  std::ofstream(dir / "Scenes" / "Gallery.json") << scene.dump(2);
+  std::ofstream(dir / "Templates" / "Broken.json") << R"({"object": {"name": "X", "components": [{"type": "Nope"}]}})";
+
+  auto errors = game::CheckContent(dir, apps::ShippedExtras());
+  EXPECT_TRUE(Has(errors,
+                  "content/Scenes/Gallery.json: $.objects: no KAVLuckyWheelManager in the scene; the gallery "
+                  "needs one"))
+      << (errors.empty() ? "no error" : errors.front());
+  EXPECT_TRUE(Has(errors, "content/Templates/Broken.json: $.object.components[0].type: unknown component type"));
   fs::remove_all(dir);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/Wiring.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/Reachability.h"
@@ -32,6 +33,7 @@ class GameFixture : public ::testing::Test {
     config.world.contentDir = game::DefaultContentDir();
     config.world.startTime = t;
     config.world.services = services;
+    config.extras = apps::ShippedExtras();
     std::vector<std::string> errors;
     host = game::GameHost::Start(config, &errors);
     ASSERT_TRUE(host) << (errors.empty() ? "no error" : errors.front());

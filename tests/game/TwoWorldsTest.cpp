@@ -11,6 +11,7 @@
 #include "ads/InternetChecker.h"
 #include "ads/KAVGoogleMobileAds.h"
 #include "ads/KAVNativeAdManager.h"
+#include "apps/Wiring.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
@@ -38,6 +39,7 @@ struct Game {
     game::GameHostConfig config;
     config.world.prefs = &prefs;
     config.world.contentDir = game::DefaultContentDir();
+    config.extras = apps::ShippedExtras();
     std::vector<std::string> errors;
     host = game::GameHost::Start(config, &errors);
     EXPECT_TRUE(host) << (errors.empty() ? "" : errors.front());

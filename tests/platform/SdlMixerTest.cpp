@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "apps/Wiring.h"
 #include "engine/Assets.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/Mixer.h"
@@ -207,6 +208,7 @@ TEST(SdlMixerTest, TheGameIsHeardThroughTheMixerAndTheMusicFollowsItsVolumeSetti
   config.world.prefs = &prefs;
   config.world.audio = &mixer;
   config.world.contentDir = game::DefaultContentDir();
+  config.extras = apps::ShippedExtras();
   std::vector<std::string> errors;
   auto host = game::GameHost::Start(config, &errors);
   ASSERT_TRUE(host) << (errors.empty() ? "" : errors.front());
