@@ -10,7 +10,8 @@
 namespace ads {
 
 // A banner strip: the app's icon, name, pitch and call to action. With a button the whole strip
-// is the ad's click; without one it takes taps off the play area and does nothing with them.
+// is the ad's click (the adaptive banner's: the network takes clicks on that banner only); without
+// one it keeps taps off the play area and does nothing with them.
 class HouseStrip : public engine::Component {
   ENGINE_COMPONENT(HouseStrip, engine::Component)
 
