@@ -9,11 +9,9 @@
 
 namespace ads {
 
-// A banner strip: the app's icon, name, pitch and call to action. With a button the whole strip
-// is the ad's click (the adaptive banner's: the network takes clicks on that banner only); without
-// one it keeps taps off the play area and does nothing with them.
-class HouseStrip : public engine::Component {
-  ENGINE_COMPONENT(HouseStrip, engine::Component)
+// What a part shows of an app: its icon, name, pitch and call to action.
+class HouseApp : public engine::Component {
+  ENGINE_COMPONENT(HouseApp, engine::Component)
 
  public:
   engine::Ref<engine::Image> icon;
@@ -21,7 +19,6 @@ class HouseStrip : public engine::Component {
   engine::Ref<engine::Text> pitch;
   engine::Ref<engine::Image> cta;  // tinted in the app's accent
   engine::Ref<engine::Text> ctaLabel;
-  engine::Ref<engine::Button> button;
 
   void Fields(engine::FieldVisitor& v) override {
     v("icon", icon, engine::Required);
@@ -29,23 +26,32 @@ class HouseStrip : public engine::Component {
     v("pitch", pitch, engine::Required);
     v("cta", cta, engine::Required);
     v("ctaLabel", ctaLabel, engine::Required);
+  }
+};
+
+// A banner strip. With a button the whole strip is the ad's click (the adaptive banner's: the
+// network takes clicks on that banner only); without one it keeps taps off the play area and does
+// nothing with them.
+class HouseStrip : public HouseApp {
+  ENGINE_COMPONENT(HouseStrip, HouseApp)
+
+ public:
+  engine::Ref<engine::Button> button;
+
+  void Fields(engine::FieldVisitor& v) override {
+    HouseApp::Fields(v);
     v("button", button);
   }
 };
 
-// The full-screen creative: the app's picture (the part's own image), icon, name, pitch and call
-// to action, the bar that says what kind of ad it is, a rewarded video's progress, and the
-// countdown where the close (or skip) button comes.
-class HouseFullScreen : public engine::Component {
-  ENGINE_COMPONENT(HouseFullScreen, engine::Component)
+// The full-screen creative: the app over its picture (the part's own image) with the call to
+// action as a button, the bar that says what kind of ad it is, a rewarded video's progress, and
+// the countdown where the close (or skip) button comes.
+class HouseFullScreen : public HouseApp {
+  ENGINE_COMPONENT(HouseFullScreen, HouseApp)
 
  public:
   engine::Ref<engine::Image> picture;
-  engine::Ref<engine::Image> icon;
-  engine::Ref<engine::Text> name;
-  engine::Ref<engine::Text> pitch;
-  engine::Ref<engine::Image> cta;  // tinted in the app's accent
-  engine::Ref<engine::Text> ctaLabel;
   engine::Ref<engine::Button> ctaButton;
   engine::Ref<engine::Text> title;
   engine::Ref<engine::Text> countdown;
@@ -56,12 +62,8 @@ class HouseFullScreen : public engine::Component {
   engine::Ref<engine::Text> closeLabel;
 
   void Fields(engine::FieldVisitor& v) override {
+    HouseApp::Fields(v);
     v("picture", picture, engine::Required);
-    v("icon", icon, engine::Required);
-    v("name", name, engine::Required);
-    v("pitch", pitch, engine::Required);
-    v("cta", cta, engine::Required);
-    v("ctaLabel", ctaLabel, engine::Required);
     v("ctaButton", ctaButton, engine::Required);
     v("title", title, engine::Required);
     v("countdown", countdown, engine::Required);

@@ -40,7 +40,7 @@ void HouseAds::Awake() {
     SetEnabled(false);
     return;
   }
-  auto plain = [](auto& part) {
+  auto plain = [](const HouseApp& part) {
     return Plain{part.name->text, part.pitch->text, part.ctaLabel->text, part.cta->color};
   };
   banner_ = {banner, plain(*banner)};
@@ -63,14 +63,13 @@ const HouseCreative* HouseAds::Next(int& counter) const {
   return &art.creatives[static_cast<size_t>(counter++) % art.creatives.size()];
 }
 
-void HouseAds::Fill(Strip& s, const HouseCreative* app) {
-  HouseStrip& p = *s.part;
-  p.icon->sprite = app ? app->icon : art.icon;
-  p.icon->SetEnabled(p.icon->sprite != nullptr);
-  p.name->SetText(app ? app->name : s.plain.name);
-  p.pitch->SetText(app ? app->pitch : s.plain.pitch);
-  p.cta->color = app ? app->accent : s.plain.accent;
-  p.ctaLabel->SetText(app ? app->callToAction : s.plain.callToAction);
+void HouseAds::ShowApp(HouseApp& part, const Plain& plain, const HouseCreative* app) {
+  part.icon->sprite = app ? app->icon : art.icon;
+  part.icon->SetEnabled(part.icon->sprite != nullptr);
+  part.name->SetText(app ? app->name : plain.name);
+  part.pitch->SetText(app ? app->pitch : plain.pitch);
+  part.cta->color = app ? app->accent : plain.accent;
+  part.ctaLabel->SetText(app ? app->callToAction : plain.callToAction);
 }
 
 void HouseAds::ShowCreative(const HouseCreative* app) {
@@ -78,12 +77,7 @@ void HouseAds::ShowCreative(const HouseCreative* app) {
   HouseFullScreen& f = *fullScreen;
   f.picture->sprite = app ? app->picture : nullptr;
   f.picture->color = app && app->picture ? kUntinted : plainPicture_;
-  f.icon->sprite = app ? app->icon : art.icon;
-  f.icon->SetEnabled(f.icon->sprite != nullptr);
-  f.name->SetText(app ? app->name : plainFullScreen_.name);
-  f.pitch->SetText(app ? app->pitch : plainFullScreen_.pitch);
-  f.cta->color = app ? app->accent : plainFullScreen_.accent;
-  f.ctaLabel->SetText(app ? app->callToAction : plainFullScreen_.callToAction);
+  ShowApp(f, plainFullScreen_, app);
 }
 
 void HouseAds::OnDestroy() {
@@ -114,7 +108,7 @@ void HouseAds::Update() {
     if (strip->activeSelf() == shown) continue;
     if (shown) {
       const HouseCreative* app = Next(s->shown);
-      Fill(*s, app);
+      ShowApp(*s->part, s->plain, app);
       if (s == &banner_) bannerApp_ = app;
     }
     strip->SetActive(shown);

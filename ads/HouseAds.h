@@ -70,7 +70,8 @@ class HouseAds : public engine::Component {
     int shown = 0;
   };
 
-  void Fill(Strip& strip, const HouseCreative* app);
+  // Shows `app` on `part`, or what the part was laid out with when there is none.
+  void ShowApp(HouseApp& part, const Plain& plain, const HouseCreative* app);
   void ShowCreative(const HouseCreative* app);
   const HouseCreative* Next(int& counter) const;
   void Toast(const std::string& text);
