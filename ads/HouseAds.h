@@ -7,21 +7,16 @@
 // on a call to action records a click with the network and says so in a short toast, as does a
 // skip that loses the reward. The apps take turns, ad by ad. With a real ad SDK (no simulated
 // network among the world's services) this draws nothing: the SDK draws its own ads. The house
-// native ads read their apps, icons and AdChoices mark from here.
+// native ads read their apps, icons and AdChoices mark from here. The layout is content: the
+// parts of the template Views/HouseAds (HouseAdParts.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "ads/HouseAdParts.h"
 #include "ads/HouseCreative.h"
 #include "engine/Component.h"
-
-namespace engine {
-class CanvasGroup;
-class GameObject;
-class Image;
-class Text;
-}  // namespace engine
 
 namespace ads {
 
@@ -34,12 +29,15 @@ class HouseAds : public engine::Component {
   float interstitialSeconds = 5;  // until the close button of an interstitial or app-open ad shows
   float rewardedSeconds = 10;     // a rewarded video's length; closing earlier skips it
   // The advertiser's icon when an app has none and the AdChoices mark (assets), and the apps
-  // advertised, in turn (without any, a plain dark creative).
+  // advertised, in turn (without any, what the layout's parts say as they are laid out).
   HouseArt art;
-  // The game's rounded button art (Close, Skip, calls to action) and the chip the "Ad" badge is
-  // written on (assets; without them, plain rectangles).
-  const engine::Sprite* button = nullptr;
-  const engine::Sprite* badge = nullptr;
+  // The layout's parts (templates, placed under this component's canvas at creation, in this
+  // order, each drawn over the ones before): the adaptive banner, the collapsible banner above
+  // it, the full-screen creative and the toast.
+  engine::Ref<HouseStrip> banner;
+  engine::Ref<HouseStrip> collapse;
+  engine::Ref<HouseFullScreen> fullScreen;
+  engine::Ref<HouseToast> toast;
 
   void Awake() override;
   void Update() override;
@@ -50,31 +48,30 @@ class HouseAds : public engine::Component {
     v("icon", art.icon);
     v("adChoices", art.adChoices);
     v("creatives", art.creatives);
-    v("button", button);
-    v("badge", badge);
+    v("banner", banner, engine::Required);
+    v("collapse", collapse, engine::Required);
+    v("fullScreen", fullScreen, engine::Required);
+    v("toast", toast, engine::Required);
   }
 
   // The real seconds a toast stays up.
   static constexpr double kToastSeconds = 2.0;
 
  private:
-  // What one banner strip shows.
+  // What a part shows for an ad without an app: its texts and accent as laid out.
+  struct Plain {
+    std::string name, pitch, callToAction;
+    engine::Color accent;
+  };
+  // One banner strip and how many times it has come up.
   struct Strip {
-    engine::GameObject* root = nullptr;
-    engine::Image* icon = nullptr;
-    engine::Text* name = nullptr;
-    engine::Text* pitch = nullptr;
-    engine::Image* cta = nullptr;
-    engine::Text* ctaLabel = nullptr;
-    int shown = 0;  // how many times it has come up
+    HouseStrip* part = nullptr;
+    Plain plain;
+    int shown = 0;
   };
 
-  engine::GameObject* Panel(const char* name, engine::GameObject* parent, engine::Color color,
-                            const engine::Sprite* sprite = nullptr);
-  engine::Text* Label(const char* name, engine::GameObject* parent, int size, engine::Color color);
-  void Badge(engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 position, float height);
-  Strip MakeStrip(const char* name, float height, float y, float iconSize, int nameSize, int pitchSize);
-  void Fill(Strip& strip, const HouseCreative* app);
+  // Shows `app` on `part`, or what the part was laid out with when there is none.
+  void ShowApp(HouseApp& part, const Plain& plain, const HouseCreative* app);
   void ShowCreative(const HouseCreative* app);
   const HouseCreative* Next(int& counter) const;
   void Toast(const std::string& text);
@@ -85,23 +82,8 @@ class HouseAds : public engine::Component {
   SimulatedAdNetwork* network_ = nullptr;  // the network whose ads this draws; null with a real SDK
   Strip banner_, collapse_;
   const HouseCreative* bannerApp_ = nullptr;
-  engine::GameObject* fullScreen_ = nullptr;
-  engine::Image* picture_ = nullptr;
-  engine::Image* appIcon_ = nullptr;
-  engine::Text* appName_ = nullptr;
-  engine::Text* appPitch_ = nullptr;
-  engine::Image* cta_ = nullptr;
-  engine::Text* ctaLabel_ = nullptr;
-  engine::Text* title_ = nullptr;
-  engine::Text* countdown_ = nullptr;  // "Close in N", where the close button comes
-  engine::GameObject* progress_ = nullptr;
-  engine::Image* progressFill_ = nullptr;
-  engine::Text* rewardLabel_ = nullptr;  // "Reward in N", over the progress bar
-  engine::GameObject* close_ = nullptr;
-  engine::Text* closeLabel_ = nullptr;
-  engine::GameObject* toast_ = nullptr;
-  engine::CanvasGroup* toastFade_ = nullptr;
-  engine::Text* toastLabel_ = nullptr;
+  Plain plainFullScreen_;
+  engine::Color plainPicture_;  // the creative's backdrop without an app's picture
   double toastUntil_ = -1;
   const HouseCreative* app_ = nullptr;  // the app of the open full-screen ad
   int fullScreens_ = 0;

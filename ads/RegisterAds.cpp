@@ -2,6 +2,7 @@
 #include "ads/RegisterAds.h"
 
 #include "ads/AdAssignment.h"
+#include "ads/HouseAdParts.h"
 #include "ads/HouseAds.h"
 #include "ads/DeviceChecker.h"
 #include "ads/FirebaseInit.h"
@@ -21,6 +22,9 @@ void RegisterAdComponents() {
   using engine::RegisterComponent;
   RegisterComponent<AdAssignment>();
   RegisterComponent<HouseAds>();
+  RegisterComponent<HouseStrip>();
+  RegisterComponent<HouseFullScreen>();
+  RegisterComponent<HouseToast>();
   RegisterComponent<FirebaseInit>();
   RegisterComponent<KAVAdaptiveBanner>();
   RegisterComponent<KAVCollapseBanner>();

@@ -250,6 +250,39 @@ TEST(ContentCheck, ReportsRegistryRowsThatCannotMakeTheirScreen) {
   fs::remove_all(dir);
 }
 
+// The house ads' layout is checked like the screens: a part that lost an object its code fills,
+// and a scene that names a part the layout lacks, are refused before anything shows.
+TEST(ContentCheck, ReportsHouseAdPartsThatCannotBeFilled) {
+  fs::path dir = fs::temp_directory_path() / ("tapfield-check-house-" + std::to_string(::getpid()));
+  auto edit = [&](const fs::path& file, auto change) {
+    fs::remove_all(dir);
+    fs::copy(game::DefaultContentDir(), dir, fs::copy_options::recursive);
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(dir / file));
+    change(doc);
+    std::ofstream(dir / file) << doc.dump(2);
+  };
+  edit("Views/HouseAds.json", [](nlohmann::json& layout) {
+    auto& texts = layout["object"]["children"][0]["children"][3];  // the banner's name and pitch
+    ASSERT_EQ(texts["name"], "texts");
+    texts["children"].erase(0);
+  });
+  auto errors = game::CheckContent(dir);
+  EXPECT_TRUE(Has(errors,
+                  "content/Views/HouseAds.json: $.object.children[0].components[2].name: no object at path "
+                  "\"HouseAds/HouseBanner/texts/name\""))
+      << (errors.empty() ? "no error" : errors.front());
+
+  edit("Scenes/Game.json", [](nlohmann::json& scene) {
+    for (auto& o : scene["objects"])
+      for (auto& c : o["components"])
+        if (c["type"] == "HouseAds") c["toast"] = "@Views/HouseAds#HouseTost";
+  });
+  errors = game::CheckContent(dir);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_TRUE(Has(errors, ".toast: template \"Views/HouseAds\" has no object \"HouseTost\"")) << errors[0];
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {

@@ -6,6 +6,7 @@ The templates are authored content; this script is how they were laid out (portr
 kept so that a layout change is one edit here and a re-run, not fifteen hand edits of JSON."""
 import json
 import os
+import struct
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
@@ -46,7 +47,10 @@ def obj(name, r, components=(), children=(), tag=None, active=True):
 
 
 def image(sprite="Sprites/UI/white", color=WHITE, raycast=True, **extra):
+    """An image; without a sprite (None) a plain rectangle of its colour."""
     c = {"type": "Image", "sprite": sprite, "color": color}
+    if sprite is None:
+        del c["sprite"]
     if not raycast:
         c["raycastTarget"] = False
     c.update(extra)
@@ -275,10 +279,10 @@ def setting_view():
         ], 90, 470, 90, 470)])
 
 
-def ad_badge(r):
+def ad_badge(r, ink=BADGE_INK):
     """The "Ad" badge every ad carries: a gold chip with "Ad" written on it."""
     return obj("AdBadge", r, [image("Sprites/Ads/badge", raycast=False)], [
-        label("text", stretch(), "Ad", int(r["size"][1] * 0.62), BADGE_INK)])
+        label("text", stretch(), "Ad", int(r["size"][1] * 0.62), ink)])
 
 
 def native_ad_layout(path, name, r, icon_size, headline_size):
@@ -326,6 +330,122 @@ def native_ads_view():
         ])])
 
 
+# The house ads' palette, as [r, g, b, a] in 0..1.
+HOUSE_STRIP = [0.97, 0.96, 0.93, 1]
+HOUSE_STRIP_TEXT = [0.13, 0.15, 0.22, 1]
+HOUSE_STRIP_SOFT = [0.33, 0.36, 0.45, 1]
+HOUSE_SHADE = [0.03, 0.04, 0.09, 1]
+HOUSE_BAR = [0, 0, 0, 0.45]
+HOUSE_GOLD = [1, 0.83, 0.35, 1]
+HOUSE_SOFT = [0.86, 0.89, 0.96, 1]
+HOUSE_INK = [0.24, 0.13, 0, 1]
+HOUSE_BUTTON = [0.24, 0.44, 0.94, 1]
+HOUSE_TOAST = [0.06, 0.07, 0.12, 0.94]
+HOUSE_TRACK = [0.1, 0.1, 0.16, 0.85]
+
+
+def f32(x):
+    """x in single precision, as the engine holds it."""
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def single(x):
+    """The shortest number that reads back as x in single precision."""
+    x = f32(x)
+    if x == int(x):
+        return int(x)
+    for digits in range(1, 10):
+        d = float("%.*g" % (digits, x))
+        if f32(d) == x:
+            return d
+    return x
+
+
+def house_strip(n, height, y, icon_size, name_size, pitch_size, clickable):
+    """A banner strip along the bottom, `height` high and `y` above it: the app's icon at the
+    left, the call to action at the right, the name and pitch between them, the "Ad" badge in the
+    top-left corner. Its sizes follow from the height, worked out step by step in single
+    precision, so that they land on the same sub-pixel positions whatever computes them."""
+    p = "HouseAds/" + n
+    pad = f32((height - icon_size) / 2)
+    badge = max(40, f32(height * f32(0.28)))
+    cta_w, cta_h = f32(height * f32(1.45)), f32(height * f32(0.6))
+    left = f32(f32(f32(pad + 14) + icon_size) + 24)  # where the texts start
+    right = f32(f32(cta_w + 30) + 24)  # and their room from the right edge
+    comps = [image(None, HOUSE_STRIP)]
+    if clickable:
+        comps.append({"type": "Button"})  # the whole strip is the ad's button
+    comps.append({"type": "HouseStrip", "icon": p + "/icon", "name": p + "/texts/name", "pitch": p + "/texts/pitch",
+                  "cta": p + "/cta", "ctaLabel": p + "/cta/caption", **({"button": p} if clickable else {})})
+    return obj(n, rect((0, 0), (1, 0), (0, height), (0, y), (0.5, 0)), comps, [
+        obj("icon", rect((0, 0.5), (0, 0.5), (icon_size, icon_size), (single(pad + 14), 0), (0, 0.5)),
+            [image(None, raycast=False, preserveAspect=True)]),
+        ad_badge(rect((0, 1), (0, 1), (single(f32(badge * 12) / 7), single(badge)), (8, -8), (0, 1)), HOUSE_INK),
+        obj("cta", rect((1, 0.5), (1, 0.5), (single(cta_w), single(cta_h)), (-30, 0), (1, 0.5)),
+            [image("Sprites/UI/button", HOUSE_BUTTON, raycast=False)], [
+            label("caption", stretch(), "Install", int(f32(cta_h * f32(0.4))))]),
+        obj("texts", rect((0, 0), (1, 1), (single(-f32(left + right)), single(-pad)),
+                          (single(f32(left - right) / 2), 0)), [], [
+            label("name", rect((0, 0.5), (1, 1), (0, 0)), "Tapfield Pro", name_size, HOUSE_STRIP_TEXT, MIDDLE_LEFT),
+            label("pitch", rect((0, 0), (1, 0.5), (0, 0)), "Tap faster, score more", pitch_size, HOUSE_STRIP_SOFT,
+                  MIDDLE_LEFT)]),
+    ], tag="UI", active=False)
+
+
+def house_full_screen():
+    """The full-screen creative: the app's picture over the whole screen (a dark backdrop without
+    one), the bar across the top with the badge and the kind of ad, the app on the plain lower
+    half of its picture, a rewarded video's progress, and Close or Skip at the bottom, within
+    thumb reach, where the countdown runs until Close comes."""
+    n = "HouseFullScreen"
+    p = "HouseAds/" + n
+
+    def at(size, y):  # centred, `y` above the bottom edge
+        return rect((0.5, 0), (0.5, 0), size, (0, y))
+
+    return obj(n, stretch(), [
+        image(None, HOUSE_SHADE),
+        {"type": n, "picture": p, "icon": p + "/icon", "name": p + "/name", "pitch": p + "/pitch",
+         "cta": p + "/btn_CallToAction", "ctaLabel": p + "/btn_CallToAction/caption",
+         "ctaButton": p + "/btn_CallToAction",
+         "title": p + "/TopBar/title", "countdown": p + "/countdown", "progress": p + "/progress",
+         "progressFill": p + "/progress/fill", "reward": p + "/reward", "close": p + "/btn_Close",
+         "closeLabel": p + "/btn_Close/caption"}], [
+        obj("TopBar", rect((0, 1), (1, 1), (0, 160), (0, 0), (0.5, 1)), [image(None, HOUSE_BAR, raycast=False)], [
+            ad_badge(rect((0, 0.5), (0, 0.5), (120, 70), (40, 0), (0, 0.5)), HOUSE_INK),
+            label("title", rect((0.5, 0), (0.5, 1), (520, 0)), "Advertisement", 44)], tag="UI"),
+        obj("icon", at((240, 240), 940), [image(None, raycast=False, preserveAspect=True)]),
+        label("name", at((1000, 130), 740), "Tapfield", 92),
+        label("pitch", at((1000, 80), 640), "House ad", 46, HOUSE_SOFT),
+        obj("btn_CallToAction", at((680, 170), 480), [image("Sprites/UI/button", HOUSE_BUTTON), {"type": "Button"}], [
+            label("caption", stretch(), "Learn more", 64)], tag="UI"),
+        obj("progress", at((860, 30), 270), [image(None, HOUSE_TRACK, raycast=False)], [
+            obj("fill", stretch(), [image(None, HOUSE_GOLD, raycast=False, imageType=1)])], tag="UI"),
+        label("reward", at((860, 80), 340), "Reward in 10", 46, HOUSE_GOLD),
+        label("countdown", at((420, 120), 140), "Close in 5", 44, HOUSE_SOFT),
+        obj("btn_Close", at((320, 120), 140), [image("Sprites/UI/button", HOUSE_BUTTON), {"type": "Button"}], [
+            label("caption", stretch(), "Close", 50)], tag="UI"),
+    ], tag="UI", active=False)
+
+
+def house_ads():
+    """The simulated ad network's ads, as the game scene's HouseAds places them over everything:
+    the adaptive banner along the bottom, the taller collapsible banner right above it, the
+    full-screen creative, and the toast that says what a click did (in the upper middle, letting
+    taps through). Each part keeps the texts and colours an ad without an app shows."""
+    p = "HouseAds/HouseToast"
+    return {"object": obj("HouseAds", stretch(), [], [
+        house_strip("HouseBanner", 162, 0, 122, 40, 30, clickable=True),
+        house_strip("HouseCollapseBanner", 250, 162, 196, 50, 34, clickable=False),
+        house_full_screen(),
+        obj("HouseToast", rect((0.5, 0.5), (0.5, 0.5), (960, 170), (0, 220)), [
+            image("Sprites/UI/button", HOUSE_TOAST, raycast=False),
+            {"type": "CanvasGroup", "blocksRaycasts": False},
+            {"type": "HouseToast", "fade": p, "label": p + "/text"}], [
+            label("text", stretch(35, 10, 35, 10), "", 40)], active=False),
+    ])}
+
+
 VIEWS = {
     "ZPTLoadingView": loading_view,
     "ZPTInGameView": in_game_view,
@@ -335,6 +455,7 @@ VIEWS = {
     "ZPTNewSkinRewardView": new_skin_reward_view,
     "ZPTSettingView": setting_view,
     "ZPTNativeAdsView": native_ads_view,
+    "HouseAds": house_ads,
 }
 REGISTERED = ["ZPTLoadingView", "ZPTInGameView", "ZPTClickPowerView", "ZPTSkinView", "ZPTSettingView",
               "ZPTNativeAdsView", "ZPTNewSkinRewardView"]
