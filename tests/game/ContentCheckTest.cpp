@@ -266,7 +266,7 @@ TEST(ContentCheck, ReportsHouseAdPartsThatCannotBeFilled) {
     ASSERT_EQ(texts["name"], "texts");
     texts["children"].erase(0);
   });
-  auto errors = game::CheckContent(dir);
+  auto errors = game::CheckContent(dir, apps::ShippedExtras());
   EXPECT_TRUE(Has(errors,
                   "content/Views/HouseAds.json: $.object.children[0].components[2].name: no object at path "
                   "\"HouseAds/HouseBanner/texts/name\""))
@@ -277,7 +277,7 @@ TEST(ContentCheck, ReportsHouseAdPartsThatCannotBeFilled) {
       for (auto& c : o["components"])
         if (c["type"] == "HouseAds") c["toast"] = "@Views/HouseAds#HouseTost";
   });
-  errors = game::CheckContent(dir);
+  errors = game::CheckContent(dir, apps::ShippedExtras());
   ASSERT_FALSE(errors.empty());
   EXPECT_TRUE(Has(errors, ".toast: template \"Views/HouseAds\" has no object \"HouseTost\"")) << errors[0];
   fs::remove_all(dir);
