@@ -51,6 +51,16 @@ bool AdAssignment::ParseLocalTime(const std::string& text, double& localSeconds)
   return true;
 }
 
+std::span<const engine::StoredKey> AdAssignment::StoredKeys() {
+  static constexpr engine::StoredKey kStored =
+      engine::StoredKey::Text(kLastTimeShowInterKey, [](std::string_view text) {
+        double seconds = 0;
+        if (ParseLocalTime(std::string(text), seconds)) return engine::StoredKey::Refusal{};
+        return engine::StoredKey::Refusal{"which is not a local time of the form 2026-12-23T12:04:41"};
+      });
+  return {&kStored, 1};
+}
+
 double AdAssignment::EarliestLocalTime() {
   double t = 0;
   ParseLocalTime("0001-01-01T00:00:00", t);
