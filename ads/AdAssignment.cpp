@@ -88,7 +88,7 @@ void AdAssignment::Start() {
   });
   std::string text = world().prefs().GetString(kLastTimeShowInterKey, FormatLocalTime(NowLocal()));
   if (!ParseLocalTime(text, lastTimeShowInter)) {
-    engine::Log::Error("AdAssignment: the stored \"LastTimeShowInter\" \"" + text +
+    engine::Log::Error(std::string("AdAssignment: the stored \"") + kLastTimeShowInterKey + "\" \"" + text +
                        "\" is not a local date and time (YYYY-MM-DDTHH:MM:SS); counting the last full-screen ad as never shown");
     lastTimeShowInter = EarliestLocalTime();
   }
