@@ -51,6 +51,16 @@ bool AdAssignment::ParseLocalTime(const std::string& text, double& localSeconds)
   return true;
 }
 
+std::span<const engine::StoredKey> AdAssignment::StoredKeys() {
+  static constexpr engine::StoredKey kStored =
+      engine::StoredKey::Text(kLastTimeShowInterKey, [](std::string_view text) {
+        double seconds = 0;
+        if (ParseLocalTime(std::string(text), seconds)) return engine::StoredKey::Refusal{};
+        return engine::StoredKey::Refusal{"which is not a local time of the form 2026-12-23T12:04:41"};
+      });
+  return {&kStored, 1};
+}
+
 double AdAssignment::EarliestLocalTime() {
   double t = 0;
   ParseLocalTime("0001-01-01T00:00:00", t);
@@ -78,7 +88,7 @@ void AdAssignment::Start() {
   });
   std::string text = world().prefs().GetString(kLastTimeShowInterKey, FormatLocalTime(NowLocal()));
   if (!ParseLocalTime(text, lastTimeShowInter)) {
-    engine::Log::Error("AdAssignment: the stored \"LastTimeShowInter\" \"" + text +
+    engine::Log::Error(std::string("AdAssignment: the stored \"") + kLastTimeShowInterKey + "\" \"" + text +
                        "\" is not a local date and time (YYYY-MM-DDTHH:MM:SS); counting the last full-screen ad as never shown");
     lastTimeShowInter = EarliestLocalTime();
   }

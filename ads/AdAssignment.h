@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "ads/AdNetwork.h"
@@ -15,6 +16,7 @@
 #include "ads/RemoteSettings.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
+#include "engine/StoredKey.h"
 
 class DeviceChecker;
 
@@ -25,6 +27,8 @@ class AdAssignment : public engine::Component {
  public:
   using Callback = engine::Delegate<void()>;
   static constexpr const char* kLastTimeShowInterKey = "LastTimeShowInter";
+  // The time of the last counted full-screen ad, stored in the text form of FormatLocalTime.
+  static std::span<const engine::StoredKey> StoredKeys();
 
   // Local wall-clock time, seconds since 1970-01-01 00:00:00 of the local calendar.
   double lastTimeShowInter = 0;

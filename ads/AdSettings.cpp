@@ -1,11 +1,13 @@
 // Loading and checking of the ad settings and the bundled remote-configuration document.
 #include "ads/AdSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdUnits.h"
 #include "ads/JsonDepth.h"
 
 namespace ads {
@@ -43,12 +45,6 @@ bool ReadJson(const std::filesystem::path& file, const std::string& name, json& 
 }
 
 }  // namespace
-
-const std::vector<std::string>& AdSettings::UnitOwners() {
-  static const std::vector<std::string> owners = {"KAVAdaptiveBanner", "KAVCollapseBanner", "KAVInterstitialImage",
-                                                   "KAVNativeAdManager"};
-  return owners;
-}
 
 bool IsAdUnitId(const std::string& id) {
   static const std::string kPrefix = "ca-app-pub-";
@@ -103,8 +99,8 @@ AdSettings AdSettings::Load(const std::filesystem::path& contentDir, std::vector
   }
   const json& units = doc["units"];
   for (auto& [key, value] : units.items()) {
-    const auto& owners = UnitOwners();
-    if (std::find(owners.begin(), owners.end(), key) == owners.end()) {
+    if (std::none_of(kAdUnitOwners.begin(), kAdUnitOwners.end(),
+                     [&](const AdUnitOwner& o) { return o.component == key; })) {
       errors->push_back(file + ": $.units." + key + ": no component by that name takes an ad unit");
       continue;
     }
@@ -117,8 +113,9 @@ AdSettings AdSettings::Load(const std::filesystem::path& contentDir, std::vector
     }
     s.units[key] = value.get<std::string>();
   }
-  for (const std::string& owner : UnitOwners())
-    if (!units.contains(owner)) errors->push_back(file + ": $.units: the unit of " + owner + " is missing");
+  for (const AdUnitOwner& owner : kAdUnitOwners)
+    if (!units.contains(std::string(owner.component)))
+      errors->push_back(file + ": $.units: the unit of " + std::string(owner.component) + " is missing");
   return s;
 }
 

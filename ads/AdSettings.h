@@ -18,11 +18,8 @@ namespace ads {
 struct AdSettings {
   static constexpr const char* kFile = "Data/AdSettings.json";
   static constexpr const char* kRemoteDocument = "Data/RemoteConfig.json";
-  // The components whose production unit the settings hold, in the order they are checked.
-  static const std::vector<std::string>& UnitOwners();
-
   std::string remoteConfigUrl;               // resolved: http://, https:// or file://
-  std::map<std::string, std::string> units;  // component type name -> ad unit identifier
+  std::map<std::string, std::string> units;  // component type name -> ad unit identifier, of ads::kAdUnitOwners
 
   // Reads and checks the settings of `contentDir`; every problem is appended to `errors` as
   // "content/<file>: <JSON path>: <what is wrong>", and what could not be read stays empty.

@@ -2,17 +2,17 @@
 #include "ads/KAVAdaptiveBanner.h"
 
 #include "ads/AdServices.h"
-#include "ads/KAVGoogleMobileAds.h"
+#include "ads/AdUnits.h"
 #include "ads/RemoteSettings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
 void KAVAdaptiveBanner::Awake() {
-  if (idBannerAdaptive.empty()) idBannerAdaptive = ads::AdServices::Of(world()).settings().Unit("KAVAdaptiveBanner");
+  ads::TakeProductionUnit(world(), ads::kAdaptiveBannerUnit, idBannerAdaptive);
 }
 
 void KAVAdaptiveBanner::Start() {
-  if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idBannerAdaptive = kTestUnit;
+  ads::TakeTestUnitIfSwitched(world(), ads::kAdaptiveBannerUnit, idBannerAdaptive);
   // The ad components may start before remote configuration ends, while review mode is still on.
   Listen(ads::RemoteSettings::Of(world()).OnFirebaseReady, engine::Bind(this, &KAVAdaptiveBanner::OnConfigurationReady));
 }

@@ -13,8 +13,6 @@ class KAVAdaptiveBanner : public engine::Component {
   ENGINE_COMPONENT(KAVAdaptiveBanner, engine::Component)
 
  public:
-  static constexpr const char* kTestUnit = "ca-app-pub-3940256099942544/6300978111";
-
   std::shared_ptr<ads::BannerView> bannerAdaptive;
   ads::AdPosition adPosition = ads::AdPosition::Bottom;
   std::string idBannerAdaptive;  // the production unit of the ad settings, or the test unit

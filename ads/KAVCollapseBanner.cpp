@@ -3,17 +3,17 @@
 
 #include "ads/AdAssignment.h"
 #include "ads/AdServices.h"
-#include "ads/KAVGoogleMobileAds.h"
+#include "ads/AdUnits.h"
 #include "ads/RemoteSettings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
 void KAVCollapseBanner::Awake() {
-  if (idCollapseBanner.empty()) idCollapseBanner = ads::AdServices::Of(world()).settings().Unit("KAVCollapseBanner");
+  ads::TakeProductionUnit(world(), ads::kCollapseBannerUnit, idCollapseBanner);
 }
 
 void KAVCollapseBanner::Start() {
-  if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idCollapseBanner = kTestUnit;
+  ads::TakeTestUnitIfSwitched(world(), ads::kCollapseBannerUnit, idCollapseBanner);
 }
 
 void KAVCollapseBanner::Subscribe(bool on) {

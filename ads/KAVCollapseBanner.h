@@ -13,8 +13,6 @@ class KAVCollapseBanner : public engine::Component {
   ENGINE_COMPONENT(KAVCollapseBanner, engine::Component)
 
  public:
-  static constexpr const char* kTestUnit = "ca-app-pub-3940256099942544/2435281174";
-
   std::shared_ptr<ads::BannerView> collapseBanner;
   ads::AdPosition bannerPosition = ads::AdPosition::Bottom;
   std::string idCollapseBanner;

@@ -3,17 +3,17 @@
 
 #include "ads/AdAssignment.h"
 #include "ads/AdServices.h"
+#include "ads/AdUnits.h"
 #include "ads/IdleHolds.h"
-#include "ads/KAVGoogleMobileAds.h"
 #include "ads/RemoteSettings.h"
 #include "engine/World.h"
 
 void KAVInterstitialImage::Awake() {
-  if (idInterstitialImage.empty()) idInterstitialImage = ads::AdServices::Of(world()).settings().Unit("KAVInterstitialImage");
+  ads::TakeProductionUnit(world(), ads::kInterstitialImageUnit, idInterstitialImage);
 }
 
 void KAVInterstitialImage::Start() {
-  if (KAVGoogleMobileAds* holder = KAVGoogleMobileAds::Instance(world()); holder && holder->IsTest) idInterstitialImage = kTestUnit;
+  ads::TakeTestUnitIfSwitched(world(), ads::kInterstitialImageUnit, idInterstitialImage);
 }
 
 void KAVInterstitialImage::OnDestroy() { adHold_.Release(); }

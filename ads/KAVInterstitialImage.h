@@ -15,7 +15,6 @@ class KAVInterstitialImage : public engine::Component {
   ENGINE_COMPONENT(KAVInterstitialImage, engine::Component)
 
  public:
-  static constexpr const char* kTestUnit = "ca-app-pub-3940256099942544/1033173712";
   static constexpr const char* kKeyword = "tap game";
 
   std::shared_ptr<ads::InterstitialAd> interstitialAd;

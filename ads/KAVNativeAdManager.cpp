@@ -3,16 +3,17 @@
 
 #include "ads/AdAssignment.h"
 #include "ads/AdServices.h"
+#include "ads/AdUnits.h"
 #include "ads/RemoteSettings.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
 void KAVNativeAdManager::Awake() {
-  if (nativeAdUnitId.empty()) nativeAdUnitId = ads::AdServices::Of(world()).settings().Unit("KAVNativeAdManager");
+  ads::TakeProductionUnit(world(), ads::kNativeAdUnit, nativeAdUnitId);
 }
 
 void KAVNativeAdManager::Start() {
-  if (AdAssignment* a = AdAssignment::Instance(world()); a && a->IsTesting) nativeAdUnitId = kTestUnit;
+  ads::TakeTestUnitIfSwitched(world(), ads::kNativeAdUnit, nativeAdUnitId);
 }
 
 void KAVNativeAdManager::PreloadAds() {

@@ -19,7 +19,6 @@ class KAVNativeAdManager : public engine::Component {
 
  public:
   using Ad = std::shared_ptr<ads::NativeAd>;
-  static constexpr const char* kTestUnit = "ca-app-pub-3940256099942544/2247696110";
 
   std::string nativeAdUnitId;
   std::deque<Ad> nativePool;

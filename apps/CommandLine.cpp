@@ -40,6 +40,7 @@ constexpr unsigned kBoth = kPlay | kSim;
 
 // The defaults the help states are the parsers' own, read from a fresh Arguments.
 const Arguments kDefaults;
+constexpr int kMostFps = 1000;
 std::string Number(double v) {
   std::string s = std::to_string(v);
   s.erase(s.find_last_not_of('0') + 1);
@@ -70,12 +71,15 @@ const Option kOptions[] = {
      Window},
     {"--fullscreen", "", "", kPlay, "fill the desktop", Fullscreen},
     {"--fps", "N", "a number", kSim,
-     Kept("frames per second, 1 to 1000 (default " + std::to_string(kDefaults.fps) + ")"), Fps},
+     Kept("frames per second, 1 to " + std::to_string(kMostFps) + " (default " + std::to_string(kDefaults.fps) + ")"),
+     Fps},
     {"--seed", "N", "a number", kPlay, "seed of the random source, 0 to 2^64-1 (default: from the clock)", Seed},
-    {"--seed", "N", "a number", kSim | kBalance, "seed of the random source, 0 to 2^64-1 (default 1)", Seed},
+    {"--seed", "N", "a number", kSim | kBalance,
+     Kept("seed of the random source, 0 to 2^64-1 (default " + std::to_string(kSimSeed) + ")"), Seed},
     {"--start-time", "YYYY-MM-DDTHH:MM:SS", "a time", kSim,
-     "the local wall clock at frame 0, 1678-01-01T00:00:00 to 2261-12-31T23:59:59, or `now` for the current time "
-     "(default 2026-03-01T09:00:00)",
+     Kept(std::string("the local wall clock at frame 0, 1678-01-01T00:00:00 to 2261-12-31T23:59:59, or `now` for the "
+                      "current time (default ") +
+          kSimStartTime + ")"),
      StartTime},
     {"--log", "FILE", "a file", kPlay,
      "every debug log line, `[<game seconds>] <LEVEL> <message>` (default: warnings and errors on standard error)",
@@ -97,11 +101,12 @@ const Option kOptions[] = {
      "the TTF font of the labels (default: `$TAPFIELD_FONT`, else DejaVu Sans Bold from `fonts-dejavu-core`)", Font},
     {"--frames", "N", "a number", kPlay, "end after N presented frames", Frames},
     {"--hours", "H", "a number", kBalance,
-     Kept("game hours to play, at least one frame (1/60 s) and at most 1000 (default " + Number(kDefaults.hours) + ")"),
+     Kept("game hours to play, at least one frame (1/" + std::to_string(kSimFps) + " s) and at most " +
+          Number(kMostHours) + " (default " + Number(kDefaults.hours) + ")"),
      Hours},
     {"--taps-per-second", "R", "a number", kBalance,
-     Kept("presses a second, more than 0 and at most 12, what a finger can do (default " +
-          Number(kDefaults.tapsPerSecond) + ")"),
+     Kept("presses a second, more than 0 and at most " + Number(kMostTapsPerSecond) +
+          ", what a finger can do (default " + Number(kDefaults.tapsPerSecond) + ")"),
      TapsPerSecond},
     {"--strategy", "S", "a strategy", kBalance,
      Kept("how the player buys powers: `payback`, `cheapest` or `save` (default `" + kDefaults.strategy +
@@ -137,10 +142,12 @@ const CommandText kCommandTexts[] = {
      "key. Closing the window, Ctrl-C or SIGTERM ends the game; progress is stored as it is made.",
      ""},
     {kSim, "the game headless and deterministic, driven by a script",
-     "Runs the game scene headless and deterministic, driven by a script: the file SCRIPT, or standard input when "
-     "SCRIPT is - or left out. Every frame lasts exactly 1/fps seconds; the wall clock starts at --start-time "
-     "(local time, default 2026-03-01T09:00:00) and advances with unscaled time. The store is a fresh scratch "
-     "directory unless --data-dir names one, so two runs of one script print the same bytes.",
+     Kept(std::string("Runs the game scene headless and deterministic, driven by a script: the file SCRIPT, or "
+                      "standard input when SCRIPT is - or left out. Every frame lasts exactly 1/fps seconds; the wall "
+                      "clock starts at --start-time (local time, default ") +
+          kSimStartTime +
+          ") and advances with unscaled time. The store is a fresh scratch directory unless --data-dir names one, so "
+          "two runs of one script print the same bytes."),
      "[SCRIPT | -]"},
     {kBalance, "play a fresh game with a scripted player and report its progress",
      "Plays a fresh game headless, as fast as the simulator goes: a scripted player taps the play area R times a "
@@ -202,8 +209,8 @@ std::string Window(Arguments& a, const std::string& v) {
   int w = 0, h = 0;
   if (x == std::string::npos || !Whole(v.substr(0, x), w) || !Whole(v.substr(x + 1), h) || w < 90 || h < 160 ||
       w > 16384 || h > 16384)
-    return "--window takes WIDTHxHEIGHT, at least 90x160 and at most 16384x16384, e.g. 540x960; got " +
-           engine::Quoted(v);
+    return "--window takes WIDTHxHEIGHT, at least 90x160 and at most 16384x16384, e.g. " +
+           std::to_string(kDefaults.width) + "x" + std::to_string(kDefaults.height) + "; got " + engine::Quoted(v);
   a.width = w;
   a.height = h;
   return {};
@@ -216,7 +223,8 @@ std::string Fullscreen(Arguments& a, const std::string&) {
 
 std::string Fps(Arguments& a, const std::string& v) {
   int fps = 0;
-  if (!Whole(v, fps) || fps < 1 || fps > 1000) return "--fps takes a whole number from 1 to 1000, not " + engine::Quoted(v);
+  if (!Whole(v, fps) || fps < 1 || fps > kMostFps)
+    return "--fps takes a whole number from 1 to " + std::to_string(kMostFps) + ", not " + engine::Quoted(v);
   a.fps = fps;
   return {};
 }
@@ -274,14 +282,16 @@ std::string Frames(Arguments& a, const std::string& v) {
 }
 
 std::string Hours(Arguments& a, const std::string& v) {
-  if (!Bounded(v, 0, 1000, a.hours))
-    return "--hours takes a number of hours, more than 0 and at most 1000, not " + engine::Quoted(v);
+  if (!Bounded(v, 0, kMostHours, a.hours))
+    return "--hours takes a number of hours, more than 0 and at most " + Number(kMostHours) + ", not " +
+           engine::Quoted(v);
   return {};
 }
 
 std::string TapsPerSecond(Arguments& a, const std::string& v) {
-  if (!Bounded(v, 0, 12, a.tapsPerSecond))
-    return "--taps-per-second takes a rate, more than 0 and at most 12 (what a finger can do), not " + engine::Quoted(v);
+  if (!Bounded(v, 0, kMostTapsPerSecond, a.tapsPerSecond))
+    return "--taps-per-second takes a rate, more than 0 and at most " + Number(kMostTapsPerSecond) +
+           " (what a finger can do), not " + engine::Quoted(v);
   return {};
 }
 

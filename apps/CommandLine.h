@@ -18,6 +18,16 @@ inline constexpr Command kCommands[] = {kPlay, kSim, kBalance, kSave};
 // "play", "sim", "balance" or "save".
 const char* CommandName(Command command);
 
+// What a simulated run starts from unless told otherwise, and its help says: the frame rate, the
+// seed of the random source and the wall clock at frame 0, a fixed moment, so that a script
+// prints the same every time.
+inline constexpr int kSimFps = 60;
+inline constexpr uint64_t kSimSeed = 1;
+inline constexpr const char* kSimStartTime = "2026-03-01T09:00:00";
+
+// The most a balance run plays, in game hours, and the fastest finger it plays with.
+inline constexpr double kMostHours = 1000, kMostTapsPerSecond = 12;
+
 // Every value the options of either command set; each command reads the fields of its own.
 struct Arguments {
   std::filesystem::path dataDir;      // empty: the default data directory
@@ -32,7 +42,7 @@ struct Arguments {
   std::filesystem::path font;  // empty: TAPFIELD_FONT, else the default font
   int64_t frames = -1;         // negative: until the window closes
   // tapfield sim
-  int fps = 60;
+  int fps = kSimFps;
   std::optional<std::string> startTime;  // local "YYYY-MM-DDTHH:MM:SS" or "now"; absent: the default
   bool hud = false, realtime = false;
   std::string script = "-";  // a file, or "-" for standard input

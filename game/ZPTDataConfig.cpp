@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -18,11 +19,57 @@ const std::array<const char*, 12> ZPTDataConfig::kSkinKeys = {"level_1", "level_
                                                                "level_5", "level_6", "level_7",  "level_8",
                                                                "level_9", "level_10", "level_11", "level_12"};
 
+namespace {
+
+constexpr int64_t kInt32 = std::numeric_limits<int32_t>::max();
+
+engine::StoredKey::Refusal RefusedScore(std::string_view text) {
+  double v = 0;
+  ZPTDataConfig::ScoreText read = ZPTDataConfig::ParseScore(text, v);
+  if (read == ZPTDataConfig::ScoreText::NotANumber)
+    return {"which is not a number (the score is stored as its digits)"};
+  // The game only ever stores whole scores, though it would read a fraction.
+  if (read == ZPTDataConfig::ScoreText::Negative || std::floor(v) != v)
+    return {"but the score is a whole number of points, 0 or more", false};
+  return {};
+}
+
+constexpr engine::StoredKey kScore = engine::StoredKey::Text("ZPTScore", &RefusedScore);
+constexpr engine::StoredKey kSpc = engine::StoredKey::Int("ZPTSPC", 1, kInt32, "points per tap, at least 1");
+constexpr engine::StoredKey kSps = engine::StoredKey::Int("ZPTSPS", 0, kInt32, "points per second");
+constexpr engine::StoredKey kSelectedSkin = engine::StoredKey::Int(
+    "ZPTSelectedSkin", 0, std::tuple_size_v<decltype(ZPTDataConfig::kSkinKeys)> - 1, "the position of a skin");
+// Under each power's name and each skin's key.
+constexpr engine::StoredKey kPowerCount = engine::StoredKey::Int({}, 0, kInt32, "how many were bought");
+constexpr engine::StoredKey kSkinUnlock = engine::StoredKey::Int({}, 0, 1, "1 unlocked, 0 locked");
+
+engine::StoredKey Under(engine::StoredKey row, const char* key) {
+  row.key = key;
+  return row;
+}
+
+}  // namespace
+
+bool ZPTDataConfig::IsPowerCount(int64_t count) { return kPowerCount.Holds(count); }
+
+std::span<const engine::StoredKey> ZPTDataConfig::StoredKeys() {
+  static const std::vector<engine::StoredKey> keys = [] {
+    std::vector<engine::StoredKey> k = {kScore, kSpc, kSps, kSelectedSkin};
+    for (const char* name : kPowerNames) k.push_back(Under(kPowerCount, name));
+    for (const char* key : kSkinKeys) k.push_back(Under(kSkinUnlock, key));
+    return k;
+  }();
+  return keys;
+}
+
 ZPTDataConfig::ZPTDataConfig()
-    : ZPTScore("ZPTScore", engine::Bind(this, &ZPTDataConfig::SaveScore), engine::Bind(this, &ZPTDataConfig::LoadScore)),
-      ZPTSPC("ZPTSPC", engine::Bind(this, &ZPTDataConfig::SaveInt), [this](KAVLiveData<int>& v) { return LoadInt(v, 1); }),
-      ZPTSPS("ZPTSPS", engine::Bind(this, &ZPTDataConfig::SaveInt), engine::Bind(this, &ZPTDataConfig::LoadIntDefault0)),
-      ZPTSelectedSkin("ZPTSelectedSkin", engine::Bind(this, &ZPTDataConfig::SaveInt),
+    : ZPTScore(std::string(kScore.key), engine::Bind(this, &ZPTDataConfig::SaveScore),
+               engine::Bind(this, &ZPTDataConfig::LoadScore)),
+      ZPTSPC(std::string(kSpc.key), engine::Bind(this, &ZPTDataConfig::SaveInt),
+             [this](KAVLiveData<int>& v) { return LoadInt(v, 1); }),
+      ZPTSPS(std::string(kSps.key), engine::Bind(this, &ZPTDataConfig::SaveInt),
+             engine::Bind(this, &ZPTDataConfig::LoadIntDefault0)),
+      ZPTSelectedSkin(std::string(kSelectedSkin.key), engine::Bind(this, &ZPTDataConfig::SaveInt),
                       engine::Bind(this, &ZPTDataConfig::LoadIntDefault0)) {}
 
 void ZPTDataConfig::Awake() {

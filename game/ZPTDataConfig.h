@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <span>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/StoredKey.h"
 #include "kav/KAVLiveData.h"
 
 class ZPTDataConfig : public engine::Component {
@@ -40,7 +42,10 @@ class ZPTDataConfig : public engine::Component {
   enum class ScoreText { Number, NotANumber, Negative };
   static ScoreText ParseScore(std::string_view text, double& value);
   // A power count, within the 32-bit range of the stored integers.
-  static bool IsPowerCount(int64_t count) { return count >= 0 && count <= std::numeric_limits<int32_t>::max(); }
+  static bool IsPowerCount(int64_t count);
+  // Every key the progress is stored under: the score, SPC, SPS, the selected skin, then each
+  // power's count and each skin's unlock, in the order of their lists.
+  static std::span<const engine::StoredKey> StoredKeys();
 
   // Count of a power by name, or null (with an error line) for a name outside the list.
   KAVLiveData<int>* PowerCount(std::string_view powerName);

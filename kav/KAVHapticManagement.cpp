@@ -10,7 +10,7 @@
 
 KAVHapticManagement::KAVHapticManagement()
     : KAVHaptic(
-          "KAVHaptic", [this](KAVLiveData<bool>& d) { world().prefs().SetInt(d.name, d.Get() ? 1 : 0); },
+          std::string(kStored.key), [this](KAVLiveData<bool>& d) { world().prefs().SetInt(d.name, d.Get() ? 1 : 0); },
           [this](KAVLiveData<bool>& d) { return Load(d); }) {}
 
 bool KAVHapticManagement::Load(KAVLiveData<bool>& d) {

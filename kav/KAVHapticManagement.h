@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/StoredKey.h"
 #include "kav/KAVLiveData.h"
 
 class KAVHapticManagement : public engine::Component {
@@ -18,8 +20,11 @@ class KAVHapticManagement : public engine::Component {
   // Stored as the integer 1 (on) or 0 (off) under its name; any other stored value is reported
   // and reads as off (missing, it reads as on).
   KAVLiveData<bool> KAVHaptic;
-  // The stored values the setting is read from as they are; a save import accepts only these.
-  static bool IsStoredSetting(int64_t stored) { return stored == 0 || stored == 1; }
+  // The setting's stored key; the values it is read from as they are, which are all a save
+  // import accepts.
+  static constexpr engine::StoredKey kStored = engine::StoredKey::Int("KAVHaptic", 0, 1, "1 on, 0 off");
+  static std::span<const engine::StoredKey> StoredKeys() { return {&kStored, 1}; }
+  static bool IsStoredSetting(int64_t stored) { return kStored.Holds(stored); }
 
   // Reads the setting and binds to it (the binding runs at once).
   void Start() override;

@@ -32,10 +32,10 @@ float LoadFloat(engine::PreferenceStore& prefs, KAVLiveData<float>& data) {
 
 KAVSoundManagement::KAVSoundManagement()
     : KAVSoundVolume(
-          "KAVSoundVolume", [this](KAVLiveData<float>& d) { SaveFloat(world().prefs(), d); },
+          std::string(kStored[0].key), [this](KAVLiveData<float>& d) { SaveFloat(world().prefs(), d); },
           [this](KAVLiveData<float>& d) { return LoadFloat(world().prefs(), d); }),
       KAVMusicVolume(
-          "KAVMusicVolume", [this](KAVLiveData<float>& d) { SaveFloat(world().prefs(), d); },
+          std::string(kStored[1].key), [this](KAVLiveData<float>& d) { SaveFloat(world().prefs(), d); },
           [this](KAVLiveData<float>& d) { return LoadFloat(world().prefs(), d); }) {}
 
 void KAVSoundManagement::Awake() {

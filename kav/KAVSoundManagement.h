@@ -2,10 +2,13 @@
 // volumes as persisted settings, and play/stop by row name.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/StoredKey.h"
 #include "kav/KAVLiveData.h"
 #include "kav/KAVMono.h"
 #include "kav/KAVSound.h"
@@ -27,6 +30,11 @@ class KAVSoundManagement : public KAVMono {
   // A volume the settings slider can produce, which a stored one must be to be used as it is (NaN
   // is none); a save import accepts only these.
   static bool IsVolume(double volume) { return volume >= 0.0 && volume <= 1.0; }
+  // The two settings' stored keys: effects, then music.
+  static constexpr std::array<engine::StoredKey, 2> kStored = {
+      engine::StoredKey::Float("KAVSoundVolume", &IsVolume, "a volume is 0 to 1"),
+      engine::StoredKey::Float("KAVMusicVolume", &IsVolume, "a volume is 0 to 1")};
+  static std::span<const engine::StoredKey> StoredKeys() { return kStored; }
 
   // Makes the rows' sources and starts one looping row, chosen uniformly, as the music.
   void Awake() override;

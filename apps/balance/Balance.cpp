@@ -27,8 +27,10 @@ apps::ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std
   if (std::llround(args.hours * 3600 * fps) < 1) {
     char hours[32];
     std::snprintf(hours, sizeof hours, "%g", args.hours);
+    char most[32];
+    std::snprintf(most, sizeof most, "%g", apps::kMostHours);
     message = "--hours takes a number of hours, at least one frame of play (1/" + std::to_string(fps) +
-              " s) and at most 1000; " + hours + " h plays none";
+              " s) and at most " + most + "; " + hours + " h plays none";
     return apps::ParseResult::Error;
   }
   o.player.hours = args.hours;

@@ -17,14 +17,12 @@
 #include <set>
 #include <sstream>
 
-#include "ads/AdAssignment.h"
 #include "ads/JsonDepth.h"
 #include "apps/CommandLine.h"
 #include "apps/save/Sha256.h"
 #include "engine/Log.h"
-#include "game/ZPTDataConfig.h"
-#include "kav/KAVHapticManagement.h"
-#include "kav/KAVSoundManagement.h"
+#include "engine/StoredKey.h"
+#include "game/StoredKeys.h"
 #include "platform/DataDirectory.h"
 #include "platform/FileKind.h"
 #include "platform/SqlitePreferenceStore.h"
@@ -46,11 +44,10 @@ namespace {
 // A save is a few kilobytes; anything near this is not one.
 constexpr uintmax_t kLargestFile = 64u << 20;
 
-const char* KindName(const PrefValue& v) {
-  if (std::holds_alternative<int64_t>(v)) return "int";
-  if (std::holds_alternative<double>(v)) return "float";
-  return "string";
-}
+// By engine::PrefKind, which a PrefValue's alternatives follow.
+constexpr const char* kKindNames[] = {"int", "float", "string"};
+
+const char* KindName(const PrefValue& v) { return kKindNames[v.index()]; }
 
 json ValueJson(const PrefValue& v) {
   if (auto* i = std::get_if<int64_t>(&v)) return *i;
@@ -80,18 +77,6 @@ std::string LocalNow(const char* format) {
   char buf[64];
   std::strftime(buf, sizeof buf, format, &tm);
   return buf;
-}
-
-bool IsPowerName(std::string_view key) {
-  for (const char* n : ZPTDataConfig::kPowerNames)
-    if (key == n) return true;
-  return false;
-}
-
-int SkinNumber(std::string_view key) {
-  for (size_t i = 0; i < ZPTDataConfig::kSkinKeys.size(); ++i)
-    if (key == ZPTDataConfig::kSkinKeys[i]) return static_cast<int>(i) + 1;
-  return 0;
 }
 
 // A parser callback that notes the first key given twice in one object, and where: "the key
@@ -142,55 +127,25 @@ json::parser_callback_t RepeatedKeys(std::string& repeated) {
 }  // namespace
 
 std::string CheckValue(const PrefEntry& e) {
-  const std::string_view key = e.key;
-  auto wantKind = [&](const char* kind) -> std::string {
-    if (std::string_view(KindName(e.value)) == kind) return {};
-    return Shown(key) + " has the kind " + KindName(e.value) + ", but the game keeps it as " + kind;
-  };
-  // Where the game reads a value as it is by a rule of its own, that rule decides here too.
-  auto intWhere = [&](auto accepts, int64_t low, int64_t high, const char* what) -> std::string {
-    if (std::string k = wantKind("int"); !k.empty()) return k;
-    int64_t v = std::get<int64_t>(e.value);
-    if (accepts(v)) return {};
-    return Shown(key) + " holds " + std::to_string(v) + ", but the game accepts " + std::to_string(low) + " to " +
-           std::to_string(high) + " (" + what + ")";
-  };
-  auto intRange = [&](int64_t low, int64_t high, const char* what) {
-    return intWhere([=](int64_t v) { return v >= low && v <= high; }, low, high, what);
-  };
-  constexpr int64_t kInt32 = std::numeric_limits<int32_t>::max();
-  if (key == "ZPTScore") {
-    if (std::string k = wantKind("string"); !k.empty()) return k;
-    const std::string& s = std::get<std::string>(e.value);
-    double v = 0;
-    ZPTDataConfig::ScoreText read = ZPTDataConfig::ParseScore(s, v);
-    if (read == ZPTDataConfig::ScoreText::NotANumber)
-      return Shown(key) + " holds " + engine::Quoted(s) + ", which is not a number (the score is stored as its digits)";
-    // The game only ever stores whole scores, though it would read a fraction.
-    if (read == ZPTDataConfig::ScoreText::Negative || std::floor(v) != v)
-      return Shown(key) + " holds " + s + ", but the score is a whole number of points, 0 or more";
-    return {};
+  const engine::StoredKey* row = game::FindStoredKey(e.key);
+  if (!row) return {};
+  const char* kind = kKindNames[static_cast<int>(row->kind)];
+  if (std::string_view(KindName(e.value)) != kind)
+    return Shown(e.key) + " has the kind " + KindName(e.value) + ", but the game keeps it as " + kind;
+  const std::string holds = Shown(e.key) + " holds ";
+  if (auto* i = std::get_if<int64_t>(&e.value)) {
+    if (row->Holds(*i)) return {};
+    return holds + std::to_string(*i) + ", but the game accepts " + std::to_string(row->low) + " to " +
+           std::to_string(row->high) + " (" + std::string(row->what) + ")";
   }
-  if (key == "ZPTSPC") return intRange(1, kInt32, "points per tap, at least 1");
-  if (key == "ZPTSPS") return intRange(0, kInt32, "points per second");
-  if (key == "ZPTSelectedSkin")
-    return intRange(0, static_cast<int64_t>(ZPTDataConfig::kSkinKeys.size()) - 1, "the position of a skin");
-  if (IsPowerName(key)) return intWhere(ZPTDataConfig::IsPowerCount, 0, kInt32, "how many were bought");
-  if (SkinNumber(key)) return intRange(0, 1, "1 unlocked, 0 locked");
-  if (key == "KAVHaptic") return intWhere(KAVHapticManagement::IsStoredSetting, 0, 1, "1 on, 0 off");
-  if (key == "KAVSoundVolume" || key == "KAVMusicVolume") {
-    if (std::string k = wantKind("float"); !k.empty()) return k;
-    if (KAVSoundManagement::IsVolume(std::get<double>(e.value))) return {};
-    return Shown(key) + " holds " + ValueJson(e.value).dump() + ", but a volume is 0 to 1";
+  if (auto* d = std::get_if<double>(&e.value)) {
+    if (row->acceptsFloat(*d)) return {};
+    return holds + ValueJson(e.value).dump() + ", but " + std::string(row->what);
   }
-  if (key == AdAssignment::kLastTimeShowInterKey) {
-    if (std::string k = wantKind("string"); !k.empty()) return k;
-    double seconds = 0;
-    if (AdAssignment::ParseLocalTime(std::get<std::string>(e.value), seconds)) return {};
-    return Shown(key) + " holds " + engine::Quoted(std::get<std::string>(e.value)) +
-           ", which is not a local time of the form 2026-12-23T12:04:41";
-  }
-  return {};
+  const std::string& text = std::get<std::string>(e.value);
+  engine::StoredKey::Refusal refused = row->refusesText(text);
+  if (refused.words.empty()) return {};
+  return holds + (refused.quoted ? engine::Quoted(text) : text) + ", " + std::string(refused.words);
 }
 
 std::string ToDocument(const std::vector<PrefEntry>& entries, const std::string& exported) {

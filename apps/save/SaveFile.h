@@ -25,8 +25,8 @@ std::string ToDocument(const std::vector<engine::PrefEntry>& entries, const std:
 // what is wrong (where, and what to do) when it is refused.
 std::vector<engine::PrefEntry> FromDocument(std::string_view text, std::vector<std::string>& problems);
 
-// Why a stored value is not one the game accepts under `key`, or empty. Keys the game does not
-// know are carried as they are.
+// Why a stored value is not one the game accepts under `key` (by its owner's row of
+// game::StoredKeys), or empty. Keys the game does not know are carried as they are.
 std::string CheckValue(const engine::PrefEntry& entry);
 
 // The two commands. Each takes the data directory's lock as a game does, so neither runs while

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "apps/CommandLine.h"
 #include "apps/sim/AdCommands.h"
 #include "apps/sim/Dump.h"
 #include "apps/sim/Simulator.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -39,6 +41,21 @@ std::string Restart(Simulator& sim, const Args& a);
 std::string DumpCommand(Simulator& sim, const Args& a);
 std::string Screenshot(Simulator& sim, const Args& a);
 
+// What the handlers start from and allow, which their help states.
+constexpr double kUntilDefault = 60;
+constexpr double kDragSeconds = 0.3, kLongestDrag = 60;
+constexpr float kMostTimeScale = 100;
+constexpr int kShotWidth = 540, kShotHeight = 960;
+
+std::string Seconds(double s) { return KAVNumber::FormatGeneral(s); }
+// "1080x1920", the portrait screen that script points are pixels of.
+const std::string kScreenSize = Seconds(kScreenWidth) + "x" + Seconds(kScreenHeight);
+// A help text built from those, kept for the run.
+const char* Kept(std::string text) {
+  static std::deque<std::string> kept;
+  return kept.emplace_back(std::move(text)).c_str();
+}
+
 const Command kCommands[] = {
     {"wait", "S", 1, 1,
      "run frames until S more seconds of game time have passed; S may not pass ten years, nor may the frames it "
@@ -47,9 +64,9 @@ const Command kCommands[] = {
     {"frames", "N", 1, 1,
      "run N frames; they may not pass ten years of frame time, nor of game time at the current time scale", Frames},
     {"tap", "[X Y]", 0, 2,
-     "one frame in which the pointer goes down and up at X,Y (pixels of the 1080x1920 portrait screen, origin "
-     "top-left); default: the centre of the play area, the middle of the longest stretch of the screen's vertical "
-     "centre line that no element tagged \"UI\" covers",
+     Kept("one frame in which the pointer goes down and up at X,Y (pixels of the " + kScreenSize +
+          " portrait screen, origin top-left); default: the centre of the play area, the middle of the longest "
+          "stretch of the screen's vertical centre line that no element tagged \"UI\" covers"),
      TapCommand},
     {"press", "NAME [N]", 1, 2,
      "a real pointer down and up at the centre of the N-th (from 0, hierarchy order) active button named NAME, "
@@ -57,10 +74,12 @@ const Command kCommands[] = {
      "covers, or that a mask clips away (a row scrolled out of its list), is an error that names it",
      Press},
     {"until", "screen NAME [S] | shown OBJ [S]", 2, 3,
-     "run frames until NAME is the topmost screen (the last of the dump's `screens`), or until an object named OBJ "
-     "is shown: active, and for a button pressable as `press OBJ` would press it (neither covered nor clipped "
-     "away); at most S seconds of game time (default 60), after which it is an error that names what never came "
-     "and what shows instead; no frames run when it is there already",
+     Kept("run frames until NAME is the topmost screen (the last of the dump's `screens`), or until an object named "
+          "OBJ is shown: active, and for a button pressable as `press OBJ` would press it (neither covered nor "
+          "clipped away); at most S seconds of game time (default " +
+          Seconds(kUntilDefault) +
+          "), after which it is an error that names what never came and what shows instead; no frames run when it is "
+          "there already"),
      Until},
     {"buttons", "", 0, 0,
      "print one line of JSON to standard output, `{\"buttons\":[...]}`: the buttons that `press` would press now, "
@@ -68,14 +87,17 @@ const Command kCommands[] = {
      Buttons},
     {"slider", "NAME V", 2, 2, "set the active slider NAME to V", SliderCommand},
     {"drag", "X1 Y1 X2 Y2 [S]", 4, 5,
-     "the pointer goes down at X1,Y1, moves in a straight line to X2,Y2 over S seconds (default 0.3) and is released "
-     "there, one position per frame, as a finger scrolls a list or moves a slider",
+     Kept("the pointer goes down at X1,Y1, moves in a straight line to X2,Y2 over S seconds (default " +
+          Seconds(kDragSeconds) +
+          ") and is released there, one position per frame, as a finger scrolls a list or moves a slider"),
      Drag},
     {"net", "on|off", 1, 1, "the network is reachable or not", Net},
     {"app", "pause|resume", 1, 1,
-     "the application goes to the background (focus lost, paused) or returns; while it is paused `wait S` runs no "
-     "frames (the wall clock and real time move on by S) and the first frame after the resume covers at most 1/3 s "
-     "of game time",
+     // The world's bound on one frame, stated as the fraction of a second it is.
+     Kept("the application goes to the background (focus lost, paused) or returns; while it is paused `wait S` runs "
+          "no frames (the wall clock and real time move on by S) and the first frame after the resume covers at most "
+          "1/" +
+          std::to_string(std::lround(1 / engine::Time().maximumDeltaTime)) + " s of game time"),
      App},
     {"ads", "fill FORMAT on|off | latency S | show-for S | reward earn|skip | click banner", 2, 3, AdsHelp(),
      AdsCommand},
@@ -87,15 +109,18 @@ const Command kCommands[] = {
      "the wall clock jumps by S seconds, as when the player changes the device's clock or comes back later; game "
      "time does not move",
      ClockCommand},
-    {"timescale", "X", 1, 1, "game time runs at X times real time (0 to 100)", TimeScale},
+    {"timescale", "X", 1, 1, Kept("game time runs at X times real time (0 to " + Seconds(kMostTimeScale) + ")"),
+     TimeScale},
     {"restart", "", 0, 0,
      "tear the scene down and start it again on the same data directory (the store is closed and reopened); game "
      "time, log time stamps and the wall clock go on counting",
      Restart},
     {"dump", "", 0, 0, "print one line of JSON to standard output", DumpCommand},
     {"screenshot", "FILE [W H]", 1, 3,
-     "draw the current frame with the game's own renderer, in software, into the PNG file FILE of W x H pixels "
-     "(default 540x960; the portrait screen is scaled to fit and centred)",
+     Kept("draw the current frame with the game's own renderer, in software, into the PNG file FILE of W x H pixels "
+          "(default " +
+          std::to_string(kShotWidth) + "x" + std::to_string(kShotHeight) +
+          "; the portrait screen is scaled to fit and centred)"),
      Screenshot},
 };
 
@@ -240,7 +265,7 @@ std::string TapCommand(Simulator& sim, const Args& a) {
     if (!ParseDouble(a[0], x)) return BadNumber(a[0]);
     if (!ParseDouble(a[1], y)) return BadNumber(a[1]);
     if (x < 0 || x > kScreenWidth || y < 0 || y > kScreenHeight)
-      return "point " + a[0] + " " + a[1] + " is outside the 1080x1920 screen";
+      return "point " + a[0] + " " + a[1] + " is outside the " + kScreenSize + " screen";
   }
   sim.Tap({static_cast<float>(x), kScreenHeight - static_cast<float>(y)});
   return {};
@@ -318,8 +343,6 @@ std::string ObjectMissing(Simulator& sim, const std::string& name) {
   return Pressable(sim, name, 0, centre);
 }
 
-constexpr double kUntilDefault = 60;
-
 std::string Until(Simulator& sim, const Args& a) {
   const std::string& what = a[0];
   const std::string& name = a[1];
@@ -390,7 +413,8 @@ std::string ScreenPoint(const std::string& xs, const std::string& ys, engine::Ve
   double x, y;
   if (!ParseDouble(xs, x)) return BadNumber(xs);
   if (!ParseDouble(ys, y)) return BadNumber(ys);
-  if (x < 0 || x > kScreenWidth || y < 0 || y > kScreenHeight) return "point " + xs + " " + ys + " is outside the 1080x1920 screen";
+  if (x < 0 || x > kScreenWidth || y < 0 || y > kScreenHeight)
+    return "point " + xs + " " + ys + " is outside the " + kScreenSize + " screen";
   out = {static_cast<float>(x), kScreenHeight - static_cast<float>(y)};
   return {};
 }
@@ -399,9 +423,9 @@ std::string Drag(Simulator& sim, const Args& a) {
   engine::Vec2 from, to;
   if (std::string e = ScreenPoint(a[0], a[1], from); !e.empty()) return e;
   if (std::string e = ScreenPoint(a[2], a[3], to); !e.empty()) return e;
-  double seconds = 0.3;
-  if (a.size() == 5 && (!ParseDouble(a[4], seconds) || seconds < 0 || seconds > 60))
-    return BadNumber(a[4], "seconds, 0 to 60");
+  double seconds = kDragSeconds;
+  if (a.size() == 5 && (!ParseDouble(a[4], seconds) || seconds < 0 || seconds > kLongestDrag))
+    return BadNumber(a[4], ("seconds, 0 to " + Seconds(kLongestDrag)).c_str());
   // Down in the first frame, one step along the line per frame, up at the end point in the
   // last: at least two frames, so that the drag is never a tap.
   const int64_t steps = std::max<int64_t>(1, std::llround(seconds / sim.frameTime()));
@@ -440,7 +464,8 @@ std::string App(Simulator& sim, const Args& a) {
 
 std::string TimeScale(Simulator& sim, const Args& a) {
   double x;
-  if (!ParseDouble(a[0], x) || x < 0 || x > 100) return BadNumber(a[0], "0 to 100");
+  if (!ParseDouble(a[0], x) || x < 0 || x > kMostTimeScale)
+    return BadNumber(a[0], ("0 to " + Seconds(kMostTimeScale)).c_str());
   sim.SetTimeScale(static_cast<float>(x));
   return {};
 }
@@ -459,7 +484,7 @@ std::string DumpCommand(Simulator& sim, const Args&) {
 
 std::string Screenshot(Simulator& sim, const Args& a) {
   if (a.size() == 2) return "screenshot takes a file and, optionally, a width and a height";
-  int w = 540, h = 960;
+  int w = kShotWidth, h = kShotHeight;
   if (a.size() == 3) {
     if (!ParseInt(a[1], w) || w < 1 || w > 16384) return BadNumber(a[1], "a width in pixels, 1 to 16384");
     if (!ParseInt(a[2], h) || h < 1 || h > 16384) return BadNumber(a[2], "a height in pixels, 1 to 16384");

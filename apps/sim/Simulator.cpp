@@ -257,7 +257,7 @@ ParseResult ParseOptions(int argc, char** argv, int first, Options& o, std::stri
   ParseResult result = apps::ParseArguments(apps::kSim, argc, argv, first, args, message);
   o.dataDir = args.dataDir;
   o.fps = args.fps;
-  o.seed = args.seed.value_or(1);
+  o.seed = args.seed.value_or(apps::kSimSeed);
   o.startTime = args.startTime.value_or(kDefaultStartTime);
   o.logFile = args.logFile;
   o.script = args.script;

@@ -44,16 +44,15 @@ namespace sim {
 
 inline constexpr float kScreenWidth = 1080, kScreenHeight = 1920;
 
-// The wall clock at frame 0 unless a run says otherwise: a fixed moment, so that a script
-// prints the same every time.
-inline constexpr const char* kDefaultStartTime = "2026-03-01T09:00:00";
+// The wall clock at frame 0 unless a run says otherwise.
+inline constexpr const char* kDefaultStartTime = apps::kSimStartTime;
 
 struct Options {
   // Empty: a fresh scratch directory, made for the run and removed after it, so a run neither
   // reads nor changes the player's progress.
   std::filesystem::path dataDir;
-  int fps = 60;
-  uint64_t seed = 1;
+  int fps = apps::kSimFps;
+  uint64_t seed = apps::kSimSeed;
   std::string startTime = kDefaultStartTime;  // local "YYYY-MM-DDTHH:MM:SS", or "now"
   std::filesystem::path logFile;         // empty: log lines go to Streams::err
   engine::LogLevel logLevel = engine::LogLevel::Info;  // lines below it are not written
