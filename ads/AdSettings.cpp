@@ -99,8 +99,9 @@ AdSettings AdSettings::Load(const std::filesystem::path& contentDir, std::vector
   }
   const json& units = doc["units"];
   for (auto& [key, value] : units.items()) {
+    const std::string& name = key;  // the web build's compiler cannot capture a structured binding
     if (std::none_of(kAdUnitOwners.begin(), kAdUnitOwners.end(),
-                     [&](const AdUnitOwner& o) { return o.component == key; })) {
+                     [&](const AdUnitOwner& o) { return o.component == name; })) {
       errors->push_back(file + ": $.units." + key + ": no component by that name takes an ad unit");
       continue;
     }
