@@ -161,17 +161,16 @@ std::string ToDocument(const std::vector<PrefEntry>& entries, const std::string&
   return doc.dump(2) + "\n";
 }
 
-std::vector<PrefEntry> FromDocument(std::string_view text, std::vector<std::string>& problems) {
-  problems.clear();
+namespace {
+
+// The document around the entries: JSON of a bounded depth, each key once, a Tapfield save of
+// this format version whose checksum matches. Returns what is wrong, or nothing.
+std::string ReadEnvelope(std::string_view text, json& doc) {
   // Counted before parsing: the checksum prints the document, recursively, and a file nested
   // a hundred thousand deep would overflow the stack there.
-  if (ads::JsonNesting(text) > ads::kMaxJsonNesting) {
-    problems.push_back("it nests lists and objects deeper than " + std::to_string(ads::kMaxJsonNesting) +
-                       " levels (a save nests 3), so it is no save file; a save file is exported whole by tapfield "
-                       "save export");
-    return {};
-  }
-  json doc;
+  if (ads::JsonNesting(text) > ads::kMaxJsonNesting)
+    return "it nests lists and objects deeper than " + std::to_string(ads::kMaxJsonNesting) +
+           " levels (a save nests 3), so it is no save file; a save file is exported whole by tapfield save export";
   std::string repeated;
   try {
     doc = json::parse(text, RepeatedKeys(repeated));
@@ -179,30 +178,20 @@ std::vector<PrefEntry> FromDocument(std::string_view text, std::vector<std::stri
     // nlohmann says where it stopped ("at line 3, column 7").
     std::string what = e.what();
     if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    problems.push_back("it is not JSON (" + what + "); a save file is exported whole by tapfield save export");
-    return {};
+    return "it is not JSON (" + what + "); a save file is exported whole by tapfield save export";
   }
   // A parser keeps one of two values of a key and drops the other; which one a reader of the
   // file sees is anyone's guess, so neither is taken.
-  if (!repeated.empty()) {
-    problems.push_back("it gives " + repeated +
-                       "; each key of an object is given once, as tapfield save export writes it");
-    return {};
-  }
-  if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
-    problems.push_back(std::string("it is JSON but not a Tapfield save (its \"format\" is not \"") + kFormat + "\")");
-    return {};
-  }
+  if (!repeated.empty())
+    return "it gives " + repeated + "; each key of an object is given once, as tapfield save export writes it";
+  if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat)
+    return std::string("it is JSON but not a Tapfield save (its \"format\" is not \"") + kFormat + "\")";
   const json& version = doc["formatVersion"];
-  if (!version.is_number_integer() || version.get<int64_t>() != kFormatVersion) {
-    problems.push_back("its format version " + version.dump() + " is not one this tapfield reads (it reads " +
-                       std::to_string(kFormatVersion) + "); export the save again with this version of the game");
-    return {};
-  }
-  if (!doc.contains("checksum") || !doc["checksum"].is_string()) {
-    problems.push_back("it has no checksum; a save file is exported whole by tapfield save export");
-    return {};
-  }
+  if (!version.is_number_integer() || version.get<int64_t>() != kFormatVersion)
+    return "its format version " + version.dump() + " is not one this tapfield reads (it reads " +
+           std::to_string(kFormatVersion) + "); export the save again with this version of the game";
+  if (!doc.contains("checksum") || !doc["checksum"].is_string())
+    return "it has no checksum; a save file is exported whole by tapfield save export";
   std::string stated = doc["checksum"].get<std::string>();
   std::string actual;
   try {
@@ -210,10 +199,71 @@ std::vector<PrefEntry> FromDocument(std::string_view text, std::vector<std::stri
   } catch (const json::exception&) {
     actual = "(a text in it is not valid UTF-8)";
   }
-  if (stated != actual) {
-    problems.push_back("its checksum does not match its content (it says " + engine::Quoted(stated) +
-                       ", the content gives " + actual +
-                       "): the file was edited or damaged after it was exported; export it again");
+  if (stated != actual)
+    return "its checksum does not match its content (it says " + engine::Quoted(stated) + ", the content gives " +
+           actual + "): the file was edited or damaged after it was exported; export it again";
+  return {};
+}
+
+// The value of an entry as its kind says, or what is wrong with the pair ("" and a value).
+std::string ReadValue(const std::string& kind, const json& v, PrefValue& value) {
+  if (kind == "int" && (v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= INT64_MAX : true))) {
+    value = v.get<int64_t>();
+  } else if (kind == "float" && v.is_number()) {
+    value = v.get<double>();
+  } else if (kind == "float" && v.is_string() && (v == "NaN" || v == "Infinity" || v == "-Infinity")) {
+    std::string s = v.get<std::string>();
+    value = s == "NaN" ? std::numeric_limits<double>::quiet_NaN()
+                       : (s == "Infinity" ? 1.0 : -1.0) * std::numeric_limits<double>::infinity();
+  } else if (kind == "string" && v.is_string()) {
+    value = v.get<std::string>();
+  } else if (kind != "int" && kind != "float" && kind != "string") {
+    return " has the kind " + engine::Quoted(kind) + "; the kinds are int, float and string";
+  } else {
+    return " is of kind " + kind + " but its value " + v.dump() + " is not one";
+  }
+  return {};
+}
+
+// Entry `i` of the list, checked as the game would read it; false with a problem added.
+bool ReadEntry(const json& item, size_t i, std::set<std::string, std::less<>>& seen, PrefEntry& entry,
+               std::vector<std::string>& problems) {
+  std::string where = "entry " + std::to_string(i + 1);
+  if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("kind") ||
+      !item["kind"].is_string() || !item.contains("value") || item.size() != 3) {
+    problems.push_back(where + " is not {\"key\": text, \"kind\": text, \"value\": ...}");
+    return false;
+  }
+  std::string key = item["key"].get<std::string>();
+  where += " (" + Shown(key) + ")";
+  if (key.empty()) {
+    problems.push_back(where + " has an empty key");
+    return false;
+  }
+  if (!seen.insert(key).second) {
+    problems.push_back(where + " repeats a key that an earlier entry has");
+    return false;
+  }
+  PrefValue value;
+  if (std::string why = ReadValue(item["kind"].get<std::string>(), item["value"], value); !why.empty()) {
+    problems.push_back(where + why);
+    return false;
+  }
+  entry = {std::move(key), std::move(value)};
+  if (std::string why = CheckValue(entry); !why.empty()) {
+    problems.push_back(where + ": " + why);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<PrefEntry> FromDocument(std::string_view text, std::vector<std::string>& problems) {
+  problems.clear();
+  json doc;
+  if (std::string why = ReadEnvelope(text, doc); !why.empty()) {
+    problems.push_back(std::move(why));
     return {};
   }
   const json& list = doc["entries"];
@@ -224,49 +274,8 @@ std::vector<PrefEntry> FromDocument(std::string_view text, std::vector<std::stri
   std::vector<PrefEntry> entries;
   std::set<std::string, std::less<>> seen;
   for (size_t i = 0; i < list.size(); ++i) {
-    const json& item = list[i];
-    std::string where = "entry " + std::to_string(i + 1);
-    if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("kind") ||
-        !item["kind"].is_string() || !item.contains("value") || item.size() != 3) {
-      problems.push_back(where + " is not {\"key\": text, \"kind\": text, \"value\": ...}");
-      continue;
-    }
-    std::string key = item["key"].get<std::string>();
-    std::string kind = item["kind"].get<std::string>();
-    const json& v = item["value"];
-    where += " (" + Shown(key) + ")";
-    if (key.empty()) {
-      problems.push_back(where + " has an empty key");
-      continue;
-    }
-    if (!seen.insert(key).second) {
-      problems.push_back(where + " repeats a key that an earlier entry has");
-      continue;
-    }
-    PrefValue value;
-    if (kind == "int" && (v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= INT64_MAX : true))) {
-      value = v.get<int64_t>();
-    } else if (kind == "float" && v.is_number()) {
-      value = v.get<double>();
-    } else if (kind == "float" && v.is_string() && (v == "NaN" || v == "Infinity" || v == "-Infinity")) {
-      std::string s = v.get<std::string>();
-      value = s == "NaN" ? std::numeric_limits<double>::quiet_NaN()
-                         : (s == "Infinity" ? 1.0 : -1.0) * std::numeric_limits<double>::infinity();
-    } else if (kind == "string" && v.is_string()) {
-      value = v.get<std::string>();
-    } else if (kind != "int" && kind != "float" && kind != "string") {
-      problems.push_back(where + " has the kind " + engine::Quoted(kind) + "; the kinds are int, float and string");
-      continue;
-    } else {
-      problems.push_back(where + " is of kind " + kind + " but its value " + v.dump() + " is not one");
-      continue;
-    }
-    PrefEntry entry{std::move(key), std::move(value)};
-    if (std::string why = CheckValue(entry); !why.empty()) {
-      problems.push_back(where + ": " + why);
-      continue;
-    }
-    entries.push_back(std::move(entry));
+    PrefEntry entry;
+    if (ReadEntry(list[i], i, seen, entry, problems)) entries.push_back(std::move(entry));
   }
   if (!problems.empty()) entries.clear();
   return entries;

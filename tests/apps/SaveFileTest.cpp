@@ -170,6 +170,8 @@ TEST(SaveFileTest, BadFilesAreRefusedNamingTheFaultAndTheStoreIsUntouched) {
       {"ad time not a time", with({{"LastTimeShowInter", std::string("yesterday")}}), "not a local time"},
       {"a key twice", with({{"ZPTSPC", int64_t{2}}, {"ZPTSPC", int64_t{3}}}), "repeats a key"},
       {"entry without a value", edited([](json& d) { d["entries"][0].erase("value"); }), "is not {\"key\""},
+      {"an empty key", with({{"", int64_t{1}}}), "entry 1 (\"\") has an empty key"},
+      {"entries not a list", edited([](json& d) { d["entries"] = json::object(); }), "its \"entries\" is not a list"},
       // The parse keeps one of two values; the checksum of what it kept would match.
       {"a field twice", [&] {
          std::string t = good;
