@@ -461,11 +461,24 @@ REGISTERED = ["ZPTLoadingView", "ZPTInGameView", "ZPTClickPowerView", "ZPTSkinVi
               "ZPTNativeAdsView", "ZPTNewSkinRewardView"]
 
 
+def dumps(value, depth=0):
+    """JSON indented by two spaces, except that a list of plain values (a position, a size, a
+    colour) stays on one line: as easy to read, and a third of the characters for the game's
+    parser to step over at every start."""
+    pad = "  " * (depth + 1)
+    if isinstance(value, dict) and value:
+        items = [pad + json.dumps(k) + ": " + dumps(v, depth + 1) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + "  " * depth + "}"
+    if isinstance(value, list) and any(isinstance(v, (dict, list)) for v in value):
+        items = [pad + dumps(v, depth + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + "  " * depth + "]"
+    return json.dumps(value)
+
+
 def write(path, doc):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        json.dump(doc, f, indent=2)
-        f.write("\n")
+        f.write(dumps(doc) + "\n")
 
 
 def registry(name, views):
