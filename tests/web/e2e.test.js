@@ -126,6 +126,7 @@ test("the game starts, plays by touch, keeps its score across a reload and a kil
     assert.ok(reloaded.score >= Math.floor(before.score) && reloaded.score > 0,
               `score after the reload ${reloaded.score}, before ${before.score}`);
     assert.deepEqual(problems, [], "no errors on the page");
+    assert.equal(await page.evaluate(() => window.tapfield.notice()), "", "the reloaded page is not taken for another tab");
     assert.ok(interlude.length > 0);
 
     // A killed browser: the same profile, started again, has the score too.

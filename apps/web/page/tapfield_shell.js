@@ -49,18 +49,17 @@ var Module = typeof Module !== "undefined" ? Module : {};
   // leaving it does not keep the lock frozen). Ordering with the next tab's load: a copy to
   // IndexedDB is one read-write transaction, and IndexedDB runs a read-write transaction before
   // any transaction on the same store that was created after it, whichever connection created
-  // it. Every copy
-  // this page begins is created before its lock is released, and the next tab creates its first
-  // transaction only after it is granted the lock; so the next tab reads this page's last copy
-  // whole, or (when the closing page's copy was cut short and aborted) the one before it, never
-  // an older or a half-written folder. A page that is hidden before it closes (switching tabs,
+  // it. Every copy this page begins is created before its lock is released, and the next tab
+  // creates its first transaction only after it is granted the lock; so the next tab reads this
+  // page's last copy whole, or (when the closing page's copy was cut short and aborted) the one
+  // before it, never an older or a half-written folder. A page that is hidden before it closes (switching tabs,
   // which is how a phone's player gets to the other tab) begins its last copy then, while alive,
   // and it takes milliseconds; what a page closed in mid-play loses is at most the last second,
   // as with a killed tab.
   //
   // Where navigator.locks is missing (an old browser; plain HTTP from another host than the
-  // loopback one, as locks are offered only to secure contexts) or refuses, the page
-  // starts at once as before: two tabs then each keep their own copy and the last to save wins.
+  // loopback one, as locks are offered only to secure contexts) or refuses, the page starts at
+  // once as before: two tabs then each keep their own copy and the last to save wins.
   var storeLock = { held: false, waiting: false, ready: [] };
   (function () {
     var NAME = "tapfield-store";  // per origin, as the IndexedDB database it guards
@@ -133,7 +132,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
     };
     if (storeLock.held) load(); else storeLock.ready.push(load);
   });
-  var syncing = false, again = false, copied = [];
+  var syncing = false, again = false, whenCopied = [];
   Module.tapfieldSync = function () {
     if (Module.tapfieldStorageError) return;
     if (syncing) { again = true; return; }
@@ -146,8 +145,8 @@ var Module = typeof Module !== "undefined" ? Module : {};
         again = false;
         Module.tapfieldSync();
       } else {
-        var waiting = copied;
-        copied = [];
+        var waiting = whenCopied;
+        whenCopied = [];
         waiting.forEach(function (f) { f(); });
       }
     });
@@ -219,11 +218,12 @@ var Module = typeof Module !== "undefined" ? Module : {};
     notice: function () { var n = $("notice"); return n.style.display === "block" ? n.textContent : ""; },
     // True while the game is loaded and only another tab's hold on the store keeps it from starting.
     heldBack: function () { return storeLock.ready.length > 0; },
-    // Resolves once every write of the store so far is in IndexedDB (the copy starts now).
+    // Resolves once every write of the store so far is in IndexedDB, or its copy failed (the copy
+    // starts now).
     saved: function () {
       return new Promise(function (resolve) {
         if (Module._tapfield_closing) Module._tapfield_closing();
-        if (syncing) copied.push(resolve); else resolve();
+        if (syncing) whenCopied.push(resolve); else resolve();
       });
     },
   };
