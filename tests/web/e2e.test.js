@@ -1,8 +1,8 @@
 // The browser build end to end, in headless Chromium on a phone's viewport against a loopback
 // static server: start, loading screen and interlude, taps that score up to the x4 multiplier,
-// progress kept across a reload and a killed browser, the remote configuration and a failed
-// download of it, a screen opened from a HUD button and closed, a store the browser refuses,
-// and no error on the page.
+// progress kept across a reload and a killed browser, a second tab that waits for the first,
+// the remote configuration and a failed download of it, a screen opened from a HUD button and
+// closed, a store the browser refuses, and no error on the page.
 //   node --test tests/web/   (make test-web builds the page first; TAPFIELD_WEB_DIR names another)
 "use strict";
 const { test, before, after } = require("node:test");
@@ -33,8 +33,9 @@ before(async () => {
 });
 after(() => server && server.close());
 
-// A page on the phone's viewport, with its errors collected.
-async function open(browser, { before: prepare } = {}) {
+// A page on the phone's viewport, with its errors collected; unless `started` is false, once it
+// shows its first frame.
+async function open(browser, { before: prepare, started = true } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push("page error: " + e.message));
@@ -47,7 +48,7 @@ async function open(browser, { before: prepare } = {}) {
   await page.setViewport(PHONE);
   if (prepare) await prepare(page);
   await page.goto(base);
-  await page.waitForFunction(() => window.tapfield && window.tapfield.firstFrameAt, { timeout: 60000 });
+  if (started) await page.waitForFunction(() => window.tapfield && window.tapfield.firstFrameAt, { timeout: 60000 });
   return { page, problems };
 }
 
@@ -125,6 +126,7 @@ test("the game starts, plays by touch, keeps its score across a reload and a kil
     assert.ok(reloaded.score >= Math.floor(before.score) && reloaded.score > 0,
               `score after the reload ${reloaded.score}, before ${before.score}`);
     assert.deepEqual(problems, [], "no errors on the page");
+    assert.equal(await page.evaluate(() => window.tapfield.notice()), "", "the reloaded page is not taken for another tab");
     assert.ok(interlude.length > 0);
 
     // A killed browser: the same profile, started again, has the score too.
@@ -142,6 +144,33 @@ test("the game starts, plays by touch, keeps its score across a reload and a kil
   } finally {
     await browser.close().catch(() => {});
     if (second) await second.browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test("a second tab of the game waits for the first and starts with its progress when it closes", { timeout: 180000 }, async () => {
+  const { browser, profile } = await launch();
+  try {
+    const a = await open(browser);
+    await toPlay(a.page);
+    const scored = await tapToX4(a.page);
+    await a.page.evaluate(() => window.tapfield.saved());
+
+    const b = await open(browser, { started: false });
+    await b.page.waitForFunction(() => window.tapfield && window.tapfield.heldBack() && /open in another tab/.test(window.tapfield.notice()),
+                                 { timeout: 60000 })
+      .catch(() => assert.fail("the second tab loads, says that the game is open in another tab and waits"));
+    assert.equal(await b.page.evaluate(() => window.tapfield.firstFrameAt), null, "the second tab has not started");
+
+    await a.page.close();
+    await b.page.bringToFront();
+    await b.page.waitForFunction(() => window.tapfield.firstFrameAt, { timeout: 60000 });
+    const d = await dump(b.page);
+    assert.ok(d.score >= Math.floor(scored.score) && d.score > 0, `score in the second tab ${d.score}, in the first ${scored.score}`);
+    assert.equal(await b.page.evaluate(() => window.tapfield.notice()), "");
+    assert.deepEqual([...a.problems, ...b.problems], [], "no errors on the pages");
+  } finally {
+    await browser.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
   }
 });
