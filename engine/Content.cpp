@@ -428,20 +428,10 @@ namespace {
 
 // Walks a component's fields and reports the required references left unset; it reads nothing
 // and changes nothing.
-class RequiredCheck : public FieldVisitor {
+class RequiredCheck : public ReferenceVisitor {
  public:
   RequiredCheck(Validator& v, const std::string& what) : v_(v), what_(what) { path_.emplace_back(); }
 
-  void Bool(const char*, bool&) override {}
-  void Int(const char*, int32_t&) override {}
-  void Int64(const char*, int64_t&) override {}
-  void Float(const char*, float&) override {}
-  void Double(const char*, double&) override {}
-  void String(const char*, std::string&) override {}
-  void Vector2(const char*, Vec2&) override {}
-  void Vector3(const char*, Vec3&) override {}
-  void ColorValue(const char*, Color&) override {}
-  void AssetRef(const char*, const Asset*&, AssetKind) override {}
   void Reference(const char* name, RefBase& ref, const TypeInfo*, bool required) override {
     if (required && !ref) v_.Error(At(name), what_);
   }

@@ -61,6 +61,30 @@ class FieldVisitor {
   virtual void EndList() = 0;
 };
 
+// A visitor of what fields point at: plain values pass by, records and lists are walked as
+// they are, and a subclass overrides the references, the asset references, and the record and
+// list steps when it keeps track of where it is.
+class ReferenceVisitor : public FieldVisitor {
+ public:
+  void Bool(const char*, bool&) override {}
+  void Int(const char*, int32_t&) override {}
+  void Int64(const char*, int64_t&) override {}
+  void Float(const char*, float&) override {}
+  void Double(const char*, double&) override {}
+  void String(const char*, std::string&) override {}
+  void Vector2(const char*, Vec2&) override {}
+  void Vector3(const char*, Vec3&) override {}
+  void ColorValue(const char*, Color&) override {}
+  void Reference(const char*, RefBase&, const TypeInfo*, bool) override {}
+  void AssetRef(const char*, const Asset*&, AssetKind) override {}
+  bool BeginRecord(const char*) override { return true; }
+  void EndRecord() override {}
+  size_t BeginList(const char*, size_t size) override { return size; }
+  void BeginElement(size_t) override {}
+  void EndElement() override {}
+  void EndList() override {}
+};
+
 // What a component reports about its own loaded fields beyond their format (a name outside a
 // fixed list, a companion component missing). `field` is the JSON path below the component,
 // such as ".skins[2].skinName", or empty for the component itself. Errors refuse the file;

@@ -240,28 +240,12 @@ Material* Resources::CopyMaterial(const Material& original) {
 namespace {
 
 // Points every material field that names `from` at `to` instead.
-class MaterialRepoint : public FieldVisitor {
+class MaterialRepoint : public ReferenceVisitor {
  public:
   MaterialRepoint(const Asset* from, const Asset* to) : from_(from), to_(to) {}
-  void Bool(const char*, bool&) override {}
-  void Int(const char*, int32_t&) override {}
-  void Int64(const char*, int64_t&) override {}
-  void Float(const char*, float&) override {}
-  void Double(const char*, double&) override {}
-  void String(const char*, std::string&) override {}
-  void Vector2(const char*, Vec2&) override {}
-  void Vector3(const char*, Vec3&) override {}
-  void ColorValue(const char*, Color&) override {}
-  void Reference(const char*, RefBase&, const TypeInfo*, bool) override {}
   void AssetRef(const char*, const Asset*& asset, AssetKind) override {
     if (asset == from_) asset = to_;
   }
-  bool BeginRecord(const char*) override { return true; }
-  void EndRecord() override {}
-  size_t BeginList(const char*, size_t size) override { return size; }
-  void BeginElement(size_t) override {}
-  void EndElement() override {}
-  void EndList() override {}
 
  private:
   const Asset* from_;
