@@ -197,21 +197,33 @@ TEST(BalanceOptionsTest, BadValuesAreRefusedNamingTheOption) {
   EXPECT_TRUE(o.player.boosts);
 }
 
+// A run of the report with what it prints on either stream, in order, and its timeline.
+struct Played {
+  int status = 0;
+  std::string said;
+  balance::Timeline tl;
+};
+
+Played RunCaptured(const balance::Options& o) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* sink = open_memstream(&text, &size);
+  Played r;
+  r.status = balance::Run(o, sink, sink, false, &r.tl);
+  std::fclose(sink);
+  r.said.assign(text, size);
+  std::free(text);
+  return r;
+}
+
 balance::Timeline PlayShipped(const balance::Options& base, const char* name) {
   balance::Options o = base;
   o.out = fs::temp_directory_path() / ("tapfield-balance-test-" + std::string(name) + "-" + std::to_string(::getpid()));
   fs::remove_all(o.out);
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* sink = open_memstream(&text, &size);
-  balance::Timeline tl;
-  int status = balance::Run(o, sink, sink, false, &tl);
-  std::fclose(sink);
-  std::string said(text, size);
-  std::free(text);
-  EXPECT_EQ(status, 0) << said;
+  Played r = RunCaptured(o);
+  EXPECT_EQ(r.status, 0) << r.said;
   fs::remove_all(o.out);
-  return tl;
+  return r.tl;
 }
 
 const balance::Event* EventNamed(const balance::Timeline& tl, const std::string& name) {
@@ -232,14 +244,7 @@ TEST(BalanceRunTest, AMinuteOfTheRealGameMatchesTheHandWorkedStartAndWritesTheRe
   balance::Options o;
   o.player.hours = 1.0 / 60;
   o.out = out;
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* sink = open_memstream(&text, &size);
-  balance::Timeline tl;
-  int status = balance::Run(o, sink, sink, false, &tl);
-  std::fclose(sink);
-  std::string said(text, size);
-  std::free(text);
+  const auto [status, said, tl] = RunCaptured(o);
   ASSERT_EQ(status, 0) << said;
 
   const balance::Event* first = EventNamed(tl, "Auto Click");
@@ -291,13 +296,7 @@ TEST(BalanceRunTest, AGameLogThatCannotBeWrittenFailsTheRun) {
   balance::Options o;
   o.player.hours = 10.0 / 3600;
   o.out = out;
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* sink = open_memstream(&text, &size);
-  int status = balance::Run(o, sink, sink, false);
-  std::fclose(sink);
-  std::string said(text, size);
-  std::free(text);
+  const auto [status, said, tl] = RunCaptured(o);
   EXPECT_EQ(status, 1);
   EXPECT_NE(said.find("tapfield balance: cannot write the log file \"" + (out / "game.log").string() +
                       "\": No space left on device"),
