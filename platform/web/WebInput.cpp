@@ -23,29 +23,26 @@ EM_JS(int, tapfield_take_back, (), {
 WebInput::WebInput(const char* canvas, const WebCanvas& view) : canvas_(canvas), view_(view) {
   mouse_.reserve(64);
   touches_.reserve(16);
-  emscripten_set_touchstart_callback(canvas, this, 1, OnTouch);
-  emscripten_set_touchmove_callback(canvas, this, 1, OnTouch);
-  emscripten_set_touchend_callback(canvas, this, 1, OnTouch);
-  emscripten_set_touchcancel_callback(canvas, this, 1, OnTouch);
-  emscripten_set_mousedown_callback(canvas, this, 1, OnMouse);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnMouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnMouse);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, 1, OnKey);
-  emscripten_set_visibilitychange_callback(this, 1, OnVisibility);
+  Subscribe(true);
   EmscriptenVisibilityChangeEvent v;
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden;
 }
 
-WebInput::~WebInput() {
-  emscripten_set_touchstart_callback(canvas_, nullptr, 1, nullptr);
-  emscripten_set_touchmove_callback(canvas_, nullptr, 1, nullptr);
-  emscripten_set_touchend_callback(canvas_, nullptr, 1, nullptr);
-  emscripten_set_touchcancel_callback(canvas_, nullptr, 1, nullptr);
-  emscripten_set_mousedown_callback(canvas_, nullptr, 1, nullptr);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 1, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 1, nullptr);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 1, nullptr);
-  emscripten_set_visibilitychange_callback(nullptr, 1, nullptr);
+WebInput::~WebInput() { Subscribe(false); }
+
+// One list for both directions, so that every callback set is also taken away.
+void WebInput::Subscribe(bool on) {
+  void* self = on ? this : nullptr;
+  const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+  emscripten_set_touchstart_callback(canvas_, self, 1, on ? OnTouch : nullptr);
+  emscripten_set_touchmove_callback(canvas_, self, 1, on ? OnTouch : nullptr);
+  emscripten_set_touchend_callback(canvas_, self, 1, on ? OnTouch : nullptr);
+  emscripten_set_touchcancel_callback(canvas_, self, 1, on ? OnTouch : nullptr);
+  emscripten_set_mousedown_callback(canvas_, self, 1, on ? OnMouse : nullptr);
+  emscripten_set_mousemove_callback(document, self, 1, on ? OnMouse : nullptr);
+  emscripten_set_mouseup_callback(document, self, 1, on ? OnMouse : nullptr);
+  emscripten_set_keydown_callback(document, self, 1, on ? OnKey : nullptr);
+  emscripten_set_visibilitychange_callback(self, 1, on ? OnVisibility : nullptr);
 }
 
 EM_BOOL WebInput::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {

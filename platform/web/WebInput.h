@@ -46,6 +46,8 @@ class WebInput {
   static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
 
  private:
+  // Sets the page's callbacks to this input, or takes them away.
+  void Subscribe(bool on);
   enum class Kind { Down, Move, Up };
   struct Pointer {
     Kind kind;
